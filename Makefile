@@ -1,0 +1,36 @@
+# Tovira: `make play` to play, `make test` to run every test, `make bench` for the figures.
+# Builds go to build/<preset>; the presets are in CMakePresets.json.
+
+JOBS ?= $(shell nproc)
+TOVIRA_WERROR ?= OFF
+CONFIGURE = cmake --preset $(1) -DTOVIRA_WERROR=$(TOVIRA_WERROR) >/dev/null
+
+.PHONY: play test bench asan deps build-release build-debug clean
+
+deps:
+	@tools/install-deps
+
+build-release: deps
+	@$(call CONFIGURE,release)
+	cmake --build build/release -j $(JOBS)
+
+build-debug: deps
+	@$(call CONFIGURE,debug)
+	cmake --build build/debug -j $(JOBS)
+
+play: build-release
+	build/release/tovira $(ARGS)
+
+test: build-debug
+	tools/with-display ctest --test-dir build/debug --output-on-failure -j $(JOBS)
+
+asan: deps
+	@$(call CONFIGURE,asan)
+	cmake --build build/asan -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=0 tools/with-display ctest --test-dir build/asan --output-on-failure -j $(JOBS)
+
+bench: build-release
+	tools/with-display tools/run-bench build/release
+
+clean:
+	rm -rf build

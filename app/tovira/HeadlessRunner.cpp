@@ -1,0 +1,67 @@
+#include "app/tovira/HeadlessRunner.h"
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/Application.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/Time.h"
+
+namespace tovira::app {
+
+int RunHeadless(const Options& options) {
+    std::optional<engine::InputScript> script;
+    if (options.inputScript) {
+        std::string error;
+        script = engine::InputScript::Load(*options.inputScript, error);
+        if (!script) {
+            std::cerr << "tovira: " << error << "\n";
+            return 2;
+        }
+    }
+    const double dt = options.dt;
+    long frameLimit = 0;
+    if (options.frames) frameLimit = *options.frames;
+    else if (options.seconds) frameLimit = std::lround(*options.seconds / dt);
+    else frameLimit = std::lround(60.0 / dt);  // a minute when nothing is said
+
+    engine::Time::Reset();
+    engine::Scene scene;
+    engine::Application::SetLifecycleListener([&scene](bool isFocus, bool value) {
+        if (isFocus) scene.BroadcastFocus(value);
+        else scene.BroadcastBackground(value);
+    });
+
+    const auto wallStart = std::chrono::steady_clock::now();
+    long frames = 0;
+    while (frames < frameLimit && !engine::Application::IsQuitRequested()) {
+        engine::Input::BeginFrame();
+        if (script) script->FeedUntil(engine::Time::RealTime() + dt);
+        scene.Step(dt);
+        ++frames;
+    }
+    const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+    if (options.summaryJson) {
+        nlohmann::ordered_json summary;
+        summary["frames"] = frames;
+        summary["simSeconds"] = engine::Time::RealTime();
+        summary["wallSeconds"] = wallSeconds;
+        std::ofstream out(*options.summaryJson);
+        out << summary.dump(2) << "\n";
+        if (!out) {
+            std::cerr << "tovira: the summary could not be written to " << *options.summaryJson << "\n";
+            return 1;
+        }
+    }
+    engine::Application::SetLifecycleListener(nullptr);
+    return 0;
+}
+
+}  // namespace tovira::app

@@ -1,0 +1,60 @@
+#include "app/tovira/Options.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "engine/app/Application.h"
+
+namespace tovira::app {
+
+std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
+    CLI::App cli{"Tovira: sail the three lanes, break the rocks, sink the bosses."};
+    cli.set_version_flag("--version", engine::Application::Version());
+
+    std::string dataDir, language, input, summary, trace, screenshot;
+    double seconds = 0;
+    long frames = 0;
+    cli.add_option("--data-dir", dataDir, "Folder of the saved data (default $XDG_DATA_HOME/tovira)");
+    cli.add_option("--language", language, "Language of the texts instead of the system's: ja, en, …");
+    cli.add_flag("--headless", o.headless, "Run without a window or sound, on a fixed time step");
+    auto* secondsOpt = cli.add_option("--seconds", seconds, "Headless: stop after this many seconds")
+                           ->check(CLI::PositiveNumber);
+    auto* framesOpt =
+        cli.add_option("--frames", frames, "Headless: stop after this many frames; with --screenshot, frames to render")
+            ->check(CLI::PositiveNumber);
+    cli.add_option("--dt", o.dt, "Headless: seconds per frame")->check(CLI::Range(1e-4, 1.0))->capture_default_str();
+    cli.add_option("--input", input, "Headless: a script of timed pointer and key events (see README)")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--summary-json", summary, "Write a JSON summary of the run to this file");
+    cli.add_option("--trace", trace, "Write one JSON line per game event to this file");
+    cli.add_option("--screenshot", screenshot, "Render frames in a window and write the last one to this PNG");
+    cli.add_flag("--verbose", o.verbose, "Print every log line, not only warnings and errors");
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+    if (secondsOpt->count() && framesOpt->count() && o.headless) {
+        std::cerr << "--seconds and --frames cannot be used together; choose one\n";
+        return 2;
+    }
+    if (!dataDir.empty()) o.dataDir = dataDir;
+    if (!language.empty()) {
+        auto lang = engine::LanguageFromLocale(language);
+        if (lang == engine::SystemLanguage::Unknown) {
+            std::cerr << "--language " << language << ": unknown language; use a code such as ja or en\n";
+            return 2;
+        }
+        o.language = lang;
+    }
+    if (secondsOpt->count()) o.seconds = seconds;
+    if (framesOpt->count()) o.frames = frames;
+    if (!input.empty()) o.inputScript = input;
+    if (!summary.empty()) o.summaryJson = summary;
+    if (!trace.empty()) o.trace = trace;
+    if (!screenshot.empty()) o.screenshot = screenshot;
+    return std::nullopt;
+}
+
+}  // namespace tovira::app

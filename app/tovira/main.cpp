@@ -1,0 +1,32 @@
+// tovira: the game. Parses the command line, opens the saved data, and runs either the
+// window or the headless loop.
+#include <iostream>
+
+#include "app/tovira/HeadlessRunner.h"
+#include "app/tovira/Options.h"
+#include "engine/app/Application.h"
+#include "engine/app/Log.h"
+#include "engine/app/Trace.h"
+#include "engine/storage/PreferenceStore.h"
+
+int main(int argc, char** argv) {
+    tovira::app::Options options;
+    if (auto exit = tovira::app::ParseOptions(argc, argv, options)) return *exit;
+
+    engine::Application::BindMainThread();
+    engine::Log::SetConsoleLevel(options.verbose ? engine::LogType::Log : engine::LogType::Warning);
+    engine::Application::SetLanguageOverride(options.language);
+    engine::Preferences::Open(options.dataDir ? std::filesystem::path(*options.dataDir)
+                                              : engine::Preferences::DefaultDir());
+    if (options.trace) engine::Trace::Open(*options.trace);
+
+    int code = 0;
+    if (options.headless) {
+        code = tovira::app::RunHeadless(options);
+    } else {
+        std::cerr << "tovira: this build has no window backend yet; run it with --headless\n";
+        code = 2;
+    }
+    engine::Trace::Close();
+    return code;
+}

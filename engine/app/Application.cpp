@@ -1,0 +1,138 @@
+#include "engine/app/Application.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "engine/app/Log.h"
+
+extern char** environ;
+
+namespace engine {
+namespace {
+
+struct AppState {
+    std::optional<SystemLanguage> languageOverride;
+    std::atomic<bool> quit{false};
+    Application::UrlOpener opener;
+    std::function<void(bool, bool)> lifecycle;
+    std::mutex dispatchMutex;
+    std::deque<std::function<void()>> dispatched;
+    std::thread::id mainThread = std::this_thread::get_id();
+};
+
+AppState& State() {
+    static AppState state;
+    return state;
+}
+
+bool OpenWithBrowser(const std::string& url) {
+    // posix_spawnp runs xdg-open directly: the address is one argument, never shell text.
+    const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+        Log::Warning("OpenURL: could not start xdg-open; open " + url + " in a browser by hand");
+        return false;
+    }
+    // Reap it in the background so no zombie is left.
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
+    return true;
+}
+
+}  // namespace
+
+const std::string& Application::Version() {
+    static const std::string version = TOVIRA_VERSION;
+    return version;
+}
+
+SystemLanguage Application::DeviceLanguage() {
+    if (State().languageOverride) return *State().languageOverride;
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(var);
+        if (value && *value) return LanguageFromLocale(value);
+    }
+    return SystemLanguage::English;
+}
+
+void Application::SetLanguageOverride(std::optional<SystemLanguage> language) {
+    State().languageOverride = language;
+}
+
+void Application::Quit() { State().quit = true; }
+bool Application::IsQuitRequested() { return State().quit; }
+
+bool IsOpenableUrl(const std::string& url) {
+    std::string rest;
+    if (url.rfind("https://", 0) == 0) {
+        rest = url.substr(8);
+    } else if (url.rfind("http://", 0) == 0) {
+        rest = url.substr(7);
+    } else {
+        return false;
+    }
+    if (rest.empty() || rest[0] == '/') return false;
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7f) return false;
+    return true;
+}
+
+bool Application::OpenURL(const std::string& url) {
+    if (!IsOpenableUrl(url)) {
+        Log::Warning("OpenURL refused \"" + url + "\": only http and https addresses are opened");
+        return false;
+    }
+    if (State().opener) return State().opener(url);
+    return OpenWithBrowser(url);
+}
+
+void Application::SetUrlOpener(UrlOpener opener) { State().opener = std::move(opener); }
+
+void Application::NotifyFocus(bool focused) {
+    if (State().lifecycle) State().lifecycle(true, focused);
+}
+
+void Application::NotifyBackground(bool background) {
+    if (State().lifecycle) State().lifecycle(false, background);
+}
+
+void Application::SetLifecycleListener(std::function<void(bool, bool)> listener) {
+    State().lifecycle = std::move(listener);
+}
+
+void Application::Dispatch(std::function<void()> work) {
+    std::lock_guard lock(State().dispatchMutex);
+    State().dispatched.push_back(std::move(work));
+}
+
+void Application::RunDispatched() {
+    std::deque<std::function<void()>> batch;
+    {
+        std::lock_guard lock(State().dispatchMutex);
+        batch.swap(State().dispatched);
+    }
+    for (auto& work : batch) work();
+}
+
+bool Application::IsMainThread() { return std::this_thread::get_id() == State().mainThread; }
+void Application::BindMainThread() { State().mainThread = std::this_thread::get_id(); }
+
+void Application::Reset() {
+    AppState& s = State();
+    s.languageOverride.reset();
+    s.quit = false;
+    s.opener = nullptr;
+    s.lifecycle = nullptr;
+    std::lock_guard lock(s.dispatchMutex);
+    s.dispatched.clear();
+}
+
+}  // namespace engine

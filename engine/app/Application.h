@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/app/SystemLanguage.h"
+
+namespace engine {
+
+/// The running application: its version, the device language, quitting, opening addresses,
+/// focus and background notices, and the main-thread dispatcher.
+class Application {
+public:
+    /// The version the build was made from.
+    static const std::string& Version();
+
+    /// The device language: the `--language` override when one is set, else the locale
+    /// (LC_ALL, LC_MESSAGES, LANG, in that order).
+    static SystemLanguage DeviceLanguage();
+    static void SetLanguageOverride(std::optional<SystemLanguage> language);
+
+    /// Asks the frame loop to stop after the current frame.
+    static void Quit();
+    static bool IsQuitRequested();
+
+    /// Opens an http or https address in the user's browser, without a shell. Any other
+    /// scheme, or an address with control characters, is refused (false) and logged.
+    static bool OpenURL(const std::string& url);
+    /// Where `OpenURL` hands addresses; tests and headless runs replace the browser.
+    using UrlOpener = std::function<bool(const std::string& url)>;
+    static void SetUrlOpener(UrlOpener opener);
+
+    /// Focus and background notices from the backend; forwarded to the scene's components.
+    static void NotifyFocus(bool focused);
+    static void NotifyBackground(bool background);
+    static void SetLifecycleListener(std::function<void(bool isFocus, bool value)> listener);
+
+    /// Queues work to run on the main thread at the start of the next frame. Thread-safe.
+    static void Dispatch(std::function<void()> work);
+    /// Runs what was queued; called by the frame loop on the main thread.
+    static void RunDispatched();
+    static bool IsMainThread();
+    /// Makes the calling thread the main thread (the thread that runs the frame loop).
+    static void BindMainThread();
+
+    /// Back to the starting state (for a new run or a test).
+    static void Reset();
+};
+
+/// True for an address `OpenURL` accepts: http or https, a host, no spaces or control characters.
+bool IsOpenableUrl(const std::string& url);
+
+}  // namespace engine

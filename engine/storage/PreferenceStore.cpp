@@ -1,0 +1,118 @@
+#include "engine/storage/PreferenceStore.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "engine/app/Log.h"
+#include "engine/storage/SqlitePreferenceStore.h"
+
+namespace engine {
+namespace {
+
+std::unique_ptr<PreferenceStore>& Current() {
+    static std::unique_ptr<PreferenceStore> store = std::make_unique<MemoryPreferenceStore>();
+    return store;
+}
+
+// A name next to `path` that no file has yet: preferences.sqlite3.damaged-20261223-013000[-N].
+std::filesystem::path AsideName(const std::filesystem::path& path) {
+    const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    std::filesystem::path candidate = path.string() + ".damaged-" + stamp;
+    for (int n = 2; std::filesystem::exists(candidate); ++n)
+        candidate = path.string() + ".damaged-" + stamp + "-" + std::to_string(n);
+    return candidate;
+}
+
+Preferences::OpenResult UseMemoryFallback(const std::string& why) {
+    Preferences::OpenResult result;
+    result.persistent = false;
+    result.message = why + "; progress will not be saved in this run";
+    Log::Error(result.message);
+    Current() = std::make_unique<MemoryPreferenceStore>();
+    return result;
+}
+
+}  // namespace
+
+std::optional<int> MemoryPreferenceStore::FindInt(const std::string& key) const {
+    auto it = ints_.find(key);
+    return it == ints_.end() ? std::nullopt : std::optional<int>(it->second);
+}
+
+std::optional<std::string> MemoryPreferenceStore::FindString(const std::string& key) const {
+    auto it = strings_.find(key);
+    return it == strings_.end() ? std::nullopt : std::optional<std::string>(it->second);
+}
+
+void MemoryPreferenceStore::SetInt(const std::string& key, int value) {
+    strings_.erase(key);
+    ints_[key] = value;
+}
+
+void MemoryPreferenceStore::SetString(const std::string& key, const std::string& value) {
+    ints_.erase(key);
+    strings_[key] = value;
+}
+
+bool MemoryPreferenceStore::HasKey(const std::string& key) const { return ints_.count(key) || strings_.count(key); }
+
+void MemoryPreferenceStore::DeleteKey(const std::string& key) {
+    ints_.erase(key);
+    strings_.erase(key);
+}
+
+void MemoryPreferenceStore::DeleteAll() {
+    ints_.clear();
+    strings_.clear();
+}
+
+std::filesystem::path Preferences::DefaultDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "tovira";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "tovira";
+    return std::filesystem::current_path() / "tovira-data";
+}
+
+Preferences::OpenResult Preferences::Open(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec || !std::filesystem::is_directory(dir) || access(dir.c_str(), W_OK | X_OK) != 0)
+        return UseMemoryFallback("The data folder " + dir.string() + " cannot be written");
+
+    const auto path = dir / FileName;
+    std::string error;
+    bool damaged = false;
+    auto store = SqlitePreferenceStore::Open(path, error, damaged);
+    OpenResult result;
+    if (!store && damaged) {
+        // Never overwrite what may still be recovered by hand: move it, with its journal files.
+        const auto aside = AsideName(path);
+        std::filesystem::rename(path, aside, ec);
+        if (ec) return UseMemoryFallback("The preference store " + path.string() + " is damaged (" + error +
+                                         ") and cannot be moved aside to " + aside.string());
+        for (const char* suffix : {"-wal", "-shm"}) {
+            std::filesystem::path journal = path.string() + suffix;
+            if (std::filesystem::exists(journal)) std::filesystem::rename(journal, aside.string() + suffix, ec);
+        }
+        result.movedAside = aside;
+        result.message = "The preference store " + path.string() + " was damaged or unreadable (" + error +
+                         "); it was moved to " + aside.string() + " and a fresh store was started";
+        Log::Error(result.message);
+        store = SqlitePreferenceStore::Open(path, error, damaged);
+    }
+    if (!store) return UseMemoryFallback("The preference store " + path.string() + " cannot be opened (" + error + ")");
+    result.persistent = true;
+    Current() = std::move(store);
+    return result;
+}
+
+PreferenceStore& Preferences::Store() { return *Current(); }
+
+void Preferences::Use(std::unique_ptr<PreferenceStore> store) {
+    Current() = store ? std::move(store) : std::make_unique<MemoryPreferenceStore>();
+}
+
+}  // namespace engine

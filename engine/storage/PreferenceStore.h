@@ -1,0 +1,72 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+/// The preference store: integers and strings by key, persisted as they are written.
+/// An integer and a string share one key space; writing one kind replaces the other.
+class PreferenceStore {
+public:
+    virtual ~PreferenceStore() = default;
+    virtual std::optional<int> FindInt(const std::string& key) const = 0;
+    virtual std::optional<std::string> FindString(const std::string& key) const = 0;
+    virtual void SetInt(const std::string& key, int value) = 0;
+    virtual void SetString(const std::string& key, const std::string& value) = 0;
+    virtual bool HasKey(const std::string& key) const = 0;
+    virtual void DeleteKey(const std::string& key) = 0;
+    virtual void DeleteAll() = 0;
+    /// False for a store that forgets everything when the program ends.
+    virtual bool IsPersistent() const = 0;
+
+    int GetInt(const std::string& key, int fallback = 0) const { return FindInt(key).value_or(fallback); }
+    std::string GetString(const std::string& key, const std::string& fallback = "") const {
+        return FindString(key).value_or(fallback);
+    }
+};
+
+/// Kept in memory only: for tests, and the fallback when the data folder cannot be written.
+class MemoryPreferenceStore final : public PreferenceStore {
+public:
+    std::optional<int> FindInt(const std::string& key) const override;
+    std::optional<std::string> FindString(const std::string& key) const override;
+    void SetInt(const std::string& key, int value) override;
+    void SetString(const std::string& key, const std::string& value) override;
+    bool HasKey(const std::string& key) const override;
+    void DeleteKey(const std::string& key) override;
+    void DeleteAll() override;
+    bool IsPersistent() const override { return false; }
+
+private:
+    std::map<std::string, int> ints_;
+    std::map<std::string, std::string> strings_;
+};
+
+/// The store the game uses, reached through `Store()`; an in-memory one until `Open`.
+class Preferences {
+public:
+    /// What `Open` did.
+    struct OpenResult {
+        bool persistent = false;               // false: the in-memory fallback is in use
+        std::optional<std::filesystem::path> movedAside;  // where a damaged file went
+        std::string message;                   // the error or warning logged, if any
+    };
+
+    /// Opens (or creates) the store file in `dir`. A damaged or unreadable file is moved aside
+    /// and a fresh one started; a folder that cannot be written leaves an in-memory store.
+    static OpenResult Open(const std::filesystem::path& dir);
+    /// `$XDG_DATA_HOME/tovira`, or `~/.local/share/tovira`.
+    static std::filesystem::path DefaultDir();
+    static constexpr const char* FileName = "preferences.sqlite3";
+
+    static PreferenceStore& Store();
+    static void Use(std::unique_ptr<PreferenceStore> store);
+    /// Back to a fresh in-memory store (tests).
+    static void UseMemory() { Use(std::make_unique<MemoryPreferenceStore>()); }
+};
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+# Runs `tovira --headless --seconds 10` as a user would and checks its summary.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${TOVIRA} --headless --seconds 10 --data-dir ${WORK}/data --summary-json ${WORK}/s.json
+                RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "tovira --headless exited with ${rc}")
+endif()
+file(READ ${WORK}/s.json summary)
+string(JSON frames GET "${summary}" frames)
+if(NOT frames EQUAL 600)
+  message(FATAL_ERROR "expected 600 frames in the summary, got ${frames}: ${summary}")
+endif()
+string(JSON sim GET "${summary}" simSeconds)
+string(JSON wall GET "${summary}" wallSeconds)
+message(STATUS "600 frames, ${sim} simulated seconds in ${wall} wall seconds")
