@@ -88,15 +88,16 @@ TEST_F(StoreFixture, DamagedFileIsMovedAsideNeverOverwrittenAndTheGameStartsFres
 }
 
 TEST_F(StoreFixture, UnwritableFolderFallsBackToMemoryWithOneClearError) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root can write any folder";
-    fs::create_directories(dir);
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    const auto result = Preferences::Open(dir / "tovira");
+    // Nobody, root included, can make folders under /proc.
+    const fs::path unwritable = "/proc/tovira-unwritable/tovira";
+    const auto result = Preferences::Open(unwritable);
     EXPECT_FALSE(result.persistent);
     EXPECT_FALSE(Preferences::Store().IsPersistent());
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find((dir / "tovira").string()), std::string::npos);
+    EXPECT_NE(errors[0].find(unwritable.string()), std::string::npos);
     EXPECT_NE(errors[0].find("will not be saved"), std::string::npos);
+    Preferences::Store().SetInt("Coin", 9);
+    EXPECT_EQ(Preferences::Store().GetInt("Coin"), 9) << "the run goes on with an in-memory store";
 }
 
 TEST_F(StoreFixture, FolderThatIsAFileFallsBackToMemory) {
