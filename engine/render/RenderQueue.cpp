@@ -42,6 +42,7 @@ void RenderQueue::Gather(const Scene& scene, glm::vec2 screenSize) {
         if (!r->mesh || !r->material || r->mesh->indices.empty()) continue;
         if (r->material->shading == Material::Shading::SkyGradient) continue;  // only the sky uses it
         MeshDraw d;
+        d.renderer = r;
         d.mesh = r->mesh.get();
         d.material = r->material.get();
         d.model = r->GetTransform().LocalToWorld();

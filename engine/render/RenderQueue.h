@@ -15,6 +15,7 @@ namespace engine {
 
 class Camera;
 class Light;
+class MeshRenderer;
 class Scene;
 struct Material;
 struct Mesh;
@@ -27,6 +28,7 @@ struct Sprite;
 class RenderQueue {
 public:
     struct MeshDraw {
+        const MeshRenderer* renderer = nullptr;
         const Mesh* mesh = nullptr;
         const Material* material = nullptr;
         glm::mat4 model{1.0f};
