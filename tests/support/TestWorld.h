@@ -4,6 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/input/Input.h"
+#include "engine/render/Environment.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/time/Time.h"
@@ -22,6 +23,8 @@ public:
         engine::Application::Reset();
         engine::Application::BindMainThread();
         engine::Preferences::UseMemory();
+        engine::Environment::Reset();
+        engine::Input::SetScreenSize({540.0f, 960.0f});
         scene_ = std::make_unique<engine::Scene>();
     }
     ~TestWorld() {

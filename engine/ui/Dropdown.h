@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/Sprite.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+/// A choice among options; pressing it opens the list, picking an option selects it.
+class Dropdown : public Selectable {
+public:
+    struct OptionData {
+        std::string text;
+        std::shared_ptr<Sprite> image;
+    };
+
+    std::vector<OptionData> options;
+    Event<int> onValueChanged;
+    /// Shows the selected option's text.
+    Ref<Text> captionText;
+
+    int Value() const { return value_; }
+    /// Selects option `value` (clamped to the list); raises `onValueChanged` when it changed.
+    void SetValue(int value, bool notify = true);
+    void RefreshShownValue();
+    bool IsExpanded() const { return expanded_; }
+    void Show() { expanded_ = true; }
+    void Hide() { expanded_ = false; }
+    void OnPointerUp(bool inside) override {
+        if (inside && IsInteractable()) expanded_ = !expanded_;
+    }
+
+private:
+    int value_ = 0;
+    bool expanded_ = false;
+};
+
+}  // namespace engine

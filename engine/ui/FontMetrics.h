@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+/// Sizes of characters, for laying text out. The window backend installs metrics from the
+/// real fonts; headless runs and tests use an approximation with the same proportions
+/// (Latin about half an em wide, Japanese a full em), so layouts behave alike.
+class FontMetrics {
+public:
+    virtual ~FontMetrics() = default;
+    /// Horizontal advance of `c` at `fontSize` canvas units.
+    virtual float Advance(char32_t c, float fontSize, Text::FontStyle style) = 0;
+    /// Distance between two baselines at `fontSize`, before the text's line spacing.
+    virtual float LineHeight(float fontSize) = 0;
+
+    static FontMetrics& Current();
+    /// Null puts the approximation back.
+    static void Use(std::shared_ptr<FontMetrics> metrics);
+};
+
+/// The approximation used when no fonts are loaded.
+class ApproximateFontMetrics final : public FontMetrics {
+public:
+    float Advance(char32_t c, float fontSize, Text::FontStyle style) override;
+    float LineHeight(float fontSize) override { return fontSize * 1.25f; }
+    static bool IsWide(char32_t c);
+};
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#include "engine/ui/RectTransform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+RectTransform* RectTransform::ParentRect() const {
+    Transform* parent = GetTransform().Parent();
+    return parent ? parent->Owner().GetComponent<RectTransform>() : nullptr;
+}
+
+glm::vec2 RectTransform::ParentSize() const {
+    if (RectTransform* p = ParentRect()) return p->Size();
+    return Canvas::LogicalSize();
+}
+
+glm::vec2 RectTransform::Size() const { return ParentSize() * (anchorMax - anchorMin) + sizeDelta; }
+
+void RectTransform::SetSize(glm::vec2 size) { sizeDelta = size - ParentSize() * (anchorMax - anchorMin); }
+
+glm::vec4 RectTransform::LocalRect() const {
+    const glm::vec2 size = Size();
+    const glm::vec2 min = -size * pivot;
+    return {min.x, min.y, size.x, size.y};
+}
+
+glm::mat4 RectTransform::CanvasMatrix() const {
+    RectTransform* parent = ParentRect();
+    const glm::vec2 parentSize = ParentSize();
+    const glm::vec2 parentPivot = parent ? parent->pivot : glm::vec2(0.5f);
+    const glm::vec2 parentMin = -parentSize * parentPivot;
+    const glm::vec2 anchor = parentMin + parentSize * (anchorMin + (anchorMax - anchorMin) * pivot);
+    const Transform& t = GetTransform();
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), glm::vec3(anchor, 0.0f) + t.LocalPosition());
+    local *= glm::mat4_cast(t.LocalRotation());
+    local = glm::scale(local, t.LocalScale());
+    return parent ? parent->CanvasMatrix() * local : local;
+}
+
+glm::vec4 RectTransform::CanvasRect() const {
+    const glm::vec4 r = LocalRect();
+    const glm::mat4 m = CanvasMatrix();
+    const glm::vec2 a = glm::vec2(m * glm::vec4(r.x, r.y, 0, 1));
+    const glm::vec2 b = glm::vec2(m * glm::vec4(r.x + r.z, r.y + r.w, 0, 1));
+    const glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+bool RectTransform::Contains(glm::vec2 canvasPoint) const {
+    const glm::vec4 r = LocalRect();
+    const glm::vec2 p = glm::vec2(glm::inverse(CanvasMatrix()) * glm::vec4(canvasPoint, 0, 1));
+    return p.x >= r.x && p.x <= r.x + r.z && p.y >= r.y && p.y <= r.y + r.w;
+}
+
+}  // namespace engine

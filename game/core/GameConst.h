@@ -1,0 +1,46 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace tovira {
+
+/// The fixed numbers that make up the rules of a play.
+struct GameConst {
+    /// The privacy-policy page: the host is a deployment setting (`TOVIRA_PRIVACY_HOST`),
+    /// the path is fixed.
+    static std::string URL_Velst_PrivacyPolicy();
+    static constexpr const char* PrivacyPolicyPath = "/privacy-policy";
+    static constexpr const char* DefaultPrivacyPolicyHost = "https://tovira.example.org";
+
+    static constexpr float RouteXPitch = 1.2f;
+    static constexpr float RouteZBlurred = 3.0f;
+    static constexpr float ObjectCreateGap = 1.5f;
+    static constexpr float ObjectCreateGapRate = 0.005f;
+    static constexpr float CreateLength = 40.0f;
+    static constexpr float InvincibleBrinkSpeed = 0.08f;
+    static constexpr int ContinueMaxCount = 1;
+    static constexpr const char* NoName = "User";
+    static constexpr int PlayerMaxHp = 5;
+    static constexpr int RockMaxHp = 5;
+    static inline const std::array<int, 3> EnemyMaxHp{5, 10, 15};
+    static inline const std::array<int, 3> EnemyScore{5, 10, 15};
+    static constexpr int RockScore = 1;
+    static constexpr int BossCount = 5;
+    // Three tables with the same numbers today; each is tuned on its own.
+    static inline const std::array<int, 5> BossCoinCount{30, 35, 40, 45, 50};
+    static inline const std::array<int, 5> BossMaxHp{30, 35, 40, 45, 50};
+    static inline const std::array<int, 5> BossScore{30, 35, 40, 45, 50};
+    static inline const std::array<float, 5> BossItemScale{0.8f, 0.85f, 0.9f, 0.95f, 1.0f};
+    static constexpr int UserShipMax = 6;
+    static constexpr float PlayerMoveSideSpeed = 4.0f;
+    static constexpr float PlayerSuperBombInterval = 0.25f;
+    static constexpr int SuperBombCount = 40;
+    /// Enemy types 0, 1, 2 and the boss (index 3).
+    static inline const std::array<int, 4> EnemyDamage{1, 1, 1, 99};
+    static constexpr int RockDamage = 1;
+    static constexpr int BombDamage = 1;
+    static constexpr int SuperBomb1ItemCount = 20;
+};
+
+}  // namespace tovira

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tovira {
+
+/// The game's lasting data over the preference store. Every read goes to the store and every
+/// write straight to it; nothing is kept here. The only place that knows the keys.
+class SaveData {
+public:
+    static bool BgmEnable();
+    static void SetBgmEnable(bool on);
+    static bool SeEnable();
+    static void SetSeEnable(bool on);
+    static std::string UserName();
+    static void SetUserName(const std::string& name);
+    static int HiScore();
+    static void SetHiScore(int value);
+    static int HiBoss();
+    static void SetHiBoss(int value);
+    static int Coin();
+    static void SetCoin(int value);
+
+    /// Ownership level of ship `id` (0 not owned, 1 owned). Ship 0 is always owned, and
+    /// reading it makes that permanent.
+    static int Ship(int id);
+    static void Ship(int id, int level);
+    static int SelectShip();
+    static void SetSelectShip(int id);
+    /// `Ship(0)` … `Ship(5)`.
+    static std::vector<int> ShipList();
+    /// Writes entries 0 … 5 to ships 0 … 5; a shorter list is refused with an error.
+    static void SetShipList(const std::vector<int>& levels);
+
+    static bool ItemSelect(int shipId, int itemId);
+    static void ItemSelect(int shipId, int itemId, bool select);
+
+    static std::string AppUpdateNotificationOffVersion();
+    static void SetAppUpdateNotificationOffVersion(const std::string& version);
+    static std::string RemoteConfigCurrentVersion();
+    static void SetRemoteConfigCurrentVersion(const std::string& version);
+    static std::string RemoteConfigStoreUrlAndroid();
+    static void SetRemoteConfigStoreUrlAndroid(const std::string& url);
+    static bool RemoteConfigRequireForceUpdate();
+    static void SetRemoteConfigRequireForceUpdate(bool required);
+    static std::string AppVersion();
+    static void SetAppVersion(const std::string& version);
+    static std::string DebugCurrentVersion();
+    static void SetDebugCurrentVersion(const std::string& version);
+    static bool DebugRequireForceUpdate();
+    static void SetDebugRequireForceUpdate(bool required);
+
+    /// Deletes every key of the store.
+    static void ClearAll();
+
+    static std::string ShipKey(int id) { return "Ship" + std::to_string(id); }
+    static std::string ItemSelectKey(int shipId, int itemId) {
+        return "ItemSelect" + std::to_string(shipId) + "-" + std::to_string(itemId);
+    }
+};
+
+}  // namespace tovira
