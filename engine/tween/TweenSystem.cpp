@@ -67,6 +67,9 @@ TweenSystem::Handle TweenSystem::Add(std::unique_ptr<Tween> tween) {
     tween->hasListener = !(tween->settings.listener == Ref<Component>());
     // Like a routine's wait, a tween's time starts after the frame it was made in.
     tween->startFrame = Time::FrameCount();
+    if (tween->kind == Kind::Scale || tween->kind == Kind::Move)
+        for (auto& t : tweens_)
+            if (t->kind == tween->kind && t->target == tween->target) t->done = true;
     const Handle handle{tween->id};
     tweens_.push_back(std::move(tween));
     return handle;

@@ -24,7 +24,9 @@ class Scene;
 /// waits its delay without applying anything, and is paused while its target object is
 /// inactive in the hierarchy. It stops silently, with no more callbacks, when its target
 /// object (or its `listener`) is destroyed, when stopped, or when all tweens of its target are
-/// stopped. Callbacks run on the main thread inside `Update`; they may start and stop tweens.
+/// stopped. A new scale or move tween replaces (stops) the earlier one of the same kind on
+/// the same object, so that two never fight over one transform. Callbacks run on the main
+/// thread inside `Update`; they may start and stop tweens.
 class TweenSystem : public SceneSystem {
 public:
     enum class Space { Local, World };

@@ -265,3 +265,20 @@ TEST(TweenSystem, OfAddsTheSystemToTheSceneOnce) {
     EXPECT_EQ(&TweenSystem::Of(world.Scene()), &first);
     EXPECT_EQ(world.Scene().GetSystem<TweenSystem>(), &first);
 }
+
+TEST(TweenSystem, ANewMoveReplacesTheEarlierMoveOfTheSameObjectButNotItsOtherTweens) {
+    TestWorld world;
+    SceneObject& object = world.Scene().CreateObject("o");
+    auto& tweens = TweenSystem::Of(world.Scene());
+    int firstCompletions = 0;
+    float alpha = 0.0f;
+    tweens.Value(object, 0.0f, 1.0f, [&](float v) { alpha = v; }, {.time = 1.0f});
+    tweens.MoveTo(object, {10, 0, 0}, TweenSystem::Space::Local, {.time = 1.0f, .onComplete = [&] { ++firstCompletions; }});
+    world.Step(30);
+    tweens.MoveTo(object, {0, 4, 0}, TweenSystem::Space::Local, {.time = 0.5f});
+    EXPECT_EQ(tweens.RunningCount(object), 2u);
+    world.Step(30);
+    EXPECT_EQ(firstCompletions, 0);
+    EXPECT_EQ(object.GetTransform().LocalPosition(), glm::vec3(0, 4, 0));
+    EXPECT_FLOAT_EQ(alpha, 1.0f);
+}
