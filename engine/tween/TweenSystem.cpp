@@ -7,8 +7,9 @@
 
 namespace engine {
 namespace {
-// Game time is a sum of frame times; a pass of exactly N frames must end on the Nth.
-constexpr double TimeEpsilon = 1e-9;
+// Game time is a sum of frame times and durations come as floats (0.2f is a little above
+// 0.2): a pass of exactly N frames must still end on the Nth.
+constexpr double TimeEpsilon = 1e-6;
 }  // namespace
 
 TweenSystem& TweenSystem::Of(Scene& scene) {

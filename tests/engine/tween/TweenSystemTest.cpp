@@ -282,3 +282,9 @@ TEST(TweenSystem, ANewMoveReplacesTheEarlierMoveOfTheSameObjectButNotItsOtherTwe
     EXPECT_EQ(object.GetTransform().LocalPosition(), glm::vec3(0, 4, 0));
     EXPECT_FLOAT_EQ(alpha, 1.0f);
 }
+
+TEST_F(FloatTweenFixture, AFloatDurationJustAboveAWholeNumberOfFramesEndsOnTheLastOfThem) {
+    Start(0.0f, 1.0f, {.time = 0.2f});  // 0.2f is 0.20000000298…
+    world.Step(12);
+    EXPECT_EQ(completions, 1);
+}
