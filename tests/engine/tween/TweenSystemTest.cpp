@@ -288,3 +288,27 @@ TEST_F(FloatTweenFixture, AFloatDurationJustAboveAWholeNumberOfFramesEndsOnTheLa
     world.Step(12);
     EXPECT_EQ(completions, 1);
 }
+
+namespace {
+
+// Starts the scene's first tween from inside its own fixed step, as a contact handler would.
+struct ContactSystem : engine::SceneSystem {
+    SceneObject* object = nullptr;
+    float value = 0.0f;
+    void FixedStep(float) override {
+        if (!object) return;
+        TweenSystem::Of(object->GetScene()).Value(*object, 0.0f, 1.0f, [this](float v) { value = v; }, {.time = 0.1f});
+        object = nullptr;
+    }
+};
+
+}  // namespace
+
+TEST(TweenSystem, MayBeAddedFromInsideAnotherSystemsStep) {
+    TestWorld world;
+    auto& contacts = world.Scene().AddSystem<ContactSystem>();
+    for (int i = 0; i < 7; ++i) world.Scene().AddSystem<engine::SceneSystem>();  // eight: a full list
+    contacts.object = &world.Scene().CreateObject("o");
+    world.RunSeconds(0.5);
+    EXPECT_FLOAT_EQ(contacts.value, 1.0f);
+}
