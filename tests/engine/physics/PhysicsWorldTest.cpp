@@ -106,17 +106,27 @@ TEST_F(PhysicsWorldTest, VolumeEnabledAgainWhileOverlappingReportsAnew) {
 enum class Silence { Disable, Destroy, Deactivate, DeactivateParent };
 enum class When { BeforeStep, EarlierInSameStep };
 
-class SilencedVolume : public PhysicsWorldTest, public ::testing::WithParamInterface<std::tuple<Silence, When>> {
-protected:
-    static void Apply(Silence how, SceneObject& target) {
-        switch (how) {
-            case Silence::Disable: target.GetComponent<TriggerVolume>()->SetEnabled(false); break;
-            case Silence::Destroy: engine::Destroy(target); break;
-            case Silence::Deactivate: target.SetActive(false); break;
-            case Silence::DeactivateParent: target.GetTransform().Parent()->Owner().SetActive(false); break;
-        }
+const char* Name(Silence how) {
+    switch (how) {
+        case Silence::Disable: return "Disabled";
+        case Silence::Destroy: return "Destroyed";
+        case Silence::Deactivate: return "Deactivated";
+        case Silence::DeactivateParent: return "ParentDeactivated";
     }
-};
+    return "";
+}
+void PrintTo(Silence how, std::ostream* os) { *os << Name(how); }
+
+void Apply(Silence how, SceneObject& target) {
+    switch (how) {
+        case Silence::Disable: target.GetComponent<TriggerVolume>()->SetEnabled(false); break;
+        case Silence::Destroy: engine::Destroy(target); break;
+        case Silence::Deactivate: target.SetActive(false); break;
+        case Silence::DeactivateParent: target.GetTransform().Parent()->Owner().SetActive(false); break;
+    }
+}
+
+class SilencedVolume : public PhysicsWorldTest, public ::testing::WithParamInterface<std::tuple<Silence, When>> {};
 
 TEST_P(SilencedVolume, TakesNoPartFromThatMomentOn) {
     const auto [how, when] = GetParam();
@@ -140,15 +150,29 @@ TEST_P(SilencedVolume, TakesNoPartFromThatMomentOn) {
 INSTANTIATE_TEST_SUITE_P(Physics, SilencedVolume,
                          ::testing::Combine(::testing::Values(Silence::Disable, Silence::Destroy, Silence::Deactivate,
                                                               Silence::DeactivateParent),
-                                            ::testing::Values(When::BeforeStep, When::EarlierInSameStep)));
+                                            ::testing::Values(When::BeforeStep, When::EarlierInSameStep)),
+                         [](const auto& info) {
+                             return std::string(Name(std::get<0>(info.param))) +
+                                    (std::get<1>(info.param) == When::BeforeStep ? "BeforeTheStep"
+                                                                                 : "EarlierInTheSameStep");
+                         });
 
-TEST_F(PhysicsWorldTest, OtherSideHearsNothingWhenTheFirstSideDestroysIt) {
+// The first side of a contact (a rock) silences the second (the bomb) in its handler.
+class SilencedByTheFirstSide : public PhysicsWorldTest, public ::testing::WithParamInterface<Silence> {};
+
+TEST_P(SilencedByTheFirstSide, SecondSideHearsNothing) {
     auto& rock = Box("rock", {}, {2, 2, 2});
-    Sphere("bomb", {}, 0.2f);
-    rock.GetComponent<Recorder>()->onTrigger = [](SceneObject& other) { engine::Destroy(other); };
+    auto& rack = world.Scene().CreateObject("rack");
+    Sphere("bomb", {}, 0.2f, &rack.GetTransform());
+    rock.GetComponent<Recorder>()->onTrigger = [how = GetParam()](SceneObject& other) { Apply(how, other); };
     world.Step(2, Step);
     EXPECT_EQ(journal, (std::vector<std::string>{"rock<-bomb"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Physics, SilencedByTheFirstSide,
+                         ::testing::Values(Silence::Disable, Silence::Destroy, Silence::Deactivate,
+                                           Silence::DeactivateParent),
+                         [](const auto& info) { return std::string(Name(info.param)); });
 
 // The course's look-ahead: a ray along z past a row of volumes.
 class Raycast : public PhysicsWorldTest {
@@ -213,19 +237,31 @@ TEST_F(PhysicsWorldTest, SweepFindsExactlyTheOverlapsOfAllPairs) {
     std::vector<TriggerVolume*> volumes;
     for (int i = 0; i < 300; ++i) {
         const float lane = static_cast<float>(i % 3 - 1) * 1.2f;
-        auto& o = (i % 2) ? Sphere("s" + std::to_string(i), {lane, 0, along(rng)}, size(rng) * 0.5f)
-                          : Box("b" + std::to_string(i), {lane, 0, along(rng)}, glm::vec3(size(rng) * 1.5f, 1, size(rng)));
+        const std::string name = std::to_string(i);
+        auto& o = (i % 2) ? Sphere(name, {lane, 0, along(rng)}, size(rng) * 0.5f)
+                          : Box(name, {lane, 0, along(rng)}, glm::vec3(size(rng) * 1.5f, 1, size(rng)));
         Moving(o, {0, 0, speed(rng)});
         volumes.push_back(o.GetComponent<TriggerVolume>());
     }
     std::set<std::pair<int, int>> before;
     std::size_t expectedEntries = 0;
     for (int step = 0; step < 60; ++step) {
+        // Volumes leave and come back while the order is shuffled by the movement.
+        if (step == 20 || step == 40)
+            for (std::size_t i = step / 20; i < volumes.size(); i += 7)
+                if (volumes[i]) {
+                    engine::Destroy(volumes[i]->Owner());
+                    volumes[i] = nullptr;
+                }
+        for (std::size_t i = 5; i < volumes.size(); i += 11)
+            if (volumes[i]) volumes[i]->SetEnabled(step < 30 || step >= 45);
         world.Step(1, Step);
         std::set<std::pair<int, int>> now;
+        auto takesPart = [&](std::size_t i) { return volumes[i] && volumes[i]->Enabled(); };
         for (std::size_t i = 0; i < volumes.size(); ++i)
             for (std::size_t j = i + 1; j < volumes.size(); ++j)
-                if (PhysicsWorld::Overlaps(volumes[i]->ComputeWorldShape(), volumes[j]->ComputeWorldShape()))
+                if (takesPart(i) && takesPart(j) &&
+                    PhysicsWorld::Overlaps(volumes[i]->ComputeWorldShape(), volumes[j]->ComputeWorldShape()))
                     now.insert({static_cast<int>(i), static_cast<int>(j)});
         for (const auto& p : now) expectedEntries += before.count(p) ? 0 : 1;
         ASSERT_EQ(physics.ContactCount(), now.size()) << "step " << step;
