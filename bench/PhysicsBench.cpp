@@ -48,8 +48,10 @@ void BM_PhysicsStep(benchmark::State& state) {
         if (++steps % 100 == 0)
             for (auto* body : bodies) body->SetVelocity(-body->Velocity());
     }
-    state.counters["pairsTested"] = benchmark::Counter(static_cast<double>(pairs), benchmark::Counter::kAvgIterations);
-    state.counters["contacts"] = benchmark::Counter(static_cast<double>(contacts), benchmark::Counter::kAvgIterations);
+    state.counters["pairsTested"] =
+        benchmark::Counter(static_cast<double>(pairs), benchmark::Counter::kAvgIterations);
+    state.counters["contacts"] =
+        benchmark::Counter(static_cast<double>(contacts), benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ bool RayEntersBox(const glm::vec3& origin, const glm::vec3& dir, const WorldShap
     return true;
 }
 
-bool RayEntersSphere(const glm::vec3& origin, const glm::vec3& dir, const WorldShape& sphere, float& distance) {
+bool RayEntersSphere(const glm::vec3& origin, const glm::vec3& dir, const WorldShape& sphere,
+                     float& distance) {
     const glm::vec3 m = origin - sphere.centre;
     const float c = glm::dot(m, m) - sphere.radius * sphere.radius;
     if (c < 0.0f) return false;  // holds the origin
@@ -224,7 +225,8 @@ bool PhysicsWorld::Overlaps(const WorldShape& a, const WorldShape& b) {
     return true;
 }
 
-std::optional<PhysicsWorld::RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
+std::optional<PhysicsWorld::RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin,
+                                                              const glm::vec3& direction,
                                                               float maxDistance) const {
     const float length = glm::length(direction);
     if (!(length > 0.0f) || !std::isfinite(length)) return std::nullopt;
@@ -234,8 +236,9 @@ std::optional<PhysicsWorld::RaycastHit> PhysicsWorld::Raycast(const glm::vec3& o
         if (!p.volume || !TakesPart(*p.volume)) continue;
         const WorldShape shape = p.volume->ComputeWorldShape();
         float distance = 0.0f;
-        const bool met = shape.shape == TriggerVolume::Shape::Sphere ? RayEntersSphere(origin, dir, shape, distance)
-                                                                     : RayEntersBox(origin, dir, shape, distance);
+        const bool met = shape.shape == TriggerVolume::Shape::Sphere
+                             ? RayEntersSphere(origin, dir, shape, distance)
+                             : RayEntersBox(origin, dir, shape, distance);
         if (!met || distance > maxDistance || (best && distance >= best->distance)) continue;
         best = RaycastHit{&p.volume->Owner(), p.volume, distance, origin + dir * distance};
     }

@@ -98,8 +98,8 @@ private:
     std::size_t removed_ = 0;
     std::uint32_t nextId_ = 1;
     std::vector<PhysicsBody*> bodies_;
-    std::vector<Pair> overlaps_;          // this step, sorted by key
-    std::vector<Pair> entered_;           // this step's new contacts
+    std::vector<Pair> overlaps_;           // this step, sorted by key
+    std::vector<Pair> entered_;            // this step's new contacts
     std::vector<std::uint64_t> contacts_;  // keys of the last step's overlaps, sorted
     std::vector<std::uint64_t> previous_;
     std::size_t pairsTested_ = 0;

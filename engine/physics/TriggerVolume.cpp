@@ -61,7 +61,8 @@ TriggerVolume::WorldShape TriggerVolume::ComputeWorldShape() const {
         // Half extent of the enclosing world box: |basis| applied to the local half extent.
         const glm::vec3 h = size_ * 0.5f;
         for (int i = 0; i < 3; ++i)
-            half[i] = std::abs(a.basis[0][i]) * h.x + std::abs(a.basis[1][i]) * h.y + std::abs(a.basis[2][i]) * h.z;
+            half[i] =
+                std::abs(a.basis[0][i]) * h.x + std::abs(a.basis[1][i]) * h.y + std::abs(a.basis[2][i]) * h.z;
     } else {
         const float scale =
             std::max({glm::length(a.basis[0]), glm::length(a.basis[1]), glm::length(a.basis[2])});

@@ -108,10 +108,14 @@ enum class When { BeforeStep, EarlierInSameStep };
 
 const char* Name(Silence how) {
     switch (how) {
-        case Silence::Disable: return "Disabled";
-        case Silence::Destroy: return "Destroyed";
-        case Silence::Deactivate: return "Deactivated";
-        case Silence::DeactivateParent: return "ParentDeactivated";
+        case Silence::Disable:
+            return "Disabled";
+        case Silence::Destroy:
+            return "Destroyed";
+        case Silence::Deactivate:
+            return "Deactivated";
+        case Silence::DeactivateParent:
+            return "ParentDeactivated";
     }
     return "";
 }
@@ -119,14 +123,23 @@ void PrintTo(Silence how, std::ostream* os) { *os << Name(how); }
 
 void Apply(Silence how, SceneObject& target) {
     switch (how) {
-        case Silence::Disable: target.GetComponent<TriggerVolume>()->SetEnabled(false); break;
-        case Silence::Destroy: engine::Destroy(target); break;
-        case Silence::Deactivate: target.SetActive(false); break;
-        case Silence::DeactivateParent: target.GetTransform().Parent()->Owner().SetActive(false); break;
+        case Silence::Disable:
+            target.GetComponent<TriggerVolume>()->SetEnabled(false);
+            break;
+        case Silence::Destroy:
+            engine::Destroy(target);
+            break;
+        case Silence::Deactivate:
+            target.SetActive(false);
+            break;
+        case Silence::DeactivateParent:
+            target.GetTransform().Parent()->Owner().SetActive(false);
+            break;
     }
 }
 
-class SilencedVolume : public PhysicsWorldTest, public ::testing::WithParamInterface<std::tuple<Silence, When>> {};
+class SilencedVolume : public PhysicsWorldTest,
+                       public ::testing::WithParamInterface<std::tuple<Silence, When>> {};
 
 TEST_P(SilencedVolume, TakesNoPartFromThatMomentOn) {
     const auto [how, when] = GetParam();
@@ -148,8 +161,8 @@ TEST_P(SilencedVolume, TakesNoPartFromThatMomentOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Physics, SilencedVolume,
-                         ::testing::Combine(::testing::Values(Silence::Disable, Silence::Destroy, Silence::Deactivate,
-                                                              Silence::DeactivateParent),
+                         ::testing::Combine(::testing::Values(Silence::Disable, Silence::Destroy,
+                                                              Silence::Deactivate, Silence::DeactivateParent),
                                             ::testing::Values(When::BeforeStep, When::EarlierInSameStep)),
                          [](const auto& info) {
                              return std::string(Name(std::get<0>(info.param))) +
@@ -178,9 +191,9 @@ INSTANTIATE_TEST_SUITE_P(Physics, SilencedByTheFirstSide,
 class Raycast : public PhysicsWorldTest {
 protected:
     void SetUp() override {
-        Box("near", {0, 0, 5}, {1, 1, 1});   // front face at z = 4.5
-        Sphere("far", {0, 0, 10}, 1.0f);     // front at z = 9, back at z = 11
-        Box("side", {3, 0, 0}, {1, 1, 1});   // across, face at x = 2.5
+        Box("near", {0, 0, 5}, {1, 1, 1});  // front face at z = 4.5
+        Sphere("far", {0, 0, 10}, 1.0f);    // front at z = 9, back at z = 11
+        Box("side", {3, 0, 0}, {1, 1, 1});  // across, face at x = 2.5
     }
 };
 
@@ -194,18 +207,18 @@ TEST_F(Raycast, MeetsTheFirstVolumeAtItsDistance) {
     const float inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
         {{0, 0, 0}, {0, 0, 1}, inf, "near", 4.5f},
-        {{0, 0, 0}, {0, 0, 3}, inf, "near", 4.5f},      // direction need not be a unit
-        {{0, 0, 5}, {0, 0, 1}, inf, "far", 4.0f},       // from inside near: near is not met
+        {{0, 0, 0}, {0, 0, 3}, inf, "near", 4.5f},  // direction need not be a unit
+        {{0, 0, 5}, {0, 0, 1}, inf, "far", 4.0f},   // from inside near: near is not met
         {{0, 0, 20}, {0, 0, -1}, inf, "far", 9.0f},
-        {{0, 0, 0}, {0, 0, 1}, 4.0f, nullptr, 0.0f},    // near is beyond the limit
-        {{0, 0, 0}, {0, 0, -1}, inf, nullptr, 0.0f},    // all behind
+        {{0, 0, 0}, {0, 0, 1}, 4.0f, nullptr, 0.0f},  // near is beyond the limit
+        {{0, 0, 0}, {0, 0, -1}, inf, nullptr, 0.0f},  // all behind
         {{0, 0, 0}, {1, 0, 0}, inf, "side", 2.5f},
         {{0, 0.9f, 7}, {0, 0, 1}, inf, "far", 3.0f - std::sqrt(1.0f - 0.81f)},  // grazing the sphere
         {{0, 0, 0}, {0, 0, 0}, inf, nullptr, 0.0f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "origin z " << c.origin.z << " direction " << c.direction.x << ","
-                                          << c.direction.z << " max " << c.maxDistance);
+        SCOPED_TRACE(::testing::Message() << "origin z " << c.origin.z << " direction " << c.direction.x
+                                          << "," << c.direction.z << " max " << c.maxDistance);
         const auto hit = physics.Raycast(c.origin, c.direction, c.maxDistance);
         if (!c.hit) {
             EXPECT_FALSE(hit.has_value());

@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"ScaledSphereReaches", {2, 2, 2}, One, Zero, 0.5f, {1, 2, 1}, {1.8f, 0, 0}, true},
         ShapeCase{"ScaledBoxReaches", {2, 2, 2}, {3, 1, 1}, Zero, 0.5f, One, {3.3f, 0, 0}, true},
         ShapeCase{"LongBoxTurnedToTheCourse", {4, 1, 1}, One, {0, 90, 0}, 0.5f, One, {0, 0, 2.3f}, true},
-        ShapeCase{"LongBoxTurnedAwayFromTheSide", {4, 1, 1}, One, {0, 90, 0}, 0.5f, One, {2.3f, 0, 0}, false}),
+        ShapeCase{
+            "LongBoxTurnedAwayFromTheSide", {4, 1, 1}, One, {0, 90, 0}, 0.5f, One, {2.3f, 0, 0}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TriggerVolume, ShapeFollowsParentCentreAndScale) {

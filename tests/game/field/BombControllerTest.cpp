@@ -48,7 +48,8 @@ struct Meeting {
     bool vanishes;
 };
 void PrintTo(const Meeting& m, std::ostream* os) {
-    *os << m.bombTag << " fired to \"" << m.colliderName << "\" meets \"" << m.otherName << "\" tagged " << m.otherTag;
+    *os << m.bombTag << " fired to \"" << m.colliderName << "\" meets \"" << m.otherName << "\" tagged "
+        << m.otherTag;
 }
 
 class BombMeets : public BombTest, public ::testing::WithParamInterface<Meeting> {};
@@ -81,20 +82,19 @@ constexpr float Speed = 10.0f * Mass / 0.02f;  // the push that gives 10 units a
 
 INSTANTIATE_TEST_SUITE_P(
     Field, BombMeets,
-    ::testing::Values(
-        Meeting{"PlayerBomb", Speed, "playerOutside", "playerOutside", "Untagged", true},
-        Meeting{"PlayerBomb", Speed, "playerOutside", "enemyOutside", "Untagged", false},
-        Meeting{"EnemyBomb", -Speed, "enemyOutside", "playerOutside", "Untagged", false},
-        Meeting{"EnemyBomb", -Speed, "enemyOutside", "enemyOutside", "Untagged", true},
-        Meeting{"BossBomb", -Speed, "enemyOutside", "enemyOutside", "Untagged", true},
-        Meeting{"PlayerBomb", Speed, "playerOutside", "Item", "Item4", true},
-        Meeting{"EnemyBomb", -Speed, "enemyOutside", "Item", "Item4", true},
-        Meeting{"PlayerBomb", Speed, "playerOutside", "Item", "Item1", false},
-        Meeting{"PlayerBomb", Speed, "playerOutside", "Item", "Item2", false},
-        Meeting{"PlayerBomb", Speed, "playerOutside", "Item", "Item3", false},
-        // Targets break bombs themselves; the clearing boundary is not a bomb's boundary.
-        Meeting{"PlayerBomb", Speed, "playerOutside", "Rock", "Rock", false},
-        Meeting{"EnemyBomb", -Speed, "enemyOutside", "EnemyOutside", "EnemyOutside", false}));
+    ::testing::Values(Meeting{"PlayerBomb", Speed, "playerOutside", "playerOutside", "Untagged", true},
+                      Meeting{"PlayerBomb", Speed, "playerOutside", "enemyOutside", "Untagged", false},
+                      Meeting{"EnemyBomb", -Speed, "enemyOutside", "playerOutside", "Untagged", false},
+                      Meeting{"EnemyBomb", -Speed, "enemyOutside", "enemyOutside", "Untagged", true},
+                      Meeting{"BossBomb", -Speed, "enemyOutside", "enemyOutside", "Untagged", true},
+                      Meeting{"PlayerBomb", Speed, "playerOutside", "Item", "Item4", true},
+                      Meeting{"EnemyBomb", -Speed, "enemyOutside", "Item", "Item4", true},
+                      Meeting{"PlayerBomb", Speed, "playerOutside", "Item", "Item1", false},
+                      Meeting{"PlayerBomb", Speed, "playerOutside", "Item", "Item2", false},
+                      Meeting{"PlayerBomb", Speed, "playerOutside", "Item", "Item3", false},
+                      // Targets break bombs themselves; the clearing boundary is not a bomb's boundary.
+                      Meeting{"PlayerBomb", Speed, "playerOutside", "Rock", "Rock", false},
+                      Meeting{"EnemyBomb", -Speed, "enemyOutside", "EnemyOutside", "EnemyOutside", false}));
 
 TEST_F(BombTest, FireStoresTheBoundaryAndPushesOnceAlongWorldZ) {
     // A course parent turned about y: the push still follows the world's z axis.
