@@ -106,6 +106,7 @@ TEST(Routine, StoppedWithTheirObjectWhetherDestroyedOrDeactivated) {
         auto& parent = world.Scene().CreateObject("p");
         auto& o = world.Scene().CreateObject("o", &parent.GetTransform());
         auto& r = o.AddComponent<Runner>();
+        engine::Ref<engine::SceneObject> alive(o);  // `o` is freed once destroyed
         int ticks = 0;
         auto handle = r.StartRoutine(r.Forever(&ticks));
         world.Step(3);
@@ -114,7 +115,7 @@ TEST(Routine, StoppedWithTheirObjectWhetherDestroyedOrDeactivated) {
         world.Step(3);
         EXPECT_EQ(ticks, 4);
         EXPECT_EQ(world.Scene().Routines().RunningCount(), 0u);
-        if (o.IsAlive()) {
+        if (alive) {
             EXPECT_FALSE(r.IsRoutineRunning(handle));
             o.SetActive(true);
             parent.SetActive(true);

@@ -1,0 +1,62 @@
+#include "engine/input/InputScript.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/input/Input.h"
+
+using engine::Input;
+using engine::InputScript;
+using engine::Key;
+
+TEST(InputScript, FeedsPointerAndKeysAtTheirTimes) {
+    std::string error;
+    auto script = InputScript::Parse(
+        "# a drag and a key\n"
+        "0.10 down 100 200\n"
+        "0.20 move 150 200   # still held\n"
+        "0.30 up\n"
+        "0.30 key right\n",
+        "test.txt", error);
+    ASSERT_TRUE(script) << error;
+    Input::Reset();
+    Input::BeginFrame();
+    script->FeedUntil(0.05);
+    EXPECT_FALSE(Input::PointerHeld());
+    Input::BeginFrame();
+    script->FeedUntil(0.15);
+    EXPECT_TRUE(Input::PointerPressed());
+    EXPECT_EQ(Input::PointerPosition(), glm::vec2(100, 200));
+    Input::BeginFrame();
+    script->FeedUntil(0.25);
+    EXPECT_TRUE(Input::PointerHeld());
+    EXPECT_EQ(Input::PointerPosition(), glm::vec2(150, 200));
+    Input::BeginFrame();
+    script->FeedUntil(0.35);
+    EXPECT_TRUE(Input::PointerReleased());
+    EXPECT_TRUE(Input::KeyPressed(Key::Right));
+    Input::BeginFrame();
+    script->FeedUntil(0.40);
+    EXPECT_TRUE(Input::KeyReleased(Key::Right)) << "a key event is released on the next frame";
+    EXPECT_TRUE(script->Finished());
+}
+
+TEST(InputScript, BadLinesAreRefusedWithTheirLineNumber) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"0.1 down 1 2\nsoon down 1 2\n", "s.txt:2: expected a time"},
+        {"0.1 jump\n", "s.txt:1: unknown event \"jump\""},
+        {"\n\n0.1 down 5\n", "s.txt:3: \"down\" needs x and y"},
+        {"0.1 key hyperspace\n", "s.txt:1: \"key\" needs a key name"},
+        {"0.1 up 1 2 3\n", "s.txt:1: unexpected \"3\""},
+        {"-1 up\n", "s.txt:1: expected a time"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        EXPECT_FALSE(InputScript::Parse(c.text, "s.txt", error));
+        EXPECT_EQ(error.rfind(c.expected, 0), 0u) << error;
+    }
+}

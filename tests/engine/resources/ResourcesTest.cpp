@@ -1,0 +1,64 @@
+#include "engine/resources/Resources.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct Row {
+    std::string key;
+    int weight = 0;
+};
+void from_json(const nlohmann::json& j, Row& r) {
+    j.at("key").get_to(r.key);
+    j.at("weight").get_to(r.weight);
+}
+struct Table {
+    std::vector<Row> rows;
+};
+void from_json(const nlohmann::json& j, Table& t) { j.at("rows").get_to(t.rows); }
+
+struct ErrorCatcher {
+    std::vector<std::string> errors;
+    int id;
+    ErrorCatcher() {
+        engine::Log::SetConsoleEnabled(false);
+        id = engine::Log::Subscribe([this](std::string_view m, std::string_view, engine::LogType t) {
+            if (t == engine::LogType::Error) errors.emplace_back(m);
+        });
+    }
+    ~ErrorCatcher() {
+        engine::Log::Unsubscribe(id);
+        engine::Log::SetConsoleEnabled(true);
+    }
+};
+}  // namespace
+
+TEST(Resources, BadDataGivesOneErrorNamingTheFileAndTheField) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"rows": [{"key": "a", "weight": 1}, {"key": "b", "weight": "heavy"}]})",
+         "course.json: /rows/1/weight: type must be number"},
+        {R"({"rows": [{"key": "a"}]})", "course.json: /rows/0: key 'weight' not found"},
+        {R"({"rows": [)", "course.json: parse error at line 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ErrorCatcher catcher;
+        EXPECT_FALSE(engine::Resources::ParseJson<Table>(c.text, "course.json"));
+        ASSERT_EQ(catcher.errors.size(), 1u);
+        EXPECT_EQ(catcher.errors[0].rfind(c.expected, 0), 0u) << catcher.errors[0];
+    }
+    auto good = engine::Resources::ParseJson<Table>(R"({"rows": [{"key": "a", "weight": 3}]})", "course.json");
+    ASSERT_TRUE(good);
+    EXPECT_EQ(good->rows.at(0).weight, 3);
+}
+
+TEST(Resources, NamesCannotClimbOutOfTheDataFolder) {
+    ErrorCatcher catcher;
+    EXPECT_FALSE(engine::Resources::LoadText("../etc/passwd"));
+    EXPECT_FALSE(engine::Resources::LoadText("/etc/passwd"));
+    EXPECT_FALSE(engine::Resources::LoadText("NoSuchTable"));
+    EXPECT_EQ(catcher.errors.size(), 3u);
+}

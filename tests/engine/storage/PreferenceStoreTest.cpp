@@ -1,0 +1,111 @@
+#include "engine/storage/PreferenceStore.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/app/Log.h"
+
+namespace fs = std::filesystem;
+using engine::Preferences;
+
+namespace {
+
+// A fresh folder per test, removed afterwards; the store is put back to memory.
+class StoreFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("tovira-prefs-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        logId = engine::Log::Subscribe([this](std::string_view m, std::string_view, engine::LogType t) {
+            if (t == engine::LogType::Error) errors.emplace_back(m);
+        });
+        engine::Log::SetConsoleEnabled(false);
+    }
+    void TearDown() override {
+        engine::Log::Unsubscribe(logId);
+        engine::Log::SetConsoleEnabled(true);
+        Preferences::UseMemory();
+        std::error_code ec;
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir);
+    }
+    fs::path dir;
+    int logId = 0;
+    std::vector<std::string> errors;
+};
+
+}  // namespace
+
+TEST_F(StoreFixture, ValuesSurviveAReopen) {
+    ASSERT_TRUE(Preferences::Open(dir).persistent);
+    auto& s = Preferences::Store();
+    s.SetInt("Coin", 120);
+    s.SetString("UserName", "あおい");
+    s.SetInt("Gone", 1);
+    s.DeleteKey("Gone");
+    Preferences::UseMemory();
+    ASSERT_TRUE(Preferences::Open(dir).persistent);
+    auto& again = Preferences::Store();
+    EXPECT_EQ(again.GetInt("Coin"), 120);
+    EXPECT_EQ(again.GetString("UserName"), "あおい");
+    EXPECT_FALSE(again.HasKey("Gone"));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(StoreFixture, IntegerAndStringShareOneKeySpace) {
+    ASSERT_TRUE(Preferences::Open(dir).persistent);
+    auto& s = Preferences::Store();
+    s.SetInt("k", 5);
+    s.SetString("k", "five");
+    EXPECT_FALSE(s.FindInt("k"));
+    EXPECT_EQ(s.GetString("k"), "five");
+    s.DeleteAll();
+    EXPECT_FALSE(s.HasKey("k"));
+}
+
+TEST_F(StoreFixture, DamagedFileIsMovedAsideNeverOverwrittenAndTheGameStartsFresh) {
+    fs::create_directories(dir);
+    const fs::path file = dir / Preferences::FileName;
+    {
+        std::ofstream garbage(file, std::ios::binary);
+        for (int i = 0; i < 4096; ++i) garbage.put(static_cast<char>((i * 37) & 0xff));
+    }
+    const auto result = Preferences::Open(dir);
+    ASSERT_TRUE(result.persistent);
+    ASSERT_TRUE(result.movedAside);
+    EXPECT_TRUE(fs::exists(*result.movedAside));
+    EXPECT_EQ(fs::file_size(*result.movedAside), 4096u) << "the damaged file is kept as it was";
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(file.string()), std::string::npos);
+    EXPECT_NE(errors[0].find(result.movedAside->string()), std::string::npos);
+    Preferences::Store().SetInt("Coin", 3);
+    EXPECT_EQ(Preferences::Store().GetInt("Coin"), 3);
+}
+
+TEST_F(StoreFixture, UnwritableFolderFallsBackToMemoryWithOneClearError) {
+    // Nobody, root included, can make folders under /proc.
+    const fs::path unwritable = "/proc/tovira-unwritable/tovira";
+    const auto result = Preferences::Open(unwritable);
+    EXPECT_FALSE(result.persistent);
+    EXPECT_FALSE(Preferences::Store().IsPersistent());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(unwritable.string()), std::string::npos);
+    EXPECT_NE(errors[0].find("will not be saved"), std::string::npos);
+    Preferences::Store().SetInt("Coin", 9);
+    EXPECT_EQ(Preferences::Store().GetInt("Coin"), 9) << "the run goes on with an in-memory store";
+}
+
+TEST_F(StoreFixture, FolderThatIsAFileFallsBackToMemory) {
+    // Works as root too: a plain file where the folder should be cannot hold the store.
+    fs::create_directories(dir);
+    std::ofstream(dir / "blocked") << "x";
+    const auto result = Preferences::Open(dir / "blocked");
+    EXPECT_FALSE(result.persistent);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find((dir / "blocked").string()), std::string::npos);
+}
