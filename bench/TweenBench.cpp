@@ -18,7 +18,8 @@ static void BM_TweenFrame(benchmark::State& state) {
                                          .ease = engine::Ease::Type::EaseInOutQuad,
                                          .loop = engine::TweenSettings::Loop::PingPong};
         tweens.MoveTo(object, {1, 2, 3}, engine::TweenSystem::Space::Local, loop);
-        tweens.Value(object, 0.0f, 1.0f, [&sink](float v) { sink += v; }, loop);
+        tweens.Value(
+            object, 0.0f, 1.0f, [&sink](float v) { sink += v; }, loop);
     }
     for (auto _ : state) scene.Step(1.0 / 60.0);
     benchmark::DoNotOptimize(sink);
