@@ -12,6 +12,12 @@ constexpr double TwoPi = 2.0 * std::numbers::pi;
 
 // The step correction that takes the corner off a jump of the waveform (PolyBLEP); `p` is the
 // phase (0…1) and `dt` the phase step of one sample.
+// `p` + `shift` wrapped into 0…1, for phases already in 0…1 (cheaper than fmod per sample).
+double Shifted(double p, double shift) {
+    p += shift;
+    return p >= 1.0 ? p - 1.0 : p;
+}
+
 double PolyBlep(double p, double dt) {
     if (p < dt) {
         p /= dt;
@@ -30,12 +36,12 @@ double Oscillator(Synth::Waveform waveform, double p, double dt) {
         case Synth::Waveform::Square: {
             double v = p < 0.5 ? 1.0 : -1.0;
             v += PolyBlep(p, dt);
-            v -= PolyBlep(std::fmod(p + 0.5, 1.0), dt);
+            v -= PolyBlep(Shifted(p, 0.5), dt);
             return v;
         }
         case Synth::Waveform::Triangle: {
             // Shifted a quarter so that it starts at 0 rising, like the sine.
-            const double q = std::fmod(p + 0.75, 1.0);
+            const double q = Shifted(p, 0.75);
             return 4.0 * std::fabs(q - 0.5) - 1.0;
         }
         case Synth::Waveform::Saw: return 2.0 * p - 1.0 - PolyBlep(p, dt);
@@ -122,9 +128,10 @@ Wave Synth::Note(const Instrument& instrument, float hz, double gate, float velo
         const double base = hz * std::pow(2.0, cents / 1200.0);
         if (instrument.vibratoHz <= 0.0f || instrument.vibratoCents == 0.0f)
             return Render(instrument.waveform, seconds, rate, [base](double) { return base; });
-        return Render(instrument.waveform, seconds, rate, [&, base](double t) {
-            return base * std::pow(2.0, instrument.vibratoCents / 1200.0 * std::sin(TwoPi * instrument.vibratoHz * t));
-        });
+        const double depth = instrument.vibratoCents / 1200.0 * std::numbers::ln2;  // 2^x = e^(x ln 2)
+        const double wobble = TwoPi * instrument.vibratoHz;
+        return Render(instrument.waveform, seconds, rate,
+                      [=](double t) { return base * std::exp(depth * std::sin(wobble * t)); });
     };
     Wave w = instrument.detuneCents != 0.0f ? pitched(-instrument.detuneCents / 2).Gain(0.5f).Mix(
                                                   pitched(instrument.detuneCents / 2), 0.0, 0.5f)
