@@ -9,12 +9,14 @@
 namespace engine {
 
 NoteSequence::NoteSequence(float bpm, int rate) : bpm_(bpm > 0.0f ? bpm : 120.0f), rate_(rate) {
-    if (bpm <= 0.0f) Log::Error("NoteSequence: a tempo of " + std::to_string(bpm) + " bpm cannot play; using 120");
+    if (bpm <= 0.0f)
+        Log::Error("NoteSequence: a tempo of " + std::to_string(bpm) + " bpm cannot play; using 120");
 }
 
 NoteSequence& NoteSequence::AddVoice(const Synth::Instrument& instrument, std::vector<Note> notes, float gain,
                                      float gate) {
-    voices_.push_back(Voice{instrument, false, Wave(rate_), std::move(notes), gain, std::clamp(gate, 0.0f, 1.0f)});
+    voices_.push_back(
+        Voice{instrument, false, Wave(rate_), std::move(notes), gain, std::clamp(gate, 0.0f, 1.0f)});
     return *this;
 }
 
@@ -52,8 +54,9 @@ Wave NoteSequence::Render(bool loop) const {
             beat += std::max(n.beats, 0.0f);
             if (n.rest || n.beats <= 0.0f) continue;
             if (at >= total * beatSeconds) break;
-            const Wave sound = v.hits ? v.sample
-                                      : Synth::Note(v.instrument, n.hz, n.beats * beatSeconds * v.gate, 1.0f, rate_);
+            const Wave sound =
+                v.hits ? v.sample
+                       : Synth::Note(v.instrument, n.hz, n.beats * beatSeconds * v.gate, 1.0f, rate_);
             if (loop)
                 out.MixWrapped(sound, at, v.gain * n.velocity);
             else
@@ -73,7 +76,9 @@ std::vector<NoteSequence::Note> NoteSequence::Parse(std::string_view text) {
     };
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto isSeparator = [](char c) { return c == ' ' || c == ',' || c == '|' || c == '\t' || c == '\n'; };
+        const auto isSeparator = [](char c) {
+            return c == ' ' || c == ',' || c == '|' || c == '\t' || c == '\n';
+        };
         if (isSeparator(text[i])) {
             ++i;
             continue;

@@ -29,8 +29,9 @@ bool SoundClip::Validate(std::size_t sampleCount) {
     }
     frames_ = sampleCount / static_cast<std::size_t>(channels_);
     if (sampleCount % static_cast<std::size_t>(channels_) != 0)
-        Log::Error("SoundClip \"" + name_ + "\": " + std::to_string(sampleCount) + " samples is not a whole number of " +
-                   std::to_string(channels_) + "-channel frames; the last partial frame is dropped");
+        Log::Error("SoundClip \"" + name_ + "\": " + std::to_string(sampleCount) +
+                   " samples is not a whole number of " + std::to_string(channels_) +
+                   "-channel frames; the last partial frame is dropped");
     return true;
 }
 

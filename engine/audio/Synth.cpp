@@ -32,7 +32,8 @@ double PolyBlep(double p, double dt) {
 
 double Oscillator(Synth::Waveform waveform, double p, double dt) {
     switch (waveform) {
-        case Synth::Waveform::Sine: return std::sin(TwoPi * p);
+        case Synth::Waveform::Sine:
+            return std::sin(TwoPi * p);
         case Synth::Waveform::Square: {
             double v = p < 0.5 ? 1.0 : -1.0;
             v += PolyBlep(p, dt);
@@ -44,7 +45,8 @@ double Oscillator(Synth::Waveform waveform, double p, double dt) {
             const double q = Shifted(p, 0.75);
             return 4.0 * std::fabs(q - 0.5) - 1.0;
         }
-        case Synth::Waveform::Saw: return 2.0 * p - 1.0 - PolyBlep(p, dt);
+        case Synth::Waveform::Saw:
+            return 2.0 * p - 1.0 - PolyBlep(p, dt);
     }
     return 0.0;
 }
@@ -133,8 +135,9 @@ Wave Synth::Note(const Instrument& instrument, float hz, double gate, float velo
         return Render(instrument.waveform, seconds, rate,
                       [=](double t) { return base * std::exp(depth * std::sin(wobble * t)); });
     };
-    Wave w = instrument.detuneCents != 0.0f ? pitched(-instrument.detuneCents / 2).Gain(0.5f).Mix(
-                                                  pitched(instrument.detuneCents / 2), 0.0, 0.5f)
+    Wave w = instrument.detuneCents != 0.0f ? pitched(-instrument.detuneCents / 2)
+                                                  .Gain(0.5f)
+                                                  .Mix(pitched(instrument.detuneCents / 2), 0.0, 0.5f)
                                             : pitched(0.0f);
     auto& s = w.Samples();
     for (std::size_t i = 0; i < s.size(); ++i)

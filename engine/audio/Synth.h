@@ -35,7 +35,8 @@ public:
     /// A steady tone, peak 1, starting at phase 0 (a sine or triangle starts at 0).
     static Wave Tone(Waveform waveform, float hz, double seconds, int rate = Wave::DefaultRate);
     /// A tone whose pitch glides from `fromHz` to `toHz` evenly in musical terms (exponentially).
-    static Wave Sweep(Waveform waveform, float fromHz, float toHz, double seconds, int rate = Wave::DefaultRate);
+    static Wave Sweep(Waveform waveform, float fromHz, float toHz, double seconds,
+                      int rate = Wave::DefaultRate);
     /// Noise of peak at most 1; the same `seed` gives the same noise.
     static Wave Noise(double seconds, NoiseColour colour = NoiseColour::White, std::uint32_t seed = 1,
                       int rate = Wave::DefaultRate);

@@ -8,7 +8,8 @@
 
 namespace engine {
 
-Wave::Wave(int rate, std::vector<float> samples) : rate_(rate > 0 ? rate : DefaultRate), samples_(std::move(samples)) {
+Wave::Wave(int rate, std::vector<float> samples)
+    : rate_(rate > 0 ? rate : DefaultRate), samples_(std::move(samples)) {
     if (rate <= 0) Log::Error("Wave: sample rate " + std::to_string(rate) + " is not positive; using 44100");
 }
 
@@ -53,7 +54,8 @@ Wave& Wave::Shape(const Envelope& envelope) {
 Wave& Wave::FadeIn(double seconds) {
     const std::size_t n = std::min(Frames(seconds), samples_.size());
     for (std::size_t i = 0; i < n; ++i)
-        samples_[i] *= static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(i) / n));
+        samples_[i] *=
+            static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(i) / n));
     return *this;
 }
 
@@ -80,9 +82,15 @@ Wave& Wave::Filter(FilterKind kind, float hz, float q) {
     const double cw = std::cos(w0), alpha = std::sin(w0) / (2.0 * q);
     double b0 = 0, b1 = 0, b2 = 0;
     switch (kind) {
-        case FilterKind::LowPass: b0 = (1 - cw) / 2, b1 = 1 - cw, b2 = (1 - cw) / 2; break;
-        case FilterKind::HighPass: b0 = (1 + cw) / 2, b1 = -(1 + cw), b2 = (1 + cw) / 2; break;
-        case FilterKind::BandPass: b0 = alpha, b1 = 0, b2 = -alpha; break;
+        case FilterKind::LowPass:
+            b0 = (1 - cw) / 2, b1 = 1 - cw, b2 = (1 - cw) / 2;
+            break;
+        case FilterKind::HighPass:
+            b0 = (1 + cw) / 2, b1 = -(1 + cw), b2 = (1 + cw) / 2;
+            break;
+        case FilterKind::BandPass:
+            b0 = alpha, b1 = 0, b2 = -alpha;
+            break;
     }
     const double a0 = 1 + alpha, a1 = -2 * cw, a2 = 1 - alpha;
     b0 /= a0, b1 /= a0, b2 /= a0;
@@ -125,7 +133,8 @@ bool Wave::SameRate(const Wave& other, const char* operation) const {
 }
 
 Wave& Wave::Append(const Wave& other) {
-    if (SameRate(other, "Append")) samples_.insert(samples_.end(), other.samples_.begin(), other.samples_.end());
+    if (SameRate(other, "Append"))
+        samples_.insert(samples_.end(), other.samples_.begin(), other.samples_.end());
     return *this;
 }
 
@@ -164,7 +173,8 @@ Wave& Wave::MakeLoop(double crossfade) {
 
 SoundClipPtr Wave::ToClip(std::string name) const {
     std::vector<float> out(samples_.size());
-    std::transform(samples_.begin(), samples_.end(), out.begin(), [](float s) { return std::clamp(s, -1.0f, 1.0f); });
+    std::transform(samples_.begin(), samples_.end(), out.begin(),
+                   [](float s) { return std::clamp(s, -1.0f, 1.0f); });
     return std::make_shared<const SoundClip>(std::move(name), rate_, 1, std::move(out));
 }
 

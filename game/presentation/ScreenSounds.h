@@ -14,21 +14,21 @@ namespace tovira {
 /// The play screen's sounds.
 enum class GameScreenSound : std::int32_t {
     None = -1,
-    Bgm = 0,       // music of a stage
-    Hit = 1,       // a bomb hits a rock or ship that survives
-    Crash = 2,     // the player's wreck; a boss sinking
-    Item1 = 3,     // coin picked up
-    Item4 = 4,     // boss score added, coins doubled
-    EnemyBomb = 5, // the player hit; a rock or enemy ship destroyed
+    Bgm = 0,        // music of a stage
+    Hit = 1,        // a bomb hits a rock or ship that survives
+    Crash = 2,      // the player's wreck; a boss sinking
+    Item1 = 3,      // coin picked up
+    Item4 = 4,      // boss score added, coins doubled
+    EnemyBomb = 5,  // the player hit; a rock or enemy ship destroyed
     Cannon = 6,
     SuperCannon = 7,
-    GetItem = 8,   // heart or super bombs picked up
-    Boss = 9,      // music of a boss battle
+    GetItem = 8,  // heart or super bombs picked up
+    Boss = 9,     // music of a boss battle
     BossClear = 10,
     Warning = 11,  // a boss arrives
     GameOver = 12,
     HiScore = 13,
-    Rain = 14,     // loops while a rainy stage lasts
+    Rain = 14,  // loops while a rainy stage lasts
     Thunder = 15,
 };
 

@@ -26,7 +26,9 @@ SoundSource* SoundManager::At(const Sources& sources, int snum) {
     return sources[static_cast<std::size_t>(snum)].Get();
 }
 
-SoundSource* SoundManager::BgmSource() const { return At(isCommonBgm ? commonAudioSource : audioSource, bgmNo); }
+SoundSource* SoundManager::BgmSource() const {
+    return At(isCommonBgm ? commonAudioSource : audioSource, bgmNo);
+}
 
 void SoundManager::Setup(engine::SceneObject& obj) {
     mode = MODE::eStandby;

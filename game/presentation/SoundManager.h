@@ -68,15 +68,25 @@ public:
     bool IsPlaying(Sound snum) const;
 
     template <ScreenSoundNumber N>
-    void PlayBgm(N snum) { PlayBgm(static_cast<int>(snum)); }
+    void PlayBgm(N snum) {
+        PlayBgm(static_cast<int>(snum));
+    }
     template <ScreenSoundNumber N>
-    void PlaySe(N snum, float volume = 1.0f) { PlaySe(static_cast<int>(snum), volume); }
+    void PlaySe(N snum, float volume = 1.0f) {
+        PlaySe(static_cast<int>(snum), volume);
+    }
     template <ScreenSoundNumber N>
-    void StopSe(N snum) { StopSe(static_cast<int>(snum)); }
+    void StopSe(N snum) {
+        StopSe(static_cast<int>(snum));
+    }
     template <ScreenSoundNumber N>
-    void Volume(N snum, float volume) { Volume(static_cast<int>(snum), volume); }
+    void Volume(N snum, float volume) {
+        Volume(static_cast<int>(snum), volume);
+    }
     template <ScreenSoundNumber N>
-    bool IsPlaying(N snum) const { return IsPlaying(static_cast<int>(snum)); }
+    bool IsPlaying(N snum) const {
+        return IsPlaying(static_cast<int>(snum));
+    }
 
     MODE Mode() const { return mode; }
     /// The fade's volume, from 1 down to 0.

@@ -18,7 +18,8 @@ namespace {
 bool gDeviceOpen = false;
 
 double Now() {
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 int MixVolume(float volume) {
@@ -89,25 +90,27 @@ struct SdlAudioBackend::Impl {
                                    : static_cast<const void*>(clip->Int16Samples().data());
         const std::size_t bytes = isFloat ? clip->FloatSamples().size() * sizeof(float)
                                           : clip->Int16Samples().size() * sizeof(std::int16_t);
-        SDL_AudioStream* stream = SDL_NewAudioStream(isFloat ? AUDIO_F32SYS : AUDIO_S16SYS,
-                                                     static_cast<Uint8>(clip->Channels()), clip->SampleRate(), format,
-                                                     static_cast<Uint8>(channels), frequency);
+        SDL_AudioStream* stream =
+            SDL_NewAudioStream(isFloat ? AUDIO_F32SYS : AUDIO_S16SYS, static_cast<Uint8>(clip->Channels()),
+                               clip->SampleRate(), format, static_cast<Uint8>(channels), frequency);
         if (!stream) {
-            Log::Error("audio: clip \"" + clip->Name() + "\" cannot be converted for the device (" + SDL_GetError() +
-                       "); it plays silent");
+            Log::Error("audio: clip \"" + clip->Name() + "\" cannot be converted for the device (" +
+                       SDL_GetError() + "); it plays silent");
             return nullptr;
         }
         Converted c;
         c.clip = clip;
-        if (SDL_AudioStreamPut(stream, data, static_cast<int>(bytes)) == 0 && SDL_AudioStreamFlush(stream) == 0) {
+        if (SDL_AudioStreamPut(stream, data, static_cast<int>(bytes)) == 0 &&
+            SDL_AudioStreamFlush(stream) == 0) {
             c.pcm.resize(static_cast<std::size_t>(std::max(SDL_AudioStreamAvailable(stream), 0)));
             const int got = SDL_AudioStreamGet(stream, c.pcm.data(), static_cast<int>(c.pcm.size()));
             c.pcm.resize(static_cast<std::size_t>(std::max(got, 0)));
         }
         SDL_FreeAudioStream(stream);
-        if (c.pcm.empty() || !(c.chunk = Mix_QuickLoad_RAW(c.pcm.data(), static_cast<Uint32>(c.pcm.size())))) {
-            Log::Error("audio: clip \"" + clip->Name() + "\" gave no sound for the device (" + SDL_GetError() +
-                       "); it plays silent");
+        if (c.pcm.empty() ||
+            !(c.chunk = Mix_QuickLoad_RAW(c.pcm.data(), static_cast<Uint32>(c.pcm.size())))) {
+            Log::Error("audio: clip \"" + clip->Name() + "\" gave no sound for the device (" +
+                       SDL_GetError() + "); it plays silent");
             return nullptr;
         }
         return converted.emplace(clip.get(), std::move(c)).first->second.chunk;
@@ -135,8 +138,8 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(const Settings& settings)
     Mix_QuerySpec(&impl->frequency, &impl->format, &impl->channels);
     impl->allocated = Mix_AllocateChannels(16);
     const char* driver = SDL_GetCurrentAudioDriver();
-    Log::Info("audio: " + std::string(driver ? driver : "?") + " device at " + std::to_string(impl->frequency) +
-              " Hz, " + std::to_string(impl->channels) + " channels");
+    Log::Info("audio: " + std::string(driver ? driver : "?") + " device at " +
+              std::to_string(impl->frequency) + " Hz, " + std::to_string(impl->channels) + " channels");
     return std::unique_ptr<SdlAudioBackend>(new SdlAudioBackend(std::move(impl)));
 }
 

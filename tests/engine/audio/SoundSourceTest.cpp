@@ -92,7 +92,8 @@ TEST_F(SoundSourceTest, ResumeAndPauseDoNotStartAStoppedSource) {
     source.Resume();
     EXPECT_FALSE(source.IsPlaying());
     EXPECT_FALSE(source.IsPaused());
-    EXPECT_THAT(audio.Requests(source.Voice()), ElementsAre("resume", "play beep", "stop", "pause", "resume"));
+    EXPECT_THAT(audio.Requests(source.Voice()),
+                ElementsAre("resume", "play beep", "stop", "pause", "resume"));
 }
 
 TEST_F(SoundSourceTest, StopRewindsAndPlayStartsFromTheBeginning) {

@@ -80,7 +80,8 @@ TEST(Synth, FiltersKeepTheirBandAndCutTheOther) {
     auto rmsAfter = [](float hz, auto filter) {
         Wave w = Synth::Tone(Waveform::Sine, hz, 0.5);
         filter(w);
-        return Rms(Wave(w.Rate(), {w.Samples().begin() + 4410, w.Samples().end()}));  // past the filter's settling
+        return Rms(
+            Wave(w.Rate(), {w.Samples().begin() + 4410, w.Samples().end()}));  // past the filter's settling
     };
     const float sineRms = 1.0f / std::sqrt(2.0f);
     EXPECT_NEAR(rmsAfter(100, [](Wave& w) { w.LowPass(2000); }), sineRms, 0.02f);
@@ -97,11 +98,12 @@ TEST(Envelope, LevelAtKnownPoints) {
         double t, gate;
         float level;
     };
-    for (const Case c : {Case{0.0, 1.0, 0.0f}, Case{0.05, 1.0, 0.5f}, Case{0.1, 1.0, 1.0f}, Case{0.2, 1.0, 0.75f},
-                         Case{0.3, 1.0, 0.5f}, Case{0.9, 1.0, 0.5f}, Case{1.2, 1.0, 0.25f}, Case{1.4, 1.0, 0.0f},
-                         Case{2.0, 1.0, 0.0f}, Case{-0.1, 1.0, 0.0f},
-                         // Let go during the attack: the release starts from where the level was.
-                         Case{0.05, 0.05, 0.5f}, Case{0.25, 0.05, 0.25f}, Case{0.45, 0.05, 0.0f}}) {
+    for (const Case c :
+         {Case{0.0, 1.0, 0.0f}, Case{0.05, 1.0, 0.5f}, Case{0.1, 1.0, 1.0f}, Case{0.2, 1.0, 0.75f},
+          Case{0.3, 1.0, 0.5f}, Case{0.9, 1.0, 0.5f}, Case{1.2, 1.0, 0.25f}, Case{1.4, 1.0, 0.0f},
+          Case{2.0, 1.0, 0.0f}, Case{-0.1, 1.0, 0.0f},
+          // Let go during the attack: the release starts from where the level was.
+          Case{0.05, 0.05, 0.5f}, Case{0.25, 0.05, 0.25f}, Case{0.45, 0.05, 0.0f}}) {
         SCOPED_TRACE(testing::Message() << "t " << c.t << " gate " << c.gate);
         EXPECT_NEAR(e.LevelAt(c.t, c.gate), c.level, 1e-5f);
     }
@@ -210,7 +212,7 @@ TEST(NoteSequence, ParseReadsPitchesLengthsVelocitiesAndRests) {
 
 TEST(NoteSequence, LoopHasExactlyItsLengthAndNoSeam) {
     Synth::Instrument pad{Waveform::Triangle, {0.02f, 0.1f, 0.6f, 0.3f}};
-    NoteSequence song(120, 22050);  // half a second a beat
+    NoteSequence song(120, 22050);                            // half a second a beat
     song.AddVoice(pad, NoteSequence::Parse("C4 E4 G4 C5:1"))  // the last note rings past the end
         .AddVoice(pad, NoteSequence::Parse("C3:2 G2:2"), 0.5f);
     EXPECT_FLOAT_EQ(song.Beats(), 4.0f);

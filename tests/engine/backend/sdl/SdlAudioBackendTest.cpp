@@ -54,9 +54,10 @@ TEST(SdlAudioBackend, WithoutADeviceItWarnsAndTheNullBackendStays) {
     Audio::UseNullBackend();
     AudioDriver driver("no-such-driver");
     std::vector<std::string> warnings;
-    const int id = engine::Log::Subscribe([&](std::string_view message, std::string_view, engine::LogType type) {
-        if (type == engine::LogType::Warning) warnings.emplace_back(message);
-    });
+    const int id =
+        engine::Log::Subscribe([&](std::string_view message, std::string_view, engine::LogType type) {
+            if (type == engine::LogType::Warning) warnings.emplace_back(message);
+        });
     EXPECT_FALSE(SdlAudioBackend::Install());
     engine::Log::Unsubscribe(id);
     EXPECT_STREQ(Audio::Backend().Name(), "null");
@@ -93,7 +94,8 @@ TEST(SdlAudioBackend, PlaysEndsLoopsPausesAndStopsOnTheDummyDevice) {
     EXPECT_EQ(backend->State(loop), State::Stopped);
 
     // An int16 stereo clip, and a null one that leaves the voice silent.
-    const auto stereo = std::make_shared<engine::SoundClip>("stereo", 44100, 2, std::vector<std::int16_t>(8820, 1000));
+    const auto stereo =
+        std::make_shared<engine::SoundClip>("stereo", 44100, 2, std::vector<std::int16_t>(8820, 1000));
     backend->Play(once, stereo, false, 1.0f);
     EXPECT_EQ(backend->State(once), State::Playing);
     backend->Play(once, nullptr, false, 1.0f);
