@@ -50,6 +50,16 @@ TEST(Routine, WaitSecondsResumesOnTheFrameTheTimeIsReached) {
     EXPECT_EQ(r.log, std::vector<std::string>{"done"});
 }
 
+TEST(Routine, FloatWaitsDoNotSlipAFrame) {
+    TestWorld world;
+    auto& r = world.Scene().CreateObject("o").AddComponent<Runner>();
+    r.StartRoutine(r.WaitThenMark(0.1f, "done"));  // 0.1f is 0.100000001…
+    world.Step(5);
+    EXPECT_TRUE(r.log.empty());
+    world.Step(1);
+    EXPECT_EQ(r.log, std::vector<std::string>{"done"});
+}
+
 TEST(Routine, TimeScaleZeroFreezesGameTimeWaitsButNotRealTimeWaits) {
     TestWorld world;
     auto& r = world.Scene().CreateObject("o").AddComponent<Runner>();
@@ -106,6 +116,7 @@ TEST(Routine, StoppedWithTheirObjectWhetherDestroyedOrDeactivated) {
         auto& parent = world.Scene().CreateObject("p");
         auto& o = world.Scene().CreateObject("o", &parent.GetTransform());
         auto& r = o.AddComponent<Runner>();
+        engine::Ref<engine::SceneObject> alive(o);  // `o` is freed once destroyed
         int ticks = 0;
         auto handle = r.StartRoutine(r.Forever(&ticks));
         world.Step(3);
@@ -114,7 +125,7 @@ TEST(Routine, StoppedWithTheirObjectWhetherDestroyedOrDeactivated) {
         world.Step(3);
         EXPECT_EQ(ticks, 4);
         EXPECT_EQ(world.Scene().Routines().RunningCount(), 0u);
-        if (o.IsAlive()) {
+        if (alive) {
             EXPECT_FALSE(r.IsRoutineRunning(handle));
             o.SetActive(true);
             parent.SetActive(true);

@@ -1,0 +1,85 @@
+#include "game/presentation/TweenColor.h"
+
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/TweenSystem.h"
+
+namespace tovira {
+
+using engine::TweenSettings;
+
+void TweenColor::OnEnable() {
+    if (isBusy) return;  // a tween in progress goes on
+    if (!useTargetData) {
+        targetImage = Owner().GetComponent<engine::Image>();
+        targetText = Owner().GetComponent<engine::Text>();
+        targetMaterial = nullptr;
+        targetSpriteRenderer = nullptr;
+        if (auto* renderer = Owner().GetComponent<engine::MeshRenderer>())
+            targetMaterial = renderer->material;
+        if (!targetMaterial) targetSpriteRenderer = Owner().GetComponent<engine::SpriteRenderer>();
+    }
+    if (playOnAwake) Run(time, delay, firstDelay);
+}
+
+bool TweenColor::HasTarget() const {
+    return targetImage || targetText || targetMaterial || targetSpriteRenderer;
+}
+
+void TweenColor::Run(const engine::Color& fromColor, const engine::Color& toColor, float seconds,
+                     float tweenDelay, float startDelay) {
+    StartRoutine(RunRoutine(fromColor, toColor, seconds, tweenDelay, startDelay));
+}
+
+void TweenColor::Run(float seconds, float tweenDelay, float startDelay) {
+    Run(from, to, seconds, tweenDelay, startDelay);
+}
+
+engine::Routine TweenColor::RunRoutine(engine::Color fromColor, engine::Color toColor, float seconds,
+                                       float tweenDelay, float startDelay) {
+    if (!HasTarget()) co_return;
+    if (seconds < 0.0f) seconds = time;
+    isBusy = true;
+    SetValue(fromColor);
+    if (startDelay > 0.0f) co_await engine::WaitSeconds(startDelay);
+
+    TweenSettings settings{.time = seconds, .delay = tweenDelay > 0.0f ? tweenDelay : 0.0f, .ease = easeType};
+    settings.listener = this;
+    if (isLoop)
+        settings.loop = loopPingPong ? TweenSettings::Loop::PingPong : TweenSettings::Loop::Restart;
+    else
+        settings.onComplete = [this] { OnComplete(); };
+    engine::TweenSystem::Of(GetScene())
+        .Value(
+            Owner(), fromColor, toColor, [this](const engine::Color& c) { SetValue(c); },
+            std::move(settings));
+}
+
+void TweenColor::SetValue(const engine::Color& c) {
+    if (targetImage) {
+        targetImage->color = c;
+    } else if (targetText) {
+        targetText->color = c;
+    } else {
+        if (targetMaterial) targetMaterial->color = c;
+        if (targetSpriteRenderer) targetSpriteRenderer->color = c;
+    }
+}
+
+void TweenColor::OnComplete() { StartRoutine(CompleteRoutine()); }
+
+engine::Routine TweenColor::CompleteRoutine() {
+    if (wait > 0.0f) co_await engine::WaitSeconds(wait);
+    if (completeActoveOff) Owner().SetActive(false);
+    if (completeDestroy) engine::Destroy(Owner());
+    if (completeDisable) SetEnabled(false);
+    isBusy = false;
+}
+
+void TweenColor::OnDestroy() {
+    engine::TweenSystem::Of(GetScene()).StopAll(Owner());
+    engine::Destroy(Owner());
+}
+
+}  // namespace tovira

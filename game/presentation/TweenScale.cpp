@@ -1,0 +1,59 @@
+#include "game/presentation/TweenScale.h"
+
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/TweenSystem.h"
+
+namespace tovira {
+
+using engine::TweenSettings;
+
+void TweenScale::OnEnable() {
+    if (useStartScale) GetTransform().SetLocalScale(glm::vec3(startScale));
+    firstScale = GetTransform().LocalScale();
+    if (playOnAwake) StartTween(delay, nullptr);
+}
+
+void TweenScale::StartTween(float tweenDelay, std::function<void()> completeAction) {
+    action = std::move(completeAction);
+    if (isBusy) {
+        engine::TweenSystem::Of(GetScene()).StopAll(Owner());
+        GetTransform().SetLocalScale(firstScale);
+    }
+    isBusy = true;
+    StartRoutine(TweenRoutine(tweenDelay));
+}
+
+engine::Routine TweenScale::TweenRoutine(float tweenDelay) {
+    co_await engine::NextFrame();
+    if (firstDelay > 0.0f) co_await engine::WaitSeconds(firstDelay);
+    if (scale != 0.0f) {
+        scaleX = scale;
+        scaleY = scale;
+        scaleZ = scale;
+    }
+    TweenSettings settings{.time = time, .delay = tweenDelay > 0.0f ? tweenDelay : 0.0f, .ease = easeType};
+    settings.listener = this;
+    if (isLoop)
+        settings.loop = loopPingPong ? TweenSettings::Loop::PingPong : TweenSettings::Loop::Restart;
+    else
+        settings.onComplete = [this] { OnComplete(); };
+    engine::TweenSystem::Of(GetScene())
+        .ScaleTo(Owner(), glm::vec3(scaleX, scaleY, scaleZ), std::move(settings));
+}
+
+void TweenScale::OnComplete() { StartRoutine(CompleteRoutine()); }
+
+engine::Routine TweenScale::CompleteRoutine() {
+    if (wait > 0.0f) co_await engine::WaitSeconds(wait);
+    if (completeActoveOff) Owner().SetActive(false);
+    if (completeDestroy) engine::Destroy(Owner());
+    isBusy = false;
+}
+
+void TweenScale::OnDestroy() {
+    engine::TweenSystem::Of(GetScene()).StopAll(Owner());
+    engine::Destroy(Owner());
+}
+
+}  // namespace tovira
