@@ -8,6 +8,8 @@
 #include "content/TestScene.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
+#include "engine/audio/Audio.h"
+#include "engine/backend/sdl/SdlAudioBackend.h"
 #include "engine/backend/sdl/FontLibrary.h"
 #include "engine/backend/sdl/FreeTypeFontMetrics.h"
 #include "engine/backend/sdl/GlFramebuffer.h"
@@ -66,6 +68,9 @@ int RunWindow(const Options& options) {
         return 1;
     }
 
+    // Screenshots are silent; a run without a sound device plays on without sound.
+    if (!screenshot) engine::SdlAudioBackend::Install();
+
     engine::Time::Reset();
     int code = 0;
     {
@@ -117,6 +122,7 @@ int RunWindow(const Options& options) {
         window.onText = nullptr;
         window.onComposition = nullptr;
     }
+    engine::Audio::UseBackend(nullptr);
     engine::FontMetrics::Use(nullptr);
     return code;
 }

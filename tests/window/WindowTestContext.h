@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,14 @@
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/FontMetrics.h"
+
+namespace glm {
+// Colours read from pictures print as r,g,b in failures.
+template <qualifier Q>
+void PrintTo(const vec<3, int, Q>& c, std::ostream* os) {
+    *os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+}  // namespace glm
 
 namespace tovira::testing {
 

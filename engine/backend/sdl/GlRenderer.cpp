@@ -419,7 +419,9 @@ void GlRenderer::DrawMeshes(const std::vector<RenderQueue::MeshDraw>& draws, std
     GpuMesh* mesh = MeshFor(d.renderer->mesh);
     if (!mesh) return;
     BindMaterial(*d.material, d.material->shading == Material::Shading::Additive);
-    glFrontFace(d.mirrored ? GL_CW : GL_CCW);
+    // Faces wind counter-clockwise seen from outside; the left-handed view shows that as
+    // clockwise on the screen, and a mirroring model matrix turns it back.
+    glFrontFace(d.mirrored ? GL_CCW : GL_CW);
     glBindVertexArray(mesh->vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     const std::size_t base = instanceBase * sizeof(Instance);
