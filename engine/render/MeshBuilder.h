@@ -64,7 +64,9 @@ private:
         glm::vec3 normal;  // used when smooth
         glm::vec2 uv;
     };
-    void Triangle(const Corner& a, const Corner& b, const Corner& c, bool roundSurface);
+    static constexpr int MaxCorners = 256;
+    /// A flat convex polygon, corners counter-clockwise seen from outside.
+    void Polygon(const Corner* corners, int count, bool roundSurface);
     void Quad(const Corner& a, const Corner& b, const Corner& c, const Corner& d, bool roundSurface);
     void Begin(const glm::mat4& place, Color color);
 

@@ -124,6 +124,28 @@ TEST(MeshBuilder, FlatFacesShareOneNormalPerTriangle) {
     }
 }
 
+TEST(MeshBuilder, FlatFacesShareTheirCornersSoFewVerticesAreShaded) {
+    struct Case {
+        const char* name;
+        std::function<void(MeshBuilder&)> add;
+        std::size_t vertices, triangles;
+    };
+    const Case cases[] = {
+        {"box", [](MeshBuilder& b) { b.Box({1, 1, 1}, colors::White); }, 6 * 4, 12},
+        {"cylinder", [](MeshBuilder& b) { b.Cylinder(1, 1, 8, colors::White); }, 8 * 4 + 2 * 8, 8 * 2 + 2 * 6},
+        {"cone", [](MeshBuilder& b) { b.Cone(1, 1, 8, colors::White); }, 8 * 3 + 8, 8 + 6},
+        // the rings next to the poles are triangles
+        {"sphere", [](MeshBuilder& b) { b.Sphere(1, 6, 4, colors::White); }, 6 * 3 * 2 + 6 * 2 * 4, 6 * 2 + 6 * 2 * 2},
+        {"grid", [](MeshBuilder& b) { b.Plane({1, 1}, {3, 2}, colors::White); }, 6 * 4, 12},
+    };
+    for (const Case& c : cases) {
+        MeshBuilder b;
+        c.add(b);
+        EXPECT_EQ(b.VertexCount(), c.vertices) << c.name;
+        EXPECT_EQ(b.TriangleCount(), c.triangles) << c.name;
+    }
+}
+
 TEST(MeshBuilder, PlacementRotatesBeforeItMoves) {
     MeshBuilder b;
     b.Box({2, 4, 6}, colors::White, MeshBuilder::Place({1, 2, 3}, {0, 90, 0}));
@@ -174,7 +196,7 @@ TEST(MeshBuilder, PartsKeepTheirColoursAndAppendTintsAndPlaces) {
         if (v.color == colors::Red) ++red;
         if (v.color == Rgb(0, 0, 255)) ++blue;
     }
-    EXPECT_EQ(red, 36u);  // 6 faces × 2 triangles × 3 corners
+    EXPECT_EQ(red, 24u);  // 6 faces × 4 shared corners
     EXPECT_EQ(red + blue, part->vertices.size());
 
     MeshBuilder fleet;
