@@ -56,6 +56,7 @@ public:
     glm::mat4 view{1.0f};
     glm::mat4 projection{1.0f};
     glm::vec3 cameraPosition{0.0f};
+    glm::vec3 cameraForward{0, 0, 1};
     const Light* light = nullptr;
     /// Towards the light (the opposite of where it shines), unit length; zero without a light.
     glm::vec3 toLight{0.0f};

@@ -86,8 +86,8 @@ TEST_F(GlRendererTest, SkyGoesFromTheHorizonColourUpToTheZenithColour) {
     const glm::ivec3 top = p.At(32, 0), middle = p.At(32, 33), bottom = p.At(32, 63);
     EXPECT_THAT(middle, NearColour(glm::ivec3(0, 0, 255), 40)) << Show(middle);
     EXPECT_THAT(bottom, NearColour(glm::ivec3(0, 0, 255), 1)) << "below the horizon: " << Show(bottom);
-    // 30 degrees up: sqrt(sin 30°) of the way to the zenith.
-    EXPECT_THAT(top, NearColour(glm::ivec3(180, 0, 75), 8)) << Show(top);
+    // 30 degrees up, sin 30° = 0.5: an ease-out curve puts it three quarters of the way.
+    EXPECT_THAT(top, NearColour(glm::ivec3(191, 0, 64), 4)) << Show(top);
 }
 
 TEST_F(GlRendererTest, LitFacesTakeTheLightColourTimesIntensityPlusAmbient) {
@@ -180,6 +180,30 @@ TEST_F(GlRendererTest, ManyCopiesOfOneMeshAreDrawnTogetherEachInItsPlace) {
         EXPECT_THAT(p.At(x, 32), NearColour(glm::ivec3(255, 255, 255), 1)) << "cube " << i;
     }
     EXPECT_THAT(p.At(32, 10), NearColour(glm::ivec3(0, 0, 0), 1));
+}
+
+TEST_F(GlRendererTest, CopiesOutOfViewAreLeftOutButLargeOnesReachingIntoItAreNot) {
+    TOVIRA_NEED_WINDOW();
+    AddCamera({0, 0, -10});
+    auto m = engine::Material::Create("w", engine::colors::White, engine::Material::Shading::Unlit);
+    auto cube = MeshBuilder().Box({1, 1, 1}, engine::colors::White).Build("cube");
+    for (glm::vec3 at : {glm::vec3(0, 0, 0), glm::vec3(0, 0, -20), glm::vec3(40, 0, 0), glm::vec3(0, 0, 500)}) {
+        auto& o = world.Scene().CreateObject("cube");
+        o.GetTransform().SetLocalPosition(at);
+        auto& r = o.AddComponent<engine::MeshRenderer>();
+        r.mesh = cube;
+        r.material = m;
+    }
+    // A floor whose middle is behind the camera but which runs out in front of it.
+    auto& floor = world.Scene().CreateObject("floor");
+    floor.GetTransform().SetLocalPosition({0, -2, -30});
+    auto& f = floor.AddComponent<engine::MeshRenderer>();
+    f.mesh = MeshBuilder().Plane({10, 80}, {1, 1}, engine::colors::White).Build("floor");
+    f.material = engine::Material::Create("floor", engine::Rgb(0, 0, 255), engine::Material::Shading::Unlit);
+    const Picture p = Draw();
+    EXPECT_EQ(Stats().meshesDrawn, 2);
+    EXPECT_THAT(p.At(32, 32), NearColour(glm::ivec3(255, 255, 255), 1));
+    EXPECT_THAT(p.At(32, 62), NearColour(glm::ivec3(0, 0, 255), 1)) << "the floor was left out";
 }
 
 TEST_F(GlRendererTest, BlendedThingsAreDrawnFromFarToNear) {

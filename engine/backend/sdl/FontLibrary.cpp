@@ -217,7 +217,7 @@ const FontLibrary::Glyph* FontLibrary::Rasterize(Face& face, std::uint32_t glyph
         FT_Set_Pixel_Sizes(face.ft, 0, static_cast<FT_UInt>(pixelSize));
         face.pixelSize = pixelSize;
     }
-    FT_Glyph g = nullptr;
+    FT_Glyph outline = nullptr;
     if (FT_Load_Glyph(face.ft, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) == 0) {
         FT_GlyphSlot slot = face.ft->glyph;
         if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
@@ -228,29 +228,65 @@ const FontLibrary::Glyph* FontLibrary::Rasterize(Face& face, std::uint32_t glyph
                 FT_Outline_Transform(&slot->outline, &shear);
             }
         }
-        if (FT_Get_Glyph(slot, &g) != 0) g = nullptr;
+        if (FT_Get_Glyph(slot, &outline) != 0) outline = nullptr;
     }
-    if (g && key.outline > 0 && g->format == FT_GLYPH_FORMAT_OUTLINE) {
-        FT_Stroker_Set(stroker_, static_cast<FT_Fixed>(key.outline * 64), FT_STROKER_LINECAP_ROUND,
-                       FT_STROKER_LINEJOIN_ROUND, 0);
-        FT_Glyph_StrokeBorder(&g, stroker_, false, true);
+    // The fill in the red channel and, with an outline, the widened glyph in the green one,
+    // so that an outlined glyph is one quad.
+    struct Layer {
+        FT_Glyph glyph = nullptr;
+        const FT_Bitmap* bitmap = nullptr;
+        int left = 0, top = 0;
+    } layers[2];
+    if (outline) {
+        FT_Glyph_Copy(outline, &layers[0].glyph);
+        if (key.outline > 0 && outline->format == FT_GLYPH_FORMAT_OUTLINE) {
+            FT_Glyph_Copy(outline, &layers[1].glyph);
+            FT_Stroker_Set(stroker_, static_cast<FT_Fixed>(key.outline * 64), FT_STROKER_LINECAP_ROUND,
+                           FT_STROKER_LINEJOIN_ROUND, 0);
+            FT_Glyph_StrokeBorder(&layers[1].glyph, stroker_, false, true);
+        }
+        FT_Done_Glyph(outline);
     }
-    if (g && FT_Glyph_To_Bitmap(&g, FT_RENDER_MODE_NORMAL, nullptr, true) == 0) {
-        auto* bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(g);
+    bool any = false;
+    glm::ivec2 lo{0}, hi{0};  // x from the pen, y up from the baseline
+    for (Layer& l : layers) {
+        if (!l.glyph || FT_Glyph_To_Bitmap(&l.glyph, FT_RENDER_MODE_NORMAL, nullptr, true) != 0) continue;
+        auto* bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(l.glyph);
         const FT_Bitmap& bm = bitmapGlyph->bitmap;
-        if (bm.width > 0 && bm.rows > 0 && bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
-            made.size = {static_cast<int>(bm.width), static_cast<int>(bm.rows)};
-            made.bearing = {bitmapGlyph->left, bitmapGlyph->top};
-            if (!atlas_.Insert(made.size, bm.buffer, bm.pitch, made.atlas)) {
-                // Full at its largest: start again with what this frame and the next need.
-                atlas_.Clear();
-                glyphs_.clear();
-                atlasGeneration_ = atlas_.Generation();
-                if (!atlas_.Insert(made.size, bm.buffer, bm.pitch, made.atlas)) made.size = {0, 0};
-            }
+        if (bm.width == 0 || bm.rows == 0 || bm.pixel_mode != FT_PIXEL_MODE_GRAY) continue;
+        l.bitmap = &bm;
+        l.left = bitmapGlyph->left;
+        l.top = bitmapGlyph->top;
+        const glm::ivec2 a{l.left, l.top - static_cast<int>(bm.rows)}, b{l.left + static_cast<int>(bm.width), l.top};
+        lo = any ? glm::min(lo, a) : a;
+        hi = any ? glm::max(hi, b) : b;
+        any = true;
+    }
+    if (any) {
+        made.size = hi - lo;
+        made.bearing = {lo.x, hi.y};
+        const int channels = atlas_.Channels();
+        scratch_.assign(static_cast<std::size_t>(made.size.x) * made.size.y * channels, 0);
+        for (int k = 0; k < 2 && k < channels; ++k) {
+            const Layer& l = layers[k];
+            if (!l.bitmap) continue;
+            const int dx = l.left - lo.x, dy = hi.y - l.top;
+            for (unsigned y = 0; y < l.bitmap->rows; ++y)
+                for (unsigned x = 0; x < l.bitmap->width; ++x)
+                    scratch_[((static_cast<std::size_t>(dy) + y) * made.size.x + dx + x) * channels + k] =
+                        l.bitmap->buffer[static_cast<std::ptrdiff_t>(y) * l.bitmap->pitch + x];
+        }
+        const int pitch = made.size.x * channels;
+        if (!atlas_.Insert(made.size, scratch_.data(), pitch, made.atlas)) {
+            // Full at its largest: start again with what this frame and the next need.
+            atlas_.Clear();
+            glyphs_.clear();
+            atlasGeneration_ = atlas_.Generation();
+            if (!atlas_.Insert(made.size, scratch_.data(), pitch, made.atlas)) made.size = {0, 0};
         }
     }
-    if (g) FT_Done_Glyph(g);
+    for (Layer& l : layers)
+        if (l.glyph) FT_Done_Glyph(l.glyph);
     auto [slot, inserted] = glyphs_.emplace(key, made);
     (void)inserted;
     return slot->second.size.x > 0 ? &slot->second : nullptr;

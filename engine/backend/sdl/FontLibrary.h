@@ -71,8 +71,9 @@ public:
     /// character; appends to `out`.
     void Shape(const std::u32string& text, std::size_t begin, std::size_t end, Face& face, std::vector<Shaped>& out);
 
-    /// The glyph rasterised at `pixelSize` (with a border of `outlinePixels` around it when
-    /// that is above 0), put into the atlas on first use; null when it has no pixels.
+    /// The glyph rasterised at `pixelSize`, put into the atlas on first use; null when it has
+    /// no pixels. The atlas holds its fill in the first channel and, when `outlinePixels` is
+    /// above 0, the glyph widened by that many pixels in the second.
     const Glyph* Rasterize(Face& face, std::uint32_t glyph, int pixelSize, Text::FontStyle style, int outlinePixels);
 
     GlyphAtlas& Atlas() { return atlas_; }
@@ -99,7 +100,7 @@ private:
     std::unordered_map<std::string, Face*> byFamily_;
     std::unordered_map<Key, Glyph, KeyHash> glyphs_;  // size 0: nothing to draw
     std::uint32_t atlasGeneration_ = 0;
-    GlyphAtlas atlas_;
+    GlyphAtlas atlas_{512, 4096, 2};  // fill, outline
     std::vector<std::uint8_t> scratch_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
@@ -18,31 +19,23 @@
 namespace engine {
 namespace {
 
-// Meshes and sprites share the fragment shader: colour × vertex colour × texture, lit when
-// asked, then exponential-squared fog (additive things fade to nothing instead).
+// Meshes and sprites share the fragment shader: colour × (lit) vertex colour × texture,
+// then exponential-squared fog over the depth along the view (additive things fade to
+// nothing instead). Lighting is per vertex: with a directional light and flat faces that is
+// exact, and it keeps software rasterisers fast.
 constexpr const char* WorldFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUv;
+in float vDepth;
 out vec4 fragColor;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
-uniform int uLit;
 uniform int uAdditive;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 void main() {
     vec4 c = uColor * vColor * texture(uTexture, vUv);
-    if (uLit == 1) {
-        float diffuse = max(dot(normalize(vNormal), uToLight), 0.0);
-        c.rgb *= uAmbient + uLightColor * diffuse;
-    }
-    float f = uFogDensity * distance(vWorld, uCameraPosition);
+    float f = uFogDensity * vDepth;
     float visibility = exp(-f * f);
     if (uAdditive == 1) c.rgb *= visibility;
     else c.rgb = mix(uFogColor, c.rgb, visibility);
@@ -61,16 +54,24 @@ layout(location = 9) in vec3 iNormal1;
 layout(location = 10) in vec3 iNormal2;
 uniform mat4 uViewProjection;
 uniform vec4 uUvTransform;
-out vec3 vWorld;
-out vec3 vNormal;
+uniform int uLit;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform vec3 uCameraForward;
 out vec4 vColor;
 out vec2 vUv;
+out float vDepth;
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
     vColor = aColor;
+    if (uLit == 1) {
+        vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+        vColor.rgb *= uAmbient + uLightColor * max(dot(n, uToLight), 0.0);
+    }
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    vDepth = dot(world.xyz - uCameraPosition, uCameraForward);
     gl_Position = uViewProjection * world;
 }
 )";
@@ -80,43 +81,48 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec3 vNormal;
+uniform vec3 uCameraPosition;
+uniform vec3 uCameraForward;
 out vec4 vColor;
 out vec2 vUv;
+out float vDepth;
 void main() {
-    vWorld = aPosition;
-    vNormal = vec3(0.0, 1.0, 0.0);
     vColor = aColor;
     vUv = aUv;
+    vDepth = dot(aPosition - uCameraPosition, uCameraForward);
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
-// One triangle over the whole screen; the fragment finds its view direction and blends the
-// horizon colour up to the zenith colour.
+// A grid over the screen at the far plane, drawn after the opaque things so that only the
+// sky that shows is shaded; each corner finds its view direction and blends the horizon
+// colour up to the zenith colour.
+constexpr int SkyColumns = 4, SkyRows = 24;
 constexpr const char* SkyVertex = R"(#version 330 core
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
-
-constexpr const char* SkyFragment = R"(#version 330 core
-in vec2 vNdc;
-out vec4 fragColor;
 uniform mat4 uInverseViewProjection;
 uniform vec3 uCameraPosition;
 uniform vec4 uZenith;
 uniform vec4 uHorizon;
+out vec3 vColor;
+const int Columns = 4;
+const int Rows = 24;
 void main() {
-    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    int cell = gl_VertexID / 6, corner = gl_VertexID % 6;
+    int cx = cell % Columns + ((corner == 1 || corner == 2 || corner == 4) ? 1 : 0);
+    int cy = cell / Columns + ((corner == 2 || corner == 4 || corner == 5) ? 1 : 0);
+    vec2 ndc = vec2(cx, cy) / vec2(Columns, Rows) * 2.0 - 1.0;
+    vec4 far = uInverseViewProjection * vec4(ndc, 1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
-    float t = sqrt(clamp(dir.y, 0.0, 1.0));
-    fragColor = vec4(mix(uHorizon.rgb, uZenith.rgb, t), 1.0);
+    float t = 1.0 - clamp(dir.y, 0.0, 1.0);
+    vColor = mix(uHorizon.rgb, uZenith.rgb, 1.0 - t * t);
+    gl_Position = vec4(ndc, 1.0, 1.0);
 }
+)";
+
+constexpr const char* SkyFragment = R"(#version 330 core
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 constexpr const char* UiVertex = R"(#version 330 core
@@ -125,14 +131,17 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aLocal;
 layout(location = 4) in vec3 aShape;
+layout(location = 5) in vec4 aOutline;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vLocal;
 flat out vec3 vShape;
+flat out vec4 vOutline;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vOutline = aOutline;
     vLocal = aLocal;
     vShape = aShape;
     gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
@@ -140,18 +149,27 @@ void main() {
 )";
 
 // Shapes are cut by their signed distance in pixels, which gives a one-pixel smooth edge.
+// Glyphs lay their fill over their outline in one go.
 constexpr const char* UiFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vLocal;
 flat in vec3 vShape;
+flat in vec4 vOutline;
 out vec4 fragColor;
 uniform sampler2D uTexture;
 uniform sampler2D uAtlas;
 void main() {
     vec4 c = vColor;
-    if (vShape.z > 0.5) c.a *= texture(uAtlas, vUv / vec2(textureSize(uAtlas, 0))).r;
-    else c *= texture(uTexture, vUv);
+    if (vShape.z > 0.5) {
+        vec2 coverage = texture(uAtlas, vUv / vec2(textureSize(uAtlas, 0))).rg;
+        float fill = vColor.a * coverage.r;
+        float border = vOutline.a * coverage.g * (1.0 - fill);
+        float a = fill + border;
+        c = vec4(a > 0.0 ? (vColor.rgb * fill + vOutline.rgb * border) / a : vColor.rgb, a);
+    } else {
+        c *= texture(uTexture, vUv);
+    }
     if (vShape.y > 0.5) {
         vec2 halfSize = max(vLocal.zw, vec2(0.5));
         vec2 p = vLocal.xy;
@@ -231,8 +249,8 @@ bool GlRenderer::Init(std::string& error) {
     using V = UiBatch::Vertex;
     const std::pair<int, std::size_t> uiAttributes[] = {
         {2, offsetof(V, position)}, {2, offsetof(V, uv)}, {4, offsetof(V, color)}, {4, offsetof(V, local)},
-        {3, offsetof(V, shape)}};
-    for (GLuint i = 0; i < 5; ++i) {
+        {3, offsetof(V, shape)}, {4, offsetof(V, outline)}};
+    for (GLuint i = 0; i < 6; ++i) {
         glEnableVertexAttribArray(i);
         glVertexAttribPointer(i, uiAttributes[i].first, GL_FLOAT, GL_FALSE, sizeof(V), Offset(uiAttributes[i].second));
     }
@@ -293,9 +311,10 @@ void GlRenderer::Upload(GpuTexture& gpu, const Texture& texture) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     } else {
-        // Mipmaps keep a tiled sea from shimmering towards the horizon.
+        // Mipmaps keep a tiled sea from shimmering towards the horizon; the nearest level
+        // filtered, not a blend of two, is half the work for a software rasteriser.
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     }
     gpu.version = texture.version;
@@ -350,6 +369,9 @@ void GlRenderer::Upload(GpuMesh& gpu, const Mesh& mesh) {
     glBindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(mesh.indices.size() / 3 * 3);
     gpu.version = mesh.version;
+    const glm::vec3 lo = mesh.BoundsMin(), hi = mesh.BoundsMax();
+    gpu.centre = (lo + hi) * 0.5f;
+    gpu.radius = glm::length(hi - lo) * 0.5f;
     ++stats_.meshUploads;
 }
 
@@ -391,6 +413,7 @@ void GlRenderer::SetWorldUniforms(const GlProgram& p) {
     p.Use();
     glUniformMatrix4fv(p.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection_));
     glUniform3fv(p.Uniform("uCameraPosition"), 1, glm::value_ptr(queue_.cameraPosition));
+    glUniform3fv(p.Uniform("uCameraForward"), 1, glm::value_ptr(queue_.cameraForward));
     glUniform3fv(p.Uniform("uFogColor"), 1, glm::value_ptr(glm::vec3(Environment::fogColor)));
     glUniform1f(p.Uniform("uFogDensity"), Environment::fog ? Environment::fogDensity : 0.0f);
     glUniform3fv(p.Uniform("uToLight"), 1, glm::value_ptr(queue_.toLight));
@@ -407,36 +430,57 @@ void GlRenderer::BindMaterial(const Material& m, bool additive) {
     glUniform4fv(p.Uniform("uColor"), 1, glm::value_ptr(m.color));
     glUniform4f(p.Uniform("uUvTransform"), m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
                 m.mainTextureOffset.y);
-    glUniform1i(p.Uniform("uLit"), m.shading == Material::Shading::Lit ? 1 : 0);
+    glUniform1i(p.Uniform("uLit"), m.shading == Material::Shading::Lit ? 1 : 0);  // per vertex
     glUniform1i(p.Uniform("uAdditive"), additive ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, TextureFor(m.texture));
 }
 
-void GlRenderer::DrawMeshes(const std::vector<RenderQueue::MeshDraw>& draws, std::size_t first, std::size_t count,
-                            std::size_t instanceBase) {
-    const RenderQueue::MeshDraw& d = draws[first];
-    GpuMesh* mesh = MeshFor(d.renderer->mesh);
-    if (!mesh) return;
+void GlRenderer::ExtractFrustum() {
+    // The planes of the view volume from the rows of the view-projection matrix; inside is
+    // where every plane's distance is positive.
+    const glm::mat4& m = viewProjection_;
+    auto row = [&m](int r) { return glm::vec4(m[0][r], m[1][r], m[2][r], m[3][r]); };
+    const glm::vec4 w = row(3);
+    const glm::vec4 planes[6] = {w + row(0), w - row(0), w + row(1), w - row(1), w + row(2), w - row(2)};
+    for (int i = 0; i < 6; ++i) frustum_[i] = planes[i] / glm::length(glm::vec3(planes[i]));
+}
+
+bool GlRenderer::AddInstance(const RenderQueue::MeshDraw& d, const GpuMesh& mesh) {
+    const glm::vec3 centre = glm::vec3(d.model * glm::vec4(mesh.centre, 1.0f));
+    const float scale = std::max({glm::length(glm::vec3(d.model[0])), glm::length(glm::vec3(d.model[1])),
+                                  glm::length(glm::vec3(d.model[2]))});
+    const float radius = mesh.radius * scale;
+    for (const glm::vec4& plane : frustum_)
+        if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius) return false;
+    Instance inst;
+    std::copy_n(glm::value_ptr(d.model), 16, inst.model);
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
+    std::copy_n(glm::value_ptr(normal), 9, inst.normal);
+    instances_.push_back(inst);
+    return true;
+}
+
+void GlRenderer::DrawMeshes(const RenderQueue::MeshDraw& d, const GpuMesh& mesh, std::size_t firstInstance,
+                            std::size_t count) {
     BindMaterial(*d.material, d.material->shading == Material::Shading::Additive);
     // Faces wind counter-clockwise seen from outside; the left-handed view shows that as
     // clockwise on the screen, and a mirroring model matrix turns it back.
     glFrontFace(d.mirrored ? GL_CCW : GL_CW);
-    glBindVertexArray(mesh->vao);
+    glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    const std::size_t base = instanceBase * sizeof(Instance);
+    const std::size_t base = firstInstance * sizeof(Instance);
     for (GLuint i = 0; i < 4; ++i)
         glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               Offset(base + offsetof(Instance, model) + i * 4 * sizeof(float)));
     for (GLuint i = 0; i < 3; ++i)
         glVertexAttribPointer(8 + i, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               Offset(base + offsetof(Instance, normal) + i * 3 * sizeof(float)));
-    glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
     ++stats_.drawCalls;
 }
 
-void GlRenderer::DrawSky(glm::ivec2 size) {
-    (void)size;
+void GlRenderer::DrawSky() {
     const Material& sky = *Environment::skyMaterial;
     skyProgram_.Use();
     glUniformMatrix4fv(skyProgram_.Uniform("uInverseViewProjection"), 1, GL_FALSE,
@@ -444,11 +488,14 @@ void GlRenderer::DrawSky(glm::ivec2 size) {
     glUniform3fv(skyProgram_.Uniform("uCameraPosition"), 1, glm::value_ptr(queue_.cameraPosition));
     glUniform4fv(skyProgram_.Uniform("uZenith"), 1, glm::value_ptr(sky.color));
     glUniform4fv(skyProgram_.Uniform("uHorizon"), 1, glm::value_ptr(sky.secondaryColor));
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);  // only where nothing was drawn: the depth there is still the far plane
     glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, SkyColumns * SkyRows * 6);
     glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
     ++stats_.drawCalls;
 }
 
@@ -488,7 +535,6 @@ void GlRenderer::DrawBlended() {
         ++stats_.drawCalls;
         runCount = 0;
     };
-    const std::size_t blendedInstanceBase = queue_.opaque.size();
     for (const auto& b : queue_.blended) {
         if (b.kind == RenderQueue::Blended::Kind::Mesh) {
             flush();
@@ -497,10 +543,11 @@ void GlRenderer::DrawBlended() {
                 boundMaterial_ = nullptr;
                 spriteState = false;
             }
-            const Material& m = *queue_.blendedMeshes[b.index].material;
-            blendFor(m.shading == Material::Shading::Additive);
+            if (blendedInstance_[b.index] == NotDrawn) continue;
+            const RenderQueue::MeshDraw& d = queue_.blendedMeshes[b.index];
+            blendFor(d.material->shading == Material::Shading::Additive);
             glEnable(GL_CULL_FACE);
-            DrawMeshes(queue_.blendedMeshes, b.index, 1, blendedInstanceBase + b.index);
+            DrawMeshes(d, meshes_.at(d.mesh), blendedInstance_[b.index], 1);
             continue;
         }
         const RenderQueue::SpriteDraw& s = queue_.sprites[b.index];
@@ -536,12 +583,12 @@ void GlRenderer::UploadAtlas() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const glm::ivec2 size = atlas.Size();
     if (dirty.resized || atlasSize_ != size) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size.x, size.y, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.Pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, size.x, size.y, 0, GL_RG, GL_UNSIGNED_BYTE, atlas.Pixels().data());
         atlasSize_ = size;
         ++stats_.textureUploads;
     } else {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, dirty.first, size.x, dirty.last - dirty.first, GL_RED, GL_UNSIGNED_BYTE,
-                        atlas.Pixels().data() + static_cast<std::size_t>(dirty.first) * size.x);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, dirty.first, size.x, dirty.last - dirty.first, GL_RG, GL_UNSIGNED_BYTE,
+                        atlas.Pixels().data() + static_cast<std::size_t>(dirty.first) * size.x * 2);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glActiveTexture(GL_TEXTURE0);
@@ -621,28 +668,13 @@ void GlRenderer::Render(const Scene& scene, glm::ivec2 size) {
     if (queue_.camera && sky && !gradient) clear = sky->color;
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // A gradient sky covers every pixel nothing else does, so the colour needs no clearing.
+    glClear(queue_.camera && gradient ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (queue_.camera) {
         viewProjection_ = queue_.projection * queue_.view;
-        if (gradient) DrawSky(size);
 
-        instances_.clear();
-        auto addInstance = [this](const RenderQueue::MeshDraw& d) {
-            Instance inst;
-            std::copy_n(glm::value_ptr(d.model), 16, inst.model);
-            const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
-            std::copy_n(glm::value_ptr(normal), 9, inst.normal);
-            instances_.push_back(inst);
-        };
-        for (const auto& d : queue_.opaque) addInstance(d);
-        for (const auto& d : queue_.blendedMeshes) addInstance(d);
-        if (!instances_.empty()) {
-            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
-                         instances_.data(), GL_STREAM_DRAW);
-        }
-
+        ExtractFrustum();
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glEnable(GL_CULL_FACE);
@@ -650,18 +682,43 @@ void GlRenderer::Render(const Scene& scene, glm::ivec2 size) {
         glDisable(GL_BLEND);
         SetWorldUniforms(spriteProgram_);
         glUniform4f(spriteProgram_.Uniform("uColor"), 1, 1, 1, 1);
-        glUniform1i(spriteProgram_.Uniform("uLit"), 0);
         SetWorldUniforms(worldProgram_);
+
+        // Runs of one mesh and material, the copies in view instanced together; the runs go
+        // nearest first, so that what lies behind (the sea under everything) fails the depth
+        // test before it is shaded.
+        instances_.clear();
+        groups_.clear();
         const auto& opaque = queue_.opaque;
         for (std::size_t i = 0; i < opaque.size();) {
             std::size_t j = i + 1;
             while (j < opaque.size() && opaque[j].material == opaque[i].material && opaque[j].mesh == opaque[i].mesh &&
                    opaque[j].mirrored == opaque[i].mirrored)
                 ++j;
-            DrawMeshes(opaque, i, j - i, i);
+            if (GpuMesh* mesh = MeshFor(opaque[i].renderer->mesh)) {
+                Group g{i, instances_.size(), 0, std::numeric_limits<float>::max(), mesh};
+                for (std::size_t k = i; k < j; ++k)
+                    if (AddInstance(opaque[k], *mesh)) g.nearest = std::min(g.nearest, opaque[k].depth), ++g.count;
+                if (g.count) groups_.push_back(g);
+            }
             i = j;
         }
+        blendedInstance_.assign(queue_.blendedMeshes.size(), NotDrawn);
+        for (std::size_t k = 0; k < queue_.blendedMeshes.size(); ++k)
+            if (GpuMesh* mesh = MeshFor(queue_.blendedMeshes[k].renderer->mesh)) {
+                const std::size_t at = instances_.size();
+                if (AddInstance(queue_.blendedMeshes[k], *mesh)) blendedInstance_[k] = at;
+            }
+        stats_.meshesDrawn = static_cast<int>(instances_.size());
+        if (!instances_.empty()) {
+            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
+                         instances_.data(), GL_STREAM_DRAW);
+        }
+        std::sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
+        for (const Group& g : groups_) DrawMeshes(opaque[g.draw], *g.mesh, g.firstInstance, g.count);
         glFrontFace(GL_CCW);
+        if (gradient) DrawSky();
         DrawBlended();
         glFrontFace(GL_CCW);
     }

@@ -21,15 +21,17 @@ namespace engine {
 
 class FontLibrary;
 
-/// The OpenGL 3.3 core renderer. Per frame: the sky (a gradient dome or the camera's
-/// background colour), opaque meshes lit by the light and the ambient colour and fogged,
-/// instanced where mesh and material repeat; then blended meshes and sprites from far to
-/// near; then the user interface. Meshes and textures stay on the device until their owner
+/// The OpenGL 3.3 core renderer. Per frame: opaque meshes lit by the light and the ambient
+/// colour (per vertex) and fogged by their depth along the view, instanced where mesh and
+/// material repeat; the sky where nothing covers it (a gradient dome or the camera's
+/// background colour); blended meshes and sprites from far to near; the user interface. Meshes and textures stay on the device until their owner
 /// is gone, and are sent again when their `version` changes.
 class GlRenderer final : public Renderer {
 public:
     struct Stats {
         int drawCalls = 0;
+        /// Mesh copies sent to be drawn: those in view.
+        int meshesDrawn = 0;
         int meshUploads = 0;
         int textureUploads = 0;
     };
@@ -60,6 +62,8 @@ private:
         GLsizei indexCount = 0;
         std::uint32_t version = 0;
         std::weak_ptr<Mesh> source;
+        glm::vec3 centre{0.0f};  // a sphere around the vertices, for culling
+        float radius = 0.0f;
     };
     struct Instance {
         float model[16];
@@ -78,11 +82,14 @@ private:
     void Sweep();
     void EnsureQuadIndices(std::size_t quads);
 
-    void DrawSky(glm::ivec2 size);
+    void DrawSky();
     void SetWorldUniforms(const GlProgram& program);
     void BindMaterial(const Material& material, bool additive);
-    void DrawMeshes(const std::vector<RenderQueue::MeshDraw>& draws, std::size_t first, std::size_t count,
-                    std::size_t instanceBase);
+    void ExtractFrustum();
+    /// Adds the copy's instance when its bounding sphere is in view.
+    bool AddInstance(const RenderQueue::MeshDraw& draw, const GpuMesh& mesh);
+    void DrawMeshes(const RenderQueue::MeshDraw& draw, const GpuMesh& mesh, std::size_t firstInstance,
+                    std::size_t count);
     void DrawBlended();
     void DrawUi(glm::ivec2 size);
     void UploadAtlas();
@@ -107,6 +114,16 @@ private:
     RenderQueue queue_;
     UiDrawList ui_;
     UiBatch uiBatch_;
+    struct Group {
+        std::size_t draw;  // the run's first draw in the queue
+        std::size_t firstInstance, count;
+        float nearest;
+        GpuMesh* mesh;
+    };
+    static constexpr std::size_t NotDrawn = static_cast<std::size_t>(-1);
+    std::vector<Group> groups_;
+    std::vector<std::size_t> blendedInstance_;  // per blended mesh: its instance, or NotDrawn
+    glm::vec4 frustum_[6];
     std::vector<Instance> instances_;
     std::vector<SpriteVertex> spriteVertices_;
     glm::mat4 viewProjection_{1.0f};

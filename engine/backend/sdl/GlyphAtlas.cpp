@@ -8,9 +8,9 @@ namespace {
 constexpr int Padding = 1;  // keeps linear filtering from reaching a neighbour
 }
 
-GlyphAtlas::GlyphAtlas(int initialSize, int maxSize)
-    : size_(initialSize, initialSize), maxSize_(std::max(maxSize, initialSize)),
-      pixels_(static_cast<std::size_t>(initialSize) * initialSize, 0) {
+GlyphAtlas::GlyphAtlas(int initialSize, int maxSize, int channels)
+    : size_(initialSize, initialSize), maxSize_(std::max(maxSize, initialSize)), channels_(channels),
+      pixels_(static_cast<std::size_t>(initialSize) * initialSize * channels, 0) {
     dirty_.resized = true;
 }
 
@@ -27,10 +27,11 @@ bool GlyphAtlas::Grow() {
     if (size_.y < maxSize_) next.y *= 2;
     else if (size_.x < maxSize_) next.x *= 2;
     else return false;
-    std::vector<std::uint8_t> grown(static_cast<std::size_t>(next.x) * next.y, 0);
+    const auto c = static_cast<std::size_t>(channels_);
+    std::vector<std::uint8_t> grown(static_cast<std::size_t>(next.x) * next.y * c, 0);
     for (int y = 0; y < size_.y; ++y)
-        std::memcpy(&grown[static_cast<std::size_t>(y) * next.x], &pixels_[static_cast<std::size_t>(y) * size_.x],
-                    static_cast<std::size_t>(size_.x));
+        std::memcpy(&grown[static_cast<std::size_t>(y) * next.x * c], &pixels_[static_cast<std::size_t>(y) * size_.x * c],
+                    static_cast<std::size_t>(size_.x) * c);
     pixels_.swap(grown);
     size_ = next;
     dirty_.resized = true;
@@ -55,8 +56,8 @@ bool GlyphAtlas::Insert(glm::ivec2 size, const std::uint8_t* rows, int pitch, gl
             at = {best->x, best->y};
             best->x += w;
             for (int y = 0; y < size.y; ++y)
-                std::memcpy(&pixels_[static_cast<std::size_t>(at.y + y) * size_.x + at.x],
-                            rows + static_cast<std::ptrdiff_t>(y) * pitch, static_cast<std::size_t>(size.x));
+                std::memcpy(&pixels_[(static_cast<std::size_t>(at.y + y) * size_.x + at.x) * channels_],
+                            rows + static_cast<std::ptrdiff_t>(y) * pitch, static_cast<std::size_t>(size.x) * channels_);
             if (dirty_.first == dirty_.last) dirty_.first = at.y, dirty_.last = at.y + size.y;
             else dirty_.first = std::min(dirty_.first, at.y), dirty_.last = std::max(dirty_.last, at.y + size.y);
             return true;

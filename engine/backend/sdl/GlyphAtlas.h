@@ -7,20 +7,21 @@
 
 namespace engine {
 
-/// One-channel coverage bitmaps of glyphs packed on shelves in a single picture, which grows
-/// (doubling) when it fills. Places already given keep their pixel position when it grows, so
+/// Coverage bitmaps of glyphs (one byte per channel) packed on shelves in a single picture,
+/// which grows (doubling) when it fills. Places already given keep their pixel position when it grows, so
 /// users keep pixel coordinates and divide by the current size when they draw.
 class GlyphAtlas {
 public:
-    explicit GlyphAtlas(int initialSize = 512, int maxSize = 4096);
+    explicit GlyphAtlas(int initialSize = 512, int maxSize = 4096, int channels = 1);
 
-    /// Copies a `size` bitmap (rows from the top, `pitch` bytes apart) in with a free pixel
-    /// around it; false when it does not fit even at the largest size.
+    /// Copies a `size` bitmap (rows from the top, `pitch` bytes apart, `Channels()` bytes a
+    /// pixel) in with a free pixel around it; false when it does not fit even at the largest size.
     bool Insert(glm::ivec2 size, const std::uint8_t* rows, int pitch, glm::ivec2& at);
     /// Forgets every glyph; the generation changes so that holders of places can tell.
     void Clear();
 
     glm::ivec2 Size() const { return size_; }
+    int Channels() const { return channels_; }
     const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
     std::uint32_t Generation() const { return generation_; }
 
@@ -40,6 +41,7 @@ private:
 
     glm::ivec2 size_;
     int maxSize_;
+    int channels_;
     std::vector<std::uint8_t> pixels_;
     std::vector<Shelf> shelves_;
     int nextShelfY_ = 0;

@@ -81,9 +81,14 @@ void TextBatcher::Add(const UiDrawList::Item& item, UiBatch& batch) {
     const float groupAlpha = text.color.a > 0.0f ? item.alpha / text.color.a : 0.0f;
     const int outline = text.outline > 0.0f ? std::max(1, static_cast<int>(std::lround(text.outline * item.pixelScale))) : 0;
 
-    auto emit = [&](const Placed& p, int border, Color color) {
-        const FontLibrary::Glyph* g = fonts_.Rasterize(*p.face, p.glyph, px, text.fontStyle, border);
-        if (!g) return;
+    Color outlineColor = text.outlineColor;
+    outlineColor.a = outline > 0 ? outlineColor.a * groupAlpha : 0.0f;
+    for (const Placed& p : layout.glyphs) {
+        Color color = p.tinted ? p.color : text.color;
+        color.a *= groupAlpha;
+        if (color.a <= 0.0f && outlineColor.a <= 0.0f) continue;
+        const FontLibrary::Glyph* g = fonts_.Rasterize(*p.face, p.glyph, px, text.fontStyle, outline);
+        if (!g) continue;
         glm::vec2 origin = glm::vec2(item.toScreen * glm::vec4(p.pen, 0.0f, 1.0f));
         if (upright) origin = glm::round(origin);  // whole pixels keep small glyphs sharp
         const float x0 = static_cast<float>(g->bearing.x), x1 = x0 + static_cast<float>(g->size.x);
@@ -95,19 +100,9 @@ void TextBatcher::Add(const UiDrawList::Item& item, UiBatch& batch) {
         q.uvRect = {static_cast<float>(g->atlas.x), static_cast<float>(g->atlas.y + g->size.y),
                     static_cast<float>(g->size.x), -static_cast<float>(g->size.y)};
         q.color = color;
+        q.outline = outlineColor;
         q.source = UiBatch::Source::Atlas;
         batch.Add(q);
-    };
-    if (outline > 0) {
-        Color c = text.outlineColor;
-        c.a *= groupAlpha;
-        if (c.a > 0.0f)
-            for (const Placed& p : layout.glyphs) emit(p, outline, c);
-    }
-    for (const Placed& p : layout.glyphs) {
-        Color c = p.tinted ? p.color : text.color;
-        c.a *= groupAlpha;
-        if (c.a > 0.0f) emit(p, 0, c);
     }
 }
 

@@ -21,7 +21,7 @@ class TextBatcher {
 public:
     explicit TextBatcher(FontLibrary& fonts) : fonts_(fonts) {}
 
-    /// Appends the glyphs of a text item (its outline first, when it has one).
+    /// Appends the glyphs of a text item, each with its outline under it in the same quad.
     void Add(const UiDrawList::Item& item, UiBatch& batch);
     /// Forgets the layouts of texts that were not drawn for a while.
     void EndFrame();

@@ -15,7 +15,7 @@ namespace engine {
 /// The quads of one frame's user interface in drawing order, grouped into runs that share a
 /// texture. Each quad carries its own shape (rectangle, rounded rectangle, ellipse), which
 /// the shader cuts out with smooth edges, and takes its coverage either from an RGBA texture
-/// or from the glyph atlas.
+/// or from the glyph atlas (fill and outline in one quad).
 class UiBatch {
 public:
     enum class Shape : std::uint8_t { Rectangle = 0, Rounded = 1, Ellipse = 2 };
@@ -27,6 +27,7 @@ public:
         Color color;
         glm::vec4 local;  // x, y from the shape's centre and its half size, in pixels
         glm::vec3 shape;  // corner radius in pixels, Shape, Source
+        Color outline;    // glyphs: the colour of the atlas's second channel, under the fill
     };
     struct Run {
         std::uint32_t texture;  // GL name; ignored for the atlas
@@ -39,6 +40,8 @@ public:
         /// Texture coordinates at the corners: x, y (bottom left), width, height.
         glm::vec4 uvRect{0, 0, 1, 1};
         Color color{1.0f};
+        /// For glyphs: the outline's colour (clear for none).
+        Color outline{0.0f};
         /// The corners in the shape's own frame: from its centre, in pixels.
         std::array<glm::vec2, 4> local{};
         glm::vec2 halfSize{0.0f};
