@@ -6,8 +6,9 @@
 
 namespace engine {
 namespace {
-// Game time is a sum of frame times; a wait of exactly N frames must not slip by one.
-constexpr double kTimeEpsilon = 1e-9;
+// Game time is a sum of frame times and waits are often given as floats (0.1f is a little
+// above 0.1): a wait of exactly N frames must not slip by one.
+constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
 RoutineScheduler::~RoutineScheduler() {

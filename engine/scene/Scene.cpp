@@ -155,7 +155,8 @@ void Scene::RunFixedSteps() {
     fixedAccumulator_ += Time::FrameTime();
     int steps = 0;
     while (fixedAccumulator_ + 1e-9 >= Time::FixedStep && steps < MaxFixedSteps) {
-        for (auto& s : systems_) s->FixedStep(Time::FixedStep);
+        // Index loops: a contact handler may add a system (the tweens, on first use).
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(Time::FixedStep);
         fixedAccumulator_ -= Time::FixedStep;
         ++steps;
     }
@@ -177,7 +178,7 @@ void Scene::Step(double realSeconds) {
         if (c.started_) c.OnUpdate();
     });
     routines_.Tick();
-    for (auto& s : systems_) s->Update();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->Update();
     ForEachLive([](Component& c) {
         if (c.started_) c.OnLateUpdate();
     });

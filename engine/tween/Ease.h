@@ -47,7 +47,9 @@ public:
     /// The eased fraction at progress `t`; `t` is clamped to [0, 1].
     static float Evaluate(Type type, float t);
     /// `from` + (`to` − `from`) × Evaluate(type, t).
-    static float Interpolate(Type type, float from, float to, float t) { return from + (to - from) * Evaluate(type, t); }
+    static float Interpolate(Type type, float from, float to, float t) {
+        return from + (to - from) * Evaluate(type, t);
+    }
 };
 
 }  // namespace engine

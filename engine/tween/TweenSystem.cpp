@@ -19,8 +19,8 @@ TweenSystem& TweenSystem::Of(Scene& scene) {
 
 TweenSystem::TweenSystem() : lastGameTime_(Time::GameTime()) {}
 
-TweenSystem::Handle TweenSystem::Value(SceneObject& target, float from, float to, std::function<void(float)> onUpdate,
-                                       TweenSettings settings) {
+TweenSystem::Handle TweenSystem::Value(SceneObject& target, float from, float to,
+                                       std::function<void(float)> onUpdate, TweenSettings settings) {
     auto tween = std::make_unique<Tween>();
     tween->kind = Kind::Float;
     tween->target = Ref<SceneObject>(target);
@@ -32,7 +32,8 @@ TweenSystem::Handle TweenSystem::Value(SceneObject& target, float from, float to
 }
 
 TweenSystem::Handle TweenSystem::Value(SceneObject& target, const glm::vec4& from, const glm::vec4& to,
-                                       std::function<void(const glm::vec4&)> onUpdate, TweenSettings settings) {
+                                       std::function<void(const glm::vec4&)> onUpdate,
+                                       TweenSettings settings) {
     auto tween = std::make_unique<Tween>();
     tween->kind = Kind::Color;
     tween->target = Ref<SceneObject>(target);
@@ -43,7 +44,8 @@ TweenSystem::Handle TweenSystem::Value(SceneObject& target, const glm::vec4& fro
     return Add(std::move(tween));
 }
 
-TweenSystem::Handle TweenSystem::ScaleTo(SceneObject& target, const glm::vec3& scale, TweenSettings settings) {
+TweenSystem::Handle TweenSystem::ScaleTo(SceneObject& target, const glm::vec3& scale,
+                                         TweenSettings settings) {
     auto tween = std::make_unique<Tween>();
     tween->kind = Kind::Scale;
     tween->target = Ref<SceneObject>(target);
@@ -94,8 +96,8 @@ bool TweenSystem::IsRunning(Handle handle) const {
 }
 
 std::size_t TweenSystem::RunningCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(tweens_.begin(), tweens_.end(), [this](const auto& t) { return !t->done && !IsStale(*t); }));
+    return static_cast<std::size_t>(std::count_if(
+        tweens_.begin(), tweens_.end(), [this](const auto& t) { return !t->done && !IsStale(*t); }));
 }
 
 std::size_t TweenSystem::RunningCount(SceneObject& target) const {
@@ -141,7 +143,8 @@ void TweenSystem::Advance(Tween& tween, double dt) {
         Transform& transform = tween.target->GetTransform();
         if (tween.kind == Kind::Scale) tween.from = glm::vec4(transform.LocalScale(), 0.0f);
         if (tween.kind == Kind::Move)
-            tween.from = glm::vec4(tween.space == Space::Local ? transform.LocalPosition() : transform.Position(), 0.0f);
+            tween.from = glm::vec4(
+                tween.space == Space::Local ? transform.LocalPosition() : transform.Position(), 0.0f);
     }
     tween.passTime += dt;
     const double time = s.time;
@@ -152,8 +155,9 @@ void TweenSystem::Advance(Tween& tween, double dt) {
         }
         if (!Apply(tween, 1.0)) return;
         ++tween.passes;
-        const bool lastPass = s.loop == TweenSettings::Loop::None ||
-                              (s.loopCount != TweenSettings::Forever && tween.passes >= std::max(1, s.loopCount));
+        const bool lastPass =
+            s.loop == TweenSettings::Loop::None ||
+            (s.loopCount != TweenSettings::Forever && tween.passes >= std::max(1, s.loopCount));
         if (lastPass) {
             tween.done = true;
             if (s.onComplete) s.onComplete();
@@ -185,10 +189,14 @@ bool TweenSystem::Apply(Tween& tween, double progress) {
         case Kind::Color:
             if (tween.onColor) tween.onColor(value);
             break;
-        case Kind::Scale: target->GetTransform().SetLocalScale(glm::vec3(value)); break;
+        case Kind::Scale:
+            target->GetTransform().SetLocalScale(glm::vec3(value));
+            break;
         case Kind::Move:
-            if (tween.space == Space::Local) target->GetTransform().SetLocalPosition(glm::vec3(value));
-            else target->GetTransform().SetPosition(glm::vec3(value));
+            if (tween.space == Space::Local)
+                target->GetTransform().SetLocalPosition(glm::vec3(value));
+            else
+                target->GetTransform().SetPosition(glm::vec3(value));
             break;
     }
     return !tween.done && !IsStale(tween);

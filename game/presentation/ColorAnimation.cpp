@@ -20,9 +20,12 @@ engine::Routine ColorAnimation::BlinkRoutine() {
     while (true) {
         brinkIndex = (brinkIndex + 1) % static_cast<std::int32_t>(color.size());
         const engine::Color& c = color[static_cast<std::size_t>(brinkIndex)];
-        if (material) material->color = c;
-        else if (image) image->color = c;
-        else if (label) label->color = c;
+        if (material)
+            material->color = c;
+        else if (image)
+            image->color = c;
+        else if (label)
+            label->color = c;
         co_await engine::WaitSeconds(speed);
     }
 }

@@ -14,7 +14,7 @@ void MaterialAnimation::OnEnable() {
 
 void MaterialAnimation::Begin() {
     if (materials.empty()) return;  // nothing to cycle through
-    StopRoutine(changeRoutine);  // re-enabled without a deactivation: one routine only
+    StopRoutine(changeRoutine);     // re-enabled without a deactivation: one routine only
     changeRoutine = StartRoutine(ChangeRoutine());
 }
 

@@ -43,10 +43,13 @@ engine::Routine RippleAnimation::RunRoutine(float seconds, float tweenDelay, flo
 
     TweenSettings settings{.time = seconds, .delay = tweenDelay > 0.0f ? tweenDelay : 0.0f, .ease = easeType};
     settings.listener = this;
-    if (isLoop) settings.loop = loopPingPong ? TweenSettings::Loop::PingPong : TweenSettings::Loop::Restart;
-    else settings.onComplete = [this] { OnComplete(); };
-    engine::TweenSystem::Of(GetScene()).Value(Owner(), 0.0f, 1.0f, [this](float s) { SetValue(s); },
-                                              std::move(settings));
+    if (isLoop)
+        settings.loop = loopPingPong ? TweenSettings::Loop::PingPong : TweenSettings::Loop::Restart;
+    else
+        settings.onComplete = [this] { OnComplete(); };
+    engine::TweenSystem::Of(GetScene())
+        .Value(
+            Owner(), 0.0f, 1.0f, [this](float s) { SetValue(s); }, std::move(settings));
 }
 
 void RippleAnimation::SetValue(float step) {

@@ -46,10 +46,13 @@ engine::Routine TweenAlpha::RunRoutine(float fromAlpha, float toAlpha, float sec
 
     TweenSettings settings{.time = seconds, .delay = tweenDelay > 0.0f ? tweenDelay : 0.0f, .ease = easeType};
     settings.listener = this;
-    if (isLoop) settings.loop = loopPingPong ? TweenSettings::Loop::PingPong : TweenSettings::Loop::Restart;
-    else settings.onComplete = [this] { OnComplete(); };
-    engine::TweenSystem::Of(GetScene()).Value(Owner(), fromAlpha, toAlpha, [this](float a) { SetValue(a); },
-                                              std::move(settings));
+    if (isLoop)
+        settings.loop = loopPingPong ? TweenSettings::Loop::PingPong : TweenSettings::Loop::Restart;
+    else
+        settings.onComplete = [this] { OnComplete(); };
+    engine::TweenSystem::Of(GetScene())
+        .Value(
+            Owner(), fromAlpha, toAlpha, [this](float a) { SetValue(a); }, std::move(settings));
 }
 
 void TweenAlpha::SetValue(float alpha) {

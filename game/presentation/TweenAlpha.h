@@ -55,7 +55,8 @@ protected:
 
 private:
     bool HasTarget() const;
-    engine::Routine RunRoutine(float fromAlpha, float toAlpha, float seconds, float tweenDelay, float startDelay);
+    engine::Routine RunRoutine(float fromAlpha, float toAlpha, float seconds, float tweenDelay,
+                               float startDelay);
     void SetValue(float alpha);
     void OnComplete();
     engine::Routine CompleteRoutine();

@@ -16,16 +16,19 @@ void TweenColor::OnEnable() {
         targetText = Owner().GetComponent<engine::Text>();
         targetMaterial = nullptr;
         targetSpriteRenderer = nullptr;
-        if (auto* renderer = Owner().GetComponent<engine::MeshRenderer>()) targetMaterial = renderer->material;
+        if (auto* renderer = Owner().GetComponent<engine::MeshRenderer>())
+            targetMaterial = renderer->material;
         if (!targetMaterial) targetSpriteRenderer = Owner().GetComponent<engine::SpriteRenderer>();
     }
     if (playOnAwake) Run(time, delay, firstDelay);
 }
 
-bool TweenColor::HasTarget() const { return targetImage || targetText || targetMaterial || targetSpriteRenderer; }
+bool TweenColor::HasTarget() const {
+    return targetImage || targetText || targetMaterial || targetSpriteRenderer;
+}
 
-void TweenColor::Run(const engine::Color& fromColor, const engine::Color& toColor, float seconds, float tweenDelay,
-                     float startDelay) {
+void TweenColor::Run(const engine::Color& fromColor, const engine::Color& toColor, float seconds,
+                     float tweenDelay, float startDelay) {
     StartRoutine(RunRoutine(fromColor, toColor, seconds, tweenDelay, startDelay));
 }
 
@@ -43,10 +46,14 @@ engine::Routine TweenColor::RunRoutine(engine::Color fromColor, engine::Color to
 
     TweenSettings settings{.time = seconds, .delay = tweenDelay > 0.0f ? tweenDelay : 0.0f, .ease = easeType};
     settings.listener = this;
-    if (isLoop) settings.loop = loopPingPong ? TweenSettings::Loop::PingPong : TweenSettings::Loop::Restart;
-    else settings.onComplete = [this] { OnComplete(); };
-    engine::TweenSystem::Of(GetScene()).Value(
-        Owner(), fromColor, toColor, [this](const engine::Color& c) { SetValue(c); }, std::move(settings));
+    if (isLoop)
+        settings.loop = loopPingPong ? TweenSettings::Loop::PingPong : TweenSettings::Loop::Restart;
+    else
+        settings.onComplete = [this] { OnComplete(); };
+    engine::TweenSystem::Of(GetScene())
+        .Value(
+            Owner(), fromColor, toColor, [this](const engine::Color& c) { SetValue(c); },
+            std::move(settings));
 }
 
 void TweenColor::SetValue(const engine::Color& c) {

@@ -54,8 +54,8 @@ protected:
 
 private:
     bool HasTarget() const;
-    engine::Routine RunRoutine(engine::Color fromColor, engine::Color toColor, float seconds, float tweenDelay,
-                               float startDelay);
+    engine::Routine RunRoutine(engine::Color fromColor, engine::Color toColor, float seconds,
+                               float tweenDelay, float startDelay);
     void SetValue(const engine::Color& c);
     void OnComplete();
     engine::Routine CompleteRoutine();

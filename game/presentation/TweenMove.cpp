@@ -25,12 +25,14 @@ void TweenMove::Run(const glm::vec3& start, const glm::vec3& end, float seconds,
     isBusy = true;
     GetTransform().SetLocalPosition(start);
 
-    TweenSettings settings{.time = duration, .delay = tweenDelay != 0.0f ? tweenDelay : delay, .ease = easeType};
+    TweenSettings settings{
+        .time = duration, .delay = tweenDelay != 0.0f ? tweenDelay : delay, .ease = easeType};
     settings.listener = this;
     if (isLoop) settings.loop = loopPingPong ? TweenSettings::Loop::PingPong : TweenSettings::Loop::Restart;
     settings.onComplete = [this] { OnComplete(); };
     TweenSystem::Of(GetScene())
-        .MoveTo(Owner(), end, isLocal ? TweenSystem::Space::Local : TweenSystem::Space::World, std::move(settings));
+        .MoveTo(Owner(), end, isLocal ? TweenSystem::Space::Local : TweenSystem::Space::World,
+                std::move(settings));
 }
 
 void TweenMove::OnComplete() {

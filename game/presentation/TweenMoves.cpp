@@ -18,8 +18,10 @@ void TweenMoves::NextStep() {
         tweens.StopAll(Owner());
         if (completeActoveOff) Owner().SetActive(false);
         if (completeDestroy) {
-            if (auto* target = destroyObject.Get()) engine::Destroy(*target);
-            else engine::Destroy(Owner());
+            if (auto* target = destroyObject.Get())
+                engine::Destroy(*target);
+            else
+                engine::Destroy(Owner());
         }
         return;
     }

@@ -34,9 +34,12 @@ engine::Routine TweenScale::TweenRoutine(float tweenDelay) {
     }
     TweenSettings settings{.time = time, .delay = tweenDelay > 0.0f ? tweenDelay : 0.0f, .ease = easeType};
     settings.listener = this;
-    if (isLoop) settings.loop = loopPingPong ? TweenSettings::Loop::PingPong : TweenSettings::Loop::Restart;
-    else settings.onComplete = [this] { OnComplete(); };
-    engine::TweenSystem::Of(GetScene()).ScaleTo(Owner(), glm::vec3(scaleX, scaleY, scaleZ), std::move(settings));
+    if (isLoop)
+        settings.loop = loopPingPong ? TweenSettings::Loop::PingPong : TweenSettings::Loop::Restart;
+    else
+        settings.onComplete = [this] { OnComplete(); };
+    engine::TweenSystem::Of(GetScene())
+        .ScaleTo(Owner(), glm::vec3(scaleX, scaleY, scaleZ), std::move(settings));
 }
 
 void TweenScale::OnComplete() { StartRoutine(CompleteRoutine()); }

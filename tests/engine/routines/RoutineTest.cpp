@@ -50,6 +50,16 @@ TEST(Routine, WaitSecondsResumesOnTheFrameTheTimeIsReached) {
     EXPECT_EQ(r.log, std::vector<std::string>{"done"});
 }
 
+TEST(Routine, FloatWaitsDoNotSlipAFrame) {
+    TestWorld world;
+    auto& r = world.Scene().CreateObject("o").AddComponent<Runner>();
+    r.StartRoutine(r.WaitThenMark(0.1f, "done"));  // 0.1f is 0.100000001…
+    world.Step(5);
+    EXPECT_TRUE(r.log.empty());
+    world.Step(1);
+    EXPECT_EQ(r.log, std::vector<std::string>{"done"});
+}
+
 TEST(Routine, TimeScaleZeroFreezesGameTimeWaitsButNotRealTimeWaits) {
     TestWorld world;
     auto& r = world.Scene().CreateObject("o").AddComponent<Runner>();

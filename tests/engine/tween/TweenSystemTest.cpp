@@ -28,7 +28,8 @@ struct FloatTweenFixture : ::testing::Test {
 
     TweenSystem::Handle Start(float from, float to, TweenSettings settings) {
         settings.onComplete = [this] { ++completions; };
-        return tweens.Value(object, from, to, [this](float v) { values.push_back(v); }, std::move(settings));
+        return tweens.Value(
+            object, from, to, [this](float v) { values.push_back(v); }, std::move(settings));
     }
     float Last() const { return values.empty() ? -1000.0f : values.back(); }
 };
@@ -99,10 +100,13 @@ struct LoopCase {
 };
 
 const std::vector<LoopCase> kLoopCases = {
-    {"RestartBeginsAgainFromTheStart", Loop::Restart, TweenSettings::Forever, Ease::Type::Linear, 1.25, 0.25f, 0},
+    {"RestartBeginsAgainFromTheStart", Loop::Restart, TweenSettings::Forever, Ease::Type::Linear, 1.25, 0.25f,
+     0},
     {"PingPongRunsBack", Loop::PingPong, TweenSettings::Forever, Ease::Type::Linear, 1.25, 0.75f, 0},
-    {"PingPongBackPassMirrorsTheEase", Loop::PingPong, TweenSettings::Forever, Ease::Type::EaseInQuad, 1.25, 0.5625f, 0},
-    {"PingPongThirdPassRunsForwardAgain", Loop::PingPong, TweenSettings::Forever, Ease::Type::Linear, 2.25, 0.25f, 0},
+    {"PingPongBackPassMirrorsTheEase", Loop::PingPong, TweenSettings::Forever, Ease::Type::EaseInQuad, 1.25,
+     0.5625f, 0},
+    {"PingPongThirdPassRunsForwardAgain", Loop::PingPong, TweenSettings::Forever, Ease::Type::Linear, 2.25,
+     0.25f, 0},
     {"EndlessLoopNeverCompletes", Loop::PingPong, TweenSettings::Forever, Ease::Type::Linear, 10.0, 0.0f, 0},
     {"TwoRestartPassesEndAtTheEnd", Loop::Restart, 2, Ease::Type::Linear, 3.0, 1.0f, 1},
     {"TwoPingPongPassesEndBackAtTheStart", Loop::PingPong, 2, Ease::Type::Linear, 3.0, 0.0f, 1},
@@ -220,8 +224,8 @@ TEST(TweenSystem, ColourTweenRunsEveryChannel) {
     SceneObject& object = world.Scene().CreateObject("o");
     glm::vec4 colour{0.0f};
     TweenSystem::Of(world.Scene())
-        .Value(object, glm::vec4(1, 1, 1, 1), glm::vec4(0, 0.5f, 1, 0), [&](const glm::vec4& c) { colour = c; },
-               {.time = 1.0f});
+        .Value(object, glm::vec4(1, 1, 1, 1), glm::vec4(0, 0.5f, 1, 0),
+               [&](const glm::vec4& c) { colour = c; }, {.time = 1.0f});
     world.Step(30);
     EXPECT_NEAR(colour.r, 0.5f, 1e-4f);
     EXPECT_NEAR(colour.g, 0.75f, 1e-4f);
@@ -273,7 +277,8 @@ TEST(TweenSystem, ANewMoveReplacesTheEarlierMoveOfTheSameObjectButNotItsOtherTwe
     int firstCompletions = 0;
     float alpha = 0.0f;
     tweens.Value(object, 0.0f, 1.0f, [&](float v) { alpha = v; }, {.time = 1.0f});
-    tweens.MoveTo(object, {10, 0, 0}, TweenSystem::Space::Local, {.time = 1.0f, .onComplete = [&] { ++firstCompletions; }});
+    tweens.MoveTo(object, {10, 0, 0}, TweenSystem::Space::Local,
+                  {.time = 1.0f, .onComplete = [&] { ++firstCompletions; }});
     world.Step(30);
     tweens.MoveTo(object, {0, 4, 0}, TweenSystem::Space::Local, {.time = 0.5f});
     EXPECT_EQ(tweens.RunningCount(object), 2u);
@@ -287,4 +292,29 @@ TEST_F(FloatTweenFixture, AFloatDurationJustAboveAWholeNumberOfFramesEndsOnTheLa
     Start(0.0f, 1.0f, {.time = 0.2f});  // 0.2f is 0.20000000298…
     world.Step(12);
     EXPECT_EQ(completions, 1);
+}
+
+namespace {
+
+// Starts the scene's first tween from inside its own fixed step, as a contact handler would.
+struct ContactSystem : engine::SceneSystem {
+    SceneObject* object = nullptr;
+    float value = 0.0f;
+    void FixedStep(float) override {
+        if (!object) return;
+        TweenSystem::Of(object->GetScene())
+            .Value(*object, 0.0f, 1.0f, [this](float v) { value = v; }, {.time = 0.1f});
+        object = nullptr;
+    }
+};
+
+}  // namespace
+
+TEST(TweenSystem, MayBeAddedFromInsideAnotherSystemsStep) {
+    TestWorld world;
+    auto& contacts = world.Scene().AddSystem<ContactSystem>();
+    for (int i = 0; i < 7; ++i) world.Scene().AddSystem<engine::SceneSystem>();  // eight: a full list
+    contacts.object = &world.Scene().CreateObject("o");
+    world.RunSeconds(0.5);
+    EXPECT_FLOAT_EQ(contacts.value, 1.0f);
 }
