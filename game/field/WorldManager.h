@@ -44,10 +44,6 @@ public:
     bool IsRain() const { return isRain; }
     bool IsPause() const { return isPause; }
 
-    /// Sound numbers of the play screen used here.
-    static constexpr int RainSound = 14;
-    static constexpr int ThunderSound = 15;
-
 private:
     engine::Routine RainSeStart();
     engine::Routine ShowThunder();

@@ -108,7 +108,6 @@ public:
 protected:
     void OnStart() override;
     void OnUpdate() override;
-    void OnDestroy() override;
 
 private:
     friend struct PlayerControllerTestAccess;
