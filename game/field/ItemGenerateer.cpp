@@ -55,7 +55,9 @@ void ItemGenerateer::Generate(int count, const engine::Transform& centerPos, eng
         ItemData& row = **chosen;
 
         const glm::vec2 base = itemBasePos[slot];
-        const float shift = base.y > 0 ? static_cast<float>(ring) : base.y < 0 ? -static_cast<float>(ring) : 0.0f;
+        const float shift = base.y > 0   ? static_cast<float>(ring)
+                            : base.y < 0 ? -static_cast<float>(ring)
+                                         : 0.0f;
         const float jx = Utility::Random(-TreasureBlurre, TreasureBlurre);
         const float jz = Utility::Random(-TreasureBlurre, TreasureBlurre);
         const glm::vec3 c = centerPos.Position();
@@ -77,9 +79,8 @@ void ItemGenerateer::Generate(int count, const engine::Transform& centerPos, eng
     }
 }
 
-std::optional<std::vector<ItemGenerateer::ItemData>> ItemGenerateer::ParseTable(const std::string& text,
-                                                                              const std::string& fileName,
-                                                                              const TemplateLookup& lookup) {
+std::optional<std::vector<ItemGenerateer::ItemData>> ItemGenerateer::ParseTable(
+    const std::string& text, const std::string& fileName, const TemplateLookup& lookup) {
     std::vector<ItemData> rows;
     try {
         const auto json = nlohmann::json::parse(text);
@@ -88,9 +89,11 @@ std::optional<std::vector<ItemGenerateer::ItemData>> ItemGenerateer::ParseTable(
             const auto& name = entry.at("itemTemplate");
             row.itemTemplate = lookup ? lookup(name.get<std::string>()) : engine::Template();
             if (!row.itemTemplate.IsValid())
-                throw nlohmann::json::other_error::create(
-                    501, "no item template is named \"" + name.get<std::string>() + "\"; use Item1, Item2, Item3 or Item4",
-                    &name);
+                throw nlohmann::json::other_error::create(501,
+                                                          "no item template is named \"" +
+                                                              name.get<std::string>() +
+                                                              "\"; use Item1, Item2, Item3 or Item4",
+                                                          &name);
             entry.at("rate").get_to(row.rate);
             row.maxCount = entry.value("maxCount", 0);
             row.lotteryWait = entry.value("lotteryWait", 0);
@@ -105,7 +108,7 @@ std::optional<std::vector<ItemGenerateer::ItemData>> ItemGenerateer::ParseTable(
 }
 
 std::optional<std::vector<ItemGenerateer::ItemData>> ItemGenerateer::LoadTable(const std::string& name,
-                                                                             const TemplateLookup& lookup) {
+                                                                               const TemplateLookup& lookup) {
     auto text = engine::Resources::LoadText(name);
     if (!text) return std::nullopt;
     return ParseTable(*text, engine::Resources::PathOf(name).filename().string(), lookup);

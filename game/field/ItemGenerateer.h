@@ -47,8 +47,8 @@ public:
     static constexpr float TreasureBlurre = 0.05f;
     /// The drop pattern in pattern units (across, along).
     static constexpr std::array<glm::vec2, 7> itemBasePos{
-        glm::vec2{0, 0}, glm::vec2{-1, 1}, glm::vec2{1, 1}, glm::vec2{-1, -1},
-        glm::vec2{1, -1}, glm::vec2{0, 2}, glm::vec2{0, -2}};
+        glm::vec2{0, 0},  glm::vec2{-1, 1}, glm::vec2{1, 1}, glm::vec2{-1, -1},
+        glm::vec2{1, -1}, glm::vec2{0, 2},  glm::vec2{0, -2}};
 
     std::vector<ItemData> items;
 
@@ -65,9 +65,11 @@ public:
     /// "itemTemplate" naming the template and the other fields of `ItemData` under their own
     /// names. A table that cannot be read, or names a template `lookup` does not know, is
     /// refused with one error and gives nothing.
-    static std::optional<std::vector<ItemData>> LoadTable(const std::string& name, const TemplateLookup& lookup);
+    static std::optional<std::vector<ItemData>> LoadTable(const std::string& name,
+                                                          const TemplateLookup& lookup);
     /// As `LoadTable`, from text; `fileName` names it in the error.
-    static std::optional<std::vector<ItemData>> ParseTable(const std::string& text, const std::string& fileName,
+    static std::optional<std::vector<ItemData>> ParseTable(const std::string& text,
+                                                           const std::string& fileName,
                                                            const TemplateLookup& lookup);
 
 protected:

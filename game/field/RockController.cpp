@@ -40,7 +40,8 @@ bool RockController::HitBomb(engine::SceneObject& collider) {
     }
     if (auto* sound = sm.Get()) sound->PlaySe(GameScreenSound::EnemyBomb, 1.0f);
     GetScene().CreateCopy(crashEffect, parent).GetTransform().SetPosition(GetTransform().Position());
-    if (auto* items = ItemGenerateer::Instance()) items->Generate(GameData::RockItemCount, GetTransform(), parent);
+    if (auto* items = ItemGenerateer::Instance())
+        items->Generate(GameData::RockItemCount, GetTransform(), parent);
     engine::Destroy(Owner());
     return true;
 }

@@ -50,10 +50,11 @@ void RouteManager::OnUpdate() {
     for (std::size_t i = 0; i < routeParameters.size(); ++i) {
         if (CreateRoute(z + GameConst::CreateLength, routeParameters[i]) || reportedEmpty_[i]) continue;
         reportedEmpty_[i] = true;
-        engine::Log::Error("RouteManager: track " + std::to_string(i) + " has no eligible candidate at distance " +
-                           std::to_string(z) +
-                           "; it stops filling until one is. Give the track a candidate that is always eligible "
-                           "(rate above 0, lotteryDistance 0)");
+        engine::Log::Error(
+            "RouteManager: track " + std::to_string(i) + " has no eligible candidate at distance " +
+            std::to_string(z) +
+            "; it stops filling until one is. Give the track a candidate that is always eligible "
+            "(rate above 0, lotteryDistance 0)");
     }
 }
 
@@ -68,7 +69,8 @@ bool RouteManager::CreateRoute(float needCreatePos, RouteParameter& routeParamet
         }
         const auto g = engine::Random::Range(0, static_cast<int>(chosen->lotteryGroups.size()));
         BuildCount += 1;
-        if (!chosen->lotteryGroups.empty()) PlaceGroup(*chosen, chosen->lotteryGroups[static_cast<std::size_t>(g)], pos);
+        if (!chosen->lotteryGroups.empty())
+            PlaceGroup(*chosen, chosen->lotteryGroups[static_cast<std::size_t>(g)], pos);
 
         float gapFactor = 1.0f;
         if (routeParameter.isBuildGap)
@@ -135,7 +137,8 @@ void from_json(const nlohmann::json& j, RouteManager::RoutePiece& piece) {
     if (!no) {
         std::string names;
         for (int i = 0; i < RouteManager::PreabCount; ++i)
-            names += (i ? ", " : "") + std::string(RouteManager::PreabName(static_cast<RouteManager::PreabNo>(i)));
+            names +=
+                (i ? ", " : "") + std::string(RouteManager::PreabName(static_cast<RouteManager::PreabNo>(i)));
         throw nlohmann::json::other_error::create(
             501, "unknown template slot " + Quoted(slot.get<std::string>()) + "; use one of " + names, &slot);
     }
@@ -170,18 +173,25 @@ void from_json(const nlohmann::json& j, RouteManager::RouteParameter& track) {
 std::optional<std::string> RouteManager::Validate(const std::vector<RouteParameter>& tracks,
                                                   const std::vector<std::string>& trackNames) {
     for (std::size_t t = 0; t < tracks.size(); ++t) {
-        const std::string track = "track " + std::to_string(t) + " " + Quoted(t < trackNames.size() ? trackNames[t] : "");
+        const std::string track =
+            "track " + std::to_string(t) + " " + Quoted(t < trackNames.size() ? trackNames[t] : "");
         const auto& candidates = tracks[t].routeObject;
         const RouteObject* fallback = nullptr;
         for (std::size_t c = 0; c < candidates.size(); ++c) {
             const RouteObject& candidate = candidates[c];
-            const std::string where = track + ", candidate " + std::to_string(c) + " " + Quoted(candidate.name) + ": ";
-            if (candidate.rate < 0.0f) return where + "rate " + std::to_string(candidate.rate) + " is negative; use 0 to leave it out";
+            const std::string where =
+                track + ", candidate " + std::to_string(c) + " " + Quoted(candidate.name) + ": ";
+            if (candidate.rate < 0.0f)
+                return where + "rate " + std::to_string(candidate.rate) +
+                       " is negative; use 0 to leave it out";
             if (candidate.rate == 0.0f) continue;
             if (candidate.lotteryGroups.empty())
-                return where + "can be drawn (rate above 0) but has no lotteryGroups; add a group or set its rate to 0";
+                return where +
+                       "can be drawn (rate above 0) but has no lotteryGroups; add a group or set its rate to "
+                       "0";
             if (candidate.pitchShort <= 0.0f || candidate.pitchLong < 0.0f)
-                return where + "pitchShort must be above 0 and pitchLong 0 or above, or the track never advances";
+                return where +
+                       "pitchShort must be above 0 and pitchLong 0 or above, or the track never advances";
             if (!fallback && candidate.lotteryDistance <= 0.0f && candidate.triggerDistance <= 0.0f &&
                 candidate.firstLotteryPos <= 0.0f)
                 fallback = &candidate;
@@ -195,7 +205,8 @@ std::optional<std::string> RouteManager::Validate(const std::vector<RouteParamet
                           ? "has no candidate with a rate above 0"
                           : "can run out of eligible candidates: candidate " +
                                 std::to_string(first - candidates.begin()) + " " + Quoted(first->name) +
-                                " and every other one waits (triggerDistance, firstLotteryPos or lotteryDistance above 0)";
+                                " and every other one waits (triggerDistance, firstLotteryPos or "
+                                "lotteryDistance above 0)";
             }
             return track + ": " + why +
                    "; give it one candidate with rate above 0 and triggerDistance, firstLotteryPos and "
@@ -205,8 +216,8 @@ std::optional<std::string> RouteManager::Validate(const std::vector<RouteParamet
     return std::nullopt;
 }
 
-std::optional<std::vector<RouteManager::RouteParameter>> RouteManager::ParseTable(const std::string& text,
-                                                                                   const std::string& fileName) {
+std::optional<std::vector<RouteManager::RouteParameter>> RouteManager::ParseTable(
+    const std::string& text, const std::string& fileName) {
     std::vector<RouteParameter> tracks;
     std::vector<std::string> names;
     try {

@@ -125,7 +125,7 @@ private:
     RouteObject* DrawCandidate(RouteParameter& routeParameter, float z);
     void PlaceGroup(const RouteObject& candidate, const LotteryGroup& group, float pos);
 
-    float z_ = 0.0f;                  // distance travelled, the same throughout one filling
+    float z_ = 0.0f;                   // distance travelled, the same throughout one filling
     std::vector<bool> reportedEmpty_;  // per track: its stall has been logged
 };
 

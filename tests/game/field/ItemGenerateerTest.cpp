@@ -73,10 +73,10 @@ TEST_F(Drop, ItemsFollowThePatternAroundTheDestroyedObject) {
     const auto placed = Generate(15);
     // Pattern units times (0.5, 0.6): the centre, the diagonals, ahead and behind; then the
     // pattern again without its centre, two units further out along the course each time.
-    const std::vector<glm::vec2> expected{
-        {0, 0},      {-0.5f, 0.6f}, {0.5f, 0.6f},  {-0.5f, -0.6f}, {0.5f, -0.6f}, {0, 1.2f},     {0, -1.2f},
-        {-0.5f, 1.8f}, {0.5f, 1.8f}, {-0.5f, -1.8f}, {0.5f, -1.8f}, {0, 2.4f},     {0, -2.4f},    {-0.5f, 3.0f},
-        {0.5f, 3.0f}};
+    const std::vector<glm::vec2> expected{{0, 0},        {-0.5f, 0.6f},  {0.5f, 0.6f},  {-0.5f, -0.6f},
+                                          {0.5f, -0.6f}, {0, 1.2f},      {0, -1.2f},    {-0.5f, 1.8f},
+                                          {0.5f, 1.8f},  {-0.5f, -1.8f}, {0.5f, -1.8f}, {0, 2.4f},
+                                          {0, -2.4f},    {-0.5f, 3.0f},  {0.5f, 3.0f}};
     ASSERT_EQ(placed.size(), expected.size());
     const glm::vec3 centre = rock->GetTransform().Position();
     for (std::size_t i = 0; i < placed.size(); ++i) {

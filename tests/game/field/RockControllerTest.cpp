@@ -109,12 +109,14 @@ protected:
     int Shown() const { return rock->GetComponent<RockController>()->scoreManager->score; }
     int Count(const std::string& name) const {
         int n = 0;
-        for (engine::Transform* child : course->GetTransform().Children()) n += child->Owner().IsAlive() && child->Owner().Name() == name;
+        for (engine::Transform* child : course->GetTransform().Children())
+            n += child->Owner().IsAlive() && child->Owner().Name() == name;
         return n;
     }
     int Plays(GameScreenSound n) const {
         int plays = 0;
-        for (const std::string& r : audio.Requests(sources[static_cast<std::size_t>(n)]->Voice())) plays += r.rfind("play", 0) == 0;
+        for (const std::string& r : audio.Requests(sources[static_cast<std::size_t>(n)]->Voice()))
+            plays += r.rfind("play", 0) == 0;
         return plays;
     }
 

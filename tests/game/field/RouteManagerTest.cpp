@@ -38,7 +38,9 @@ struct ErrorCatcher {
 };
 
 RouteManager::RoutePiece Piece(PreabNo no, float left, float right) { return {no, left, right}; }
-RouteManager::LotteryGroup Group(std::vector<RouteManager::RoutePiece> pieces) { return {"", std::move(pieces)}; }
+RouteManager::LotteryGroup Group(std::vector<RouteManager::RoutePiece> pieces) {
+    return {"", std::move(pieces)};
+}
 RouteManager::RouteObject Candidate(float rate, float pitch, std::vector<RouteManager::LotteryGroup> groups) {
     RouteManager::RouteObject c;
     c.rate = rate;
@@ -115,8 +117,9 @@ TEST_F(Course, NothingIsLaidOutBeforeTheShipReachesZeroThenFortyUnitsAtOnce) {
 TEST_F(Course, ASinglePieceStandsExactlyAtTheTrackPositionAndLaterPiecesWithinTheBlur) {
     route->routeParameters = {
         Track({Candidate(1, 10, {Group({Piece(PreabNo::ROCK1, -1, 1)})})}, 0.0f),
-        Track({Candidate(1, 10, {Group({Piece(PreabNo::ROCK2, 0, 0), Piece(PreabNo::ROCK3, 0, 0),
-                                        Piece(PreabNo::BARREL, 0, 0)})})},
+        Track({Candidate(1, 10,
+                         {Group({Piece(PreabNo::ROCK2, 0, 0), Piece(PreabNo::ROCK3, 0, 0),
+                                 Piece(PreabNo::BARREL, 0, 0)})})},
               5.0f)};
     At(0.0f);
     std::map<int, std::vector<SceneObject*>> groups;
@@ -133,9 +136,10 @@ TEST_F(Course, ASinglePieceStandsExactlyAtTheTrackPositionAndLaterPiecesWithinTh
 }
 
 TEST_F(Course, PiecesStandInsideTheirLaneRange) {
-    route->routeParameters = {Track({Candidate(1, 1,
-                                               {Group({Piece(PreabNo::ROCK1, 1, 1), Piece(PreabNo::ROCK2, -1, -1),
-                                                       Piece(PreabNo::ROCK3, -0.5f, 0.5f)})})})};
+    route->routeParameters = {
+        Track({Candidate(1, 1,
+                         {Group({Piece(PreabNo::ROCK1, 1, 1), Piece(PreabNo::ROCK2, -1, -1),
+                                 Piece(PreabNo::ROCK3, -0.5f, 0.5f)})})})};
     At(0.0f);
     ASSERT_FALSE(Placed().empty());
     for (SceneObject* o : Placed()) {
@@ -164,7 +168,8 @@ class CourseGap : public Course, public ::testing::WithParamInterface<GapCase> {
 TEST_P(CourseGap, PitchWidensNearTheStartOfTheCourse) {
     const GapCase& c = GetParam();
     const float next = c.distance + 39.5f;
-    route->routeParameters = {Track({Candidate(1, 10, {Group({Piece(PreabNo::ROCK1, 0, 0)})})}, next, c.isBuildGap)};
+    route->routeParameters = {
+        Track({Candidate(1, 10, {Group({Piece(PreabNo::ROCK1, 0, 0)})})}, next, c.isBuildGap)};
     At(c.distance);
     ASSERT_EQ(Placed().size(), 1u);
     EXPECT_FLOAT_EQ(route->routeParameters[0].nextCreatePos - next, c.advance);
@@ -184,7 +189,8 @@ TEST_F(Course, PitchIsDrawnBetweenShortAndLong) {
     ASSERT_GE(placed.size(), 10u);
     std::set<float> gaps;
     for (std::size_t i = 1; i < placed.size(); ++i) {
-        const float gap = placed[i]->GetTransform().LocalPosition().z - placed[i - 1]->GetTransform().LocalPosition().z;
+        const float gap =
+            placed[i]->GetTransform().LocalPosition().z - placed[i - 1]->GetTransform().LocalPosition().z;
         EXPECT_GE(gap, 2.0f - 1e-4f);
         EXPECT_LE(gap, 4.0f + 1e-4f);
         gaps.insert(gap);
@@ -240,9 +246,11 @@ TEST_F(CourseLottery, ACandidateWaitsForItsTriggerDistance) {
 
 TEST_F(Course, GroupsAreCountedAcrossTracksAndEveryPieceCarriesItsGroupsCount) {
     route->routeParameters = {
-        Track({Candidate(1, 4, {Group({Piece(PreabNo::ROCK1, -1, -1), Piece(PreabNo::ROCK2, 0, 0),
-                                       Piece(PreabNo::ROCK3, 1, 1)})})}),
-        Track({Candidate(1, 5, {Group({Piece(PreabNo::BARREL, -1, 1), Piece(PreabNo::CANNON, -1, 1)})})}, 2.0f)};
+        Track({Candidate(1, 4,
+                         {Group({Piece(PreabNo::ROCK1, -1, -1), Piece(PreabNo::ROCK2, 0, 0),
+                                 Piece(PreabNo::ROCK3, 1, 1)})})}),
+        Track({Candidate(1, 5, {Group({Piece(PreabNo::BARREL, -1, 1), Piece(PreabNo::CANNON, -1, 1)})})},
+              2.0f)};
     At(0.0f);
     At(1.5f);
     const auto placed = Placed();
@@ -274,7 +282,8 @@ TEST_F(Course, AGroupWithoutPiecesStillAdvancesItsTrack) {
 TEST_F(Course, ATrackWithNothingEligibleStopsUntilACandidateIsAndSaysSoOnce) {
     auto late = Candidate(1, 5, {Group({Piece(PreabNo::ROCK2, 0, 0)})});
     late.triggerDistance = 3;
-    route->routeParameters = {Track({late}, 10.0f), Track({Candidate(1, 5, {Group({Piece(PreabNo::ROCK1, 0, 0)})})})};
+    route->routeParameters = {Track({late}, 10.0f),
+                              Track({Candidate(1, 5, {Group({Piece(PreabNo::ROCK1, 0, 0)})})})};
     ErrorCatcher catcher;
     At(0.0f);
     At(1.0f);
@@ -359,7 +368,8 @@ TEST_F(Course, RandomRollTurnsARocksRollObjectAndOtherObjectsThemselves) {
 
 // --- tables ----------------------------------------------------------------------------------
 
-constexpr const char* GoodTrack = R"({"name": "rocks", "isBuildGap": true, "nextCreatePos": 10, "routeObject": [
+constexpr const char* GoodTrack =
+    R"({"name": "rocks", "isBuildGap": true, "nextCreatePos": 10, "routeObject": [
     {"name": "single", "rate": 5, "randomRollY": true, "pitchShort": 4, "pitchLong": 8,
      "lotteryGroups": [{"name": "any lane", "routePieces": [{"templateNo": "ROCK1", "xposLeft": -1, "xposRight": 1}]}]},
     {"name": "treasure", "rate": 1, "triggerDistance": 100, "lotteryDistance": 50, "firstLotteryPos": 20,
@@ -400,7 +410,8 @@ TEST(CourseTable, RefusesABadTableWithOneErrorNamingTheFileTrackAndCandidate) {
         {R"({"lanes": []})", "course.json: key 'tracks' not found"},
         {R"({"tracks": [{"routeObject": [{"rate": 1, "pitchShort": 5, "lotteryGroups": [{"routePieces": [
              {"templateNo": "ROCK9", "xposLeft": 0, "xposRight": 0}]}]}]}]})",
-         "course.json: /tracks/0/routeObject/0/lotteryGroups/0/routePieces/0/templateNo: unknown template slot \"ROCK9\""},
+         "course.json: /tracks/0/routeObject/0/lotteryGroups/0/routePieces/0/templateNo: unknown template "
+         "slot \"ROCK9\""},
         {R"({"tracks": [{"routeObject": [{"rate": "often", "pitchShort": 5, "lotteryGroups": []}]}]})",
          "course.json: /tracks/0/routeObject/0/rate: type must be number"},
         {R"({"tracks": [)" + std::string(GoodTrack) + R"(, {"name": "walls", "routeObject": [)" + filler +
@@ -418,7 +429,8 @@ TEST(CourseTable, RefusesABadTableWithOneErrorNamingTheFileTrackAndCandidate) {
         {R"({"tracks": [{"name": "spaced", "routeObject": [{"name": "spaced rock", "rate": 1, "pitchShort": 5,
              "lotteryDistance": 10, "lotteryGroups": [{"routePieces": []}]}]}]})",
          "course.json: track 0 \"spaced\": can run out of eligible candidates: candidate 0 \"spaced rock\""},
-        {R"({"tracks": [{"name": "empty", "routeObject": []}]})", "course.json: track 0 \"empty\": has no candidates"},
+        {R"({"tracks": [{"name": "empty", "routeObject": []}]})",
+         "course.json: track 0 \"empty\": has no candidates"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tracks);
