@@ -33,7 +33,8 @@ glm::vec4 Dropdown::OptionCanvasRect(int index) const {
     const float canvasBottom = -Canvas::LogicalSize().y * 0.5f;
     // Above, the first option still comes first from the top.
     if (own.y - listHeight < canvasBottom)
-        return {own.x, own.y + own.w * static_cast<float>(static_cast<int>(options.size()) - index), own.z, own.w};
+        return {own.x, own.y + own.w * static_cast<float>(static_cast<int>(options.size()) - index), own.z,
+                own.w};
     return {own.x, own.y - own.w * static_cast<float>(index + 1), own.z, own.w};
 }
 

@@ -143,7 +143,8 @@ void EventSystem::EditKeys() {
     if (Input::KeyPressed(Key::Left)) field->SetCaret(field->Caret() - 1);
     if (Input::KeyPressed(Key::Right)) field->SetCaret(field->Caret() + 1);
     if (Input::KeyPressed(Key::Home)) field->SetCaret(0);
-    if (Input::KeyPressed(Key::End)) field->SetCaret(static_cast<int>(InputField::ToUtf32(field->GetText()).size()));
+    if (Input::KeyPressed(Key::End))
+        field->SetCaret(static_cast<int>(InputField::ToUtf32(field->GetText()).size()));
     if (Input::KeyPressed(Key::Return)) field->Unfocus();
 }
 

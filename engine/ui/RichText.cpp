@@ -16,14 +16,14 @@ struct NamedColor {
 
 // The colour names of HTML's basic palette, plus the few that common rich-text markup adds.
 constexpr std::array<NamedColor, 24> Names{{
-    {"aqua", Rgb(0, 255, 255)},      {"black", Rgb(0, 0, 0)},         {"blue", Rgb(0, 0, 255)},
-    {"brown", Rgb(165, 42, 42)},     {"cyan", Rgb(0, 255, 255)},      {"darkblue", Rgb(0, 0, 160)},
-    {"fuchsia", Rgb(255, 0, 255)},   {"green", Rgb(0, 128, 0)},       {"grey", Rgb(128, 128, 128)},
-    {"gray", Rgb(128, 128, 128)},    {"lightblue", Rgb(173, 216, 230)}, {"lime", Rgb(0, 255, 0)},
-    {"magenta", Rgb(255, 0, 255)},   {"maroon", Rgb(128, 0, 0)},      {"navy", Rgb(0, 0, 128)},
-    {"olive", Rgb(128, 128, 0)},     {"orange", Rgb(255, 165, 0)},    {"purple", Rgb(128, 0, 128)},
-    {"red", Rgb(255, 0, 0)},         {"silver", Rgb(192, 192, 192)},  {"teal", Rgb(0, 128, 128)},
-    {"white", Rgb(255, 255, 255)},   {"yellow", Rgb(255, 255, 0)},    {"pink", Rgb(255, 192, 203)},
+    {"aqua", Rgb(0, 255, 255)},    {"black", Rgb(0, 0, 0)},           {"blue", Rgb(0, 0, 255)},
+    {"brown", Rgb(165, 42, 42)},   {"cyan", Rgb(0, 255, 255)},        {"darkblue", Rgb(0, 0, 160)},
+    {"fuchsia", Rgb(255, 0, 255)}, {"green", Rgb(0, 128, 0)},         {"grey", Rgb(128, 128, 128)},
+    {"gray", Rgb(128, 128, 128)},  {"lightblue", Rgb(173, 216, 230)}, {"lime", Rgb(0, 255, 0)},
+    {"magenta", Rgb(255, 0, 255)}, {"maroon", Rgb(128, 0, 0)},        {"navy", Rgb(0, 0, 128)},
+    {"olive", Rgb(128, 128, 0)},   {"orange", Rgb(255, 165, 0)},      {"purple", Rgb(128, 0, 128)},
+    {"red", Rgb(255, 0, 0)},       {"silver", Rgb(192, 192, 192)},    {"teal", Rgb(0, 128, 128)},
+    {"white", Rgb(255, 255, 255)}, {"yellow", Rgb(255, 255, 0)},      {"pink", Rgb(255, 192, 203)},
 }};
 
 int HexDigit(char c) {

@@ -48,7 +48,8 @@ TextLayout TextLayout::Lay(const Text& text, glm::vec2 size, glm::vec2 origin, b
     std::vector<float> advance(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         const char32_t c = chars[static_cast<std::size_t>(i)].code;
-        advance[static_cast<std::size_t>(i)] = c == U'\n' || c == U'\r' ? 0.0f : metrics.Advance(c, fontSize, text.fontStyle);
+        advance[static_cast<std::size_t>(i)] =
+            c == U'\n' || c == U'\r' ? 0.0f : metrics.Advance(c, fontSize, text.fontStyle);
     }
     auto code = [&](int i) { return chars[static_cast<std::size_t>(i)].code; };
     auto adv = [&](int i) { return advance[static_cast<std::size_t>(i)]; };
@@ -103,7 +104,8 @@ TextLayout TextLayout::Lay(const Text& text, glm::vec2 size, glm::vec2 origin, b
     int shown = out.totalLines;
     if (bounded && text.verticalOverflow == Text::VerticalOverflow::Truncate) {
         shown = 0;
-        while (shown < out.totalLines && static_cast<float>(shown) * step + lineHeight <= size.y + Epsilon) ++shown;
+        while (shown < out.totalLines && static_cast<float>(shown) * step + lineHeight <= size.y + Epsilon)
+            ++shown;
     }
 
     float widest = 0.0f;
@@ -134,7 +136,9 @@ TextLayout TextLayout::Lay(const Text& text, glm::vec2 size, glm::vec2 origin, b
         line.top = origin.y + top - static_cast<float>(k) * step;
         line.baseline = line.top - ascent;
         line.width = l.width;
-        line.left = origin.x + (column == 0 ? 0.0f : column == 1 ? (size.x - l.width) * 0.5f : size.x - l.width);
+        line.left = origin.x + (column == 0   ? 0.0f
+                                : column == 1 ? (size.x - l.width) * 0.5f
+                                              : size.x - l.width);
         line.firstGlyph = static_cast<int>(out.glyphs.size());
         float x = line.left;
         for (int i = l.begin; i < l.end; ++i) {
@@ -159,6 +163,8 @@ TextLayout TextLayout::Build(const Text& text) {
 
 int TextLayout::VisibleCharacterCount(const Text& text) { return Build(text).visibleCharacters; }
 
-int TextLayout::VisibleCharacterCount(const Text& text, glm::vec2 size) { return Build(text, size).visibleCharacters; }
+int TextLayout::VisibleCharacterCount(const Text& text, glm::vec2 size) {
+    return Build(text, size).visibleCharacters;
+}
 
 }  // namespace engine

@@ -25,7 +25,8 @@ int DecodeAt(std::string_view s, std::size_t i, char32_t& cp) {
         return 0;
     }
     if (i + static_cast<std::size_t>(len) > s.size()) return -1;
-    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3f);
+    for (int k = 1; k < len; ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3f);
     return len;
 }
 

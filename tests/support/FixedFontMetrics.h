@@ -12,7 +12,9 @@ class FixedFontMetrics final : public engine::FontMetrics {
 public:
     explicit FixedFontMetrics(float advance = 10.0f, float lineHeight = 20.0f)
         : advance_(advance), lineHeight_(lineHeight) {}
-    float Advance(char32_t c, float, engine::Text::FontStyle) override { return c == U'\n' ? 0.0f : advance_; }
+    float Advance(char32_t c, float, engine::Text::FontStyle) override {
+        return c == U'\n' ? 0.0f : advance_;
+    }
     float LineHeight(float) override { return lineHeight_; }
     float Ascent(float) override { return lineHeight_ * 0.75f; }
 

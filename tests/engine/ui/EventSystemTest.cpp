@@ -72,8 +72,12 @@ struct UiWorld {
     }
 
     static glm::vec2 Screen(glm::vec2 canvasPoint) { return Canvas::CanvasToScreen(canvasPoint); }
-    void Down(glm::vec2 p) { feed.push_back([p] { Input::FeedPointerDown(Screen(p)); }); }
-    void Up(glm::vec2 p) { feed.push_back([p] { Input::FeedPointerUp(Screen(p)); }); }
+    void Down(glm::vec2 p) {
+        feed.push_back([p] { Input::FeedPointerDown(Screen(p)); });
+    }
+    void Up(glm::vec2 p) {
+        feed.push_back([p] { Input::FeedPointerUp(Screen(p)); });
+    }
     void Key(engine::Key k) {
         feed.push_back([k] {
             Input::FeedKeyDown(k);

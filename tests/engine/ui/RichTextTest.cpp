@@ -8,8 +8,8 @@
 #include "engine/ui/Utf8.h"
 
 using engine::Color;
-using engine::RichText;
 using engine::Rgb;
+using engine::RichText;
 
 namespace {
 
@@ -52,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"ShortHex", "<color=#0ff>ok</color>", {{"ok", Aqua}}},
         ParseCase{"LongHex", "<color=#FF8000>o</color>", {{"o", Rgb(255, 128, 0)}}},
         ParseCase{"HexWithAlpha", "<color=#ff000080>h</color>", {{"h", Rgb(255, 0, 0, 128)}}},
-        ParseCase{"Nested", "<color=red>a<color=#0ff>b</color>c</color>d",
+        ParseCase{"Nested",
+                  "<color=red>a<color=#0ff>b</color>c</color>d",
                   {{"a", Red}, {"b", Aqua}, {"c", Red}, {"d", Base}}},
         ParseCase{"OpenSpanRunsToTheEnd", "x<color=red>rest", {{"x", Base}, {"rest", Red}}},
         ParseCase{"UnknownNameShownAsWritten", "<color=plaid>p</color>", {{"<color=plaid>p</color>", Base}}},

@@ -35,7 +35,8 @@ struct TextLayoutTest : ::testing::Test {
         std::vector<std::string> out;
         for (const auto& line : layout.lines) {
             std::u32string s;
-            for (int i = 0; i < line.glyphCount; ++i) s += layout.glyphs[static_cast<std::size_t>(line.firstGlyph + i)].code;
+            for (int i = 0; i < line.glyphCount; ++i)
+                s += layout.glyphs[static_cast<std::size_t>(line.firstGlyph + i)].code;
             out.push_back(engine::Utf8::Encode(s));
         }
         return out;
@@ -143,7 +144,10 @@ TEST_F(TextLayoutTest, VisibleCharactersCountTheSourceUpToTheFirstCutCharacter) 
         {"a text that fits gives its whole length", "<color=red>ab</color>\ncd\n", {100, 100}, true, 25},
         {"lines below the rectangle are not counted", "l1\nl2\nl3\n", {100, 40}, false, 6},
         {"tags before the cut count with the shown part",
-         "<color=red>l1</color>\n<color=red>l2</color>\n", {100, 20}, true, 33},
+         "<color=red>l1</color>\n<color=red>l2</color>\n",
+         {100, 20},
+         true,
+         33},
         {"without rich text tags are characters like others", "<b>\n<i>\n", {100, 20}, false, 4},
         {"a wrapped line is cut where its second half starts", "aaaa bbbb", {45, 20}, false, 5},
         {"the empty line after a final line feed cuts nothing", "ab\n", {100, 20}, false, 3},
