@@ -29,8 +29,9 @@ bool IsTarget(const SceneObject& o) {
 SceneObject* HitIn(const Transform& t, glm::vec2 point) {
     SceneObject& o = t.Owner();
     if (!o.IsAlive() || !o.ActiveSelf()) return nullptr;
-    for (const CanvasGroup* group : o.GetComponents<CanvasGroup>())
-        if (group->Enabled() && !group->blocksRaycasts) return nullptr;
+    for (const auto& c : o.Components())
+        if (auto* group = dynamic_cast<const CanvasGroup*>(c.get()))
+            if (group->IsAlive() && group->Enabled() && !group->blocksRaycasts) return nullptr;
     const auto& children = t.Children();
     for (auto it = children.rbegin(); it != children.rend(); ++it)
         if (SceneObject* hit = HitIn(**it, point)) return hit;

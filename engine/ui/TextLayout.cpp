@@ -33,10 +33,11 @@ bool TextLayout::IsCjk(char32_t c) {
 int TextLayout::CharacterCount(std::string_view utf8) { return static_cast<int>(Utf8::Length(utf8)); }
 
 TextLayout TextLayout::Build(const Text& text, glm::vec2 size, glm::vec2 origin) {
-    return Lay(text, size, origin, true);
+    return Lay(text, size, origin, true, true);
 }
 
-TextLayout TextLayout::Lay(const Text& text, glm::vec2 size, glm::vec2 origin, bool bounded) {
+TextLayout TextLayout::Lay(const Text& text, glm::vec2 size, glm::vec2 origin, bool bounded,
+                           bool placeGlyphs) {
     TextLayout out;
     const std::u32string source = Utf8::Decode(text.text);
     out.sourceLength = static_cast<int>(source.size());
@@ -121,6 +122,8 @@ TextLayout TextLayout::Lay(const Text& text, glm::vec2 size, glm::vec2 origin, b
         }
     }
 
+    if (!placeGlyphs) return out;
+
     const float blockHeight = shown > 0 ? static_cast<float>(shown - 1) * step + lineHeight : 0.0f;
     const int column = static_cast<int>(text.alignment) % 3;
     const int row = static_cast<int>(text.alignment) / 3;
@@ -130,6 +133,8 @@ TextLayout TextLayout::Lay(const Text& text, glm::vec2 size, glm::vec2 origin, b
     const float ascent = metrics.Ascent(fontSize);
 
     out.lines.reserve(static_cast<std::size_t>(shown));
+    out.glyphs.reserve(
+        static_cast<std::size_t>(shown < out.totalLines ? raw[static_cast<std::size_t>(shown)].begin : n));
     for (int k = 0; k < shown; ++k) {
         const RawLine& l = raw[static_cast<std::size_t>(k)];
         Line line{};
@@ -158,13 +163,17 @@ TextLayout TextLayout::Build(const Text& text) {
         const glm::vec4 r = rect->LocalRect();
         return Build(text, {r.z, r.w}, {r.x, r.y});
     }
-    return Lay(text, glm::vec2(0.0f), glm::vec2(0.0f), false);
+    return Lay(text, glm::vec2(0.0f), glm::vec2(0.0f), false, true);
 }
 
-int TextLayout::VisibleCharacterCount(const Text& text) { return Build(text).visibleCharacters; }
+int TextLayout::VisibleCharacterCount(const Text& text) {
+    if (const RectTransform* rect = text.Owner().GetComponent<RectTransform>())
+        return VisibleCharacterCount(text, rect->Size());
+    return static_cast<int>(Utf8::Length(text.text));
+}
 
 int TextLayout::VisibleCharacterCount(const Text& text, glm::vec2 size) {
-    return Build(text, size).visibleCharacters;
+    return Lay(text, size, glm::vec2(0.0f), true, false).visibleCharacters;
 }
 
 }  // namespace engine

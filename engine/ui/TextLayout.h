@@ -12,10 +12,11 @@ namespace engine {
 
 /// A `Text` laid out in a rectangle with the current `FontMetrics`: line feeds break lines;
 /// with `HorizontalOverflow::Wrap` lines also wrap at spaces (the space a line wraps at is
-/// not drawn), before and after any CJK character, and inside a word too long for a line; lines are
-/// `LineHeight × lineSpacing` apart and placed by the text's alignment; with
+/// not drawn), before and after any CJK character, and inside a word too long for a line;
+/// lines are `LineHeight × lineSpacing` apart and placed by the text's alignment; with
 /// `VerticalOverflow::Truncate` a line that does not fit wholly inside the rectangle is cut
-/// off together with every line below it.
+/// off together with every line below it. A tag's colour goes to its glyphs only while the
+/// text's `richText` is on; otherwise tags are laid out as the characters they are.
 ///
 /// Characters are counted as code points of the source text, tags included, so counts can
 /// be compared with `CharacterCount(text.text)`.
@@ -64,7 +65,8 @@ public:
     /// of `RectTransform::LocalRect`). Without a rectangle nothing is cut and nothing wraps.
     static TextLayout Build(const Text& text);
 
-    /// `Build(text).visibleCharacters`: the part of the text that its rectangle shows.
+    /// `Build(text).visibleCharacters` without placing the glyphs: the part of the text that
+    /// its rectangle shows.
     static int VisibleCharacterCount(const Text& text);
     static int VisibleCharacterCount(const Text& text, glm::vec2 size);
     /// Code points in `utf8`, as the layouts count them.
@@ -73,7 +75,7 @@ public:
     static bool IsCjk(char32_t c);
 
 private:
-    static TextLayout Lay(const Text& text, glm::vec2 size, glm::vec2 origin, bool bounded);
+    static TextLayout Lay(const Text& text, glm::vec2 size, glm::vec2 origin, bool bounded, bool placeGlyphs);
 };
 
 }  // namespace engine

@@ -121,7 +121,7 @@ std::string CatchLog::KeyColorSet(std::string_view src) {
             continue;
         }
         if (c == '#') {
-            pending = "#";
+            pending.assign(1, '#');
             digits.clear();
             state = State::Key;
         } else {
