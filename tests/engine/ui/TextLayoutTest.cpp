@@ -55,6 +55,7 @@ TEST_F(TextLayoutTest, WrapsAtSpacesAndDropsTheSpaceItWrapsAt) {
 TEST_F(TextLayoutTest, AWordLongerThanTheLineIsBrokenBetweenCharacters) {
     EXPECT_EQ(Lines("abcdefghij", {45, 100}), (Strings{"abcd", "efgh", "ij"}));
     EXPECT_EQ(Lines("ab cdefghij", {45, 100}), (Strings{"ab", "cdef", "ghij"}));
+    EXPECT_EQ(Lines("abc", {5, 100}), (Strings{"a", "b", "c"})) << "a line holds at least one character";
 }
 
 TEST_F(TextLayoutTest, JapaneseWrapsOnEitherSideOfAnyCharacter) {
