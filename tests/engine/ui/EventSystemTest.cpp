@@ -217,6 +217,8 @@ struct InputFieldTest : EventSystemTest {
     InputFieldTest() {
         field.onEndEdit.AddListener([this](const std::string& s) { ended.push_back(s); });
     }
+    // The world ends after `ended`, and ending it ends the edit too.
+    ~InputFieldTest() override { field.onEndEdit.RemoveAllListeners(); }
     engine::EventSystem& Events() { return engine::EventSystem::Of(world.Scene()); }
 };
 
