@@ -71,9 +71,6 @@ public:
     static std::optional<std::vector<ItemData>> ParseTable(const std::string& text,
                                                            const std::string& fileName,
                                                            const TemplateLookup& lookup);
-
-protected:
-    void OnCreate() override { SingletonComponent<ItemGenerateer>::OnCreate(); }
 };
 
 }  // namespace tovira
