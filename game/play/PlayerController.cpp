@@ -319,7 +319,7 @@ void PlayerController::Crash(bool isBoss) {
         isBossCrash = true;
     }
 
-    SetPlayerHp(0);
+    if (GameData::PlayerHp() != 0) SetPlayerHp(0);  // a fatal hit has written its 0 already
     if (SoundManager* s = SoundOf(sm)) s->PlaySe(Sound::Crash, 1.0f);
     playerSpeed = 0.0f;
     if (auto* ship = shipController.Get()) ship->Crash();
