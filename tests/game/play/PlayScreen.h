@@ -111,7 +111,8 @@ public:
 
     /// Runs the first stage message out: the first frame in which the ship sails.
     void StartSailing() {
-        for (int i = 0; i < 400 && player->GetStatus() != PlayerController::Status::Running; ++i) world.Step();
+        for (int i = 0; i < 400 && player->GetStatus() != PlayerController::Status::Running; ++i)
+            world.Step();
     }
 
     /// An object of the course with a contact volume, at a world position.
@@ -209,7 +210,8 @@ private:
         const std::array<int, 3> looping{0, 9, 14};
         for (int i = 0; i < 16; ++i) {
             const bool loop = std::find(looping.begin(), looping.end(), i) != looping.end();
-            sources.push_back(&root->AddComponent<engine::SoundSource>(Clip("game" + std::to_string(i)), loop));
+            sources.push_back(
+                &root->AddComponent<engine::SoundSource>(Clip("game" + std::to_string(i)), loop));
         }
         sound->Setup(*root);
 
@@ -275,7 +277,8 @@ private:
         engine::SceneObject& digits = Child("Digits", hp);
         hpCounter = &digits.AddComponent<ScoreManager>();
         for (int d = 0; d < 2; ++d)
-            hpCounter->scoreList.push_back(&Child("Digit" + std::to_string(d), digits).AddComponent<NumberUI>());
+            hpCounter->scoreList.push_back(
+                &Child("Digit" + std::to_string(d), digits).AddComponent<NumberUI>());
         ship->scoreManager = hpCounter;
         ship->barrierEffect = &Child("Barrier", shipObject, {0, 0, 0}, true);
         ship->getHpEffect = &Child("GetHp", shipObject, {0, 0, 0}, false);
@@ -296,13 +299,19 @@ private:
         player->gameoverDialog = &Child("GameoverDialog", display);
         player->errorDialog = &Child("ErrorDialog", display);
         player->pauseDialog = &Child("PauseDialog", display);
-        player->enemyCrashEffect = engine::Template("EnemyCrashEffect", [](engine::SceneObject& o) { o.SetTag("Effect"); });
-        player->itemGetEffect = engine::Template("ItemGetEffect", [](engine::SceneObject& o) { o.SetTag("ItemEffect"); });
+        player->enemyCrashEffect =
+            engine::Template("EnemyCrashEffect", [](engine::SceneObject& o) { o.SetTag("Effect"); });
+        player->itemGetEffect =
+            engine::Template("ItemGetEffect", [](engine::SceneObject& o) { o.SetTag("ItemEffect"); });
         player->itemGetEffectParents = &effects;
 
         // Boundaries: player bombs vanish ahead of the ship, enemy bombs behind it.
-        Child("playerOutside", *advance, {0, 0, 15}).AddComponent<engine::TriggerVolume>().SetBox({0, 0, 0}, {10, 10, 1});
-        Child("enemyOutside", *advance, {0, 0, -4}).AddComponent<engine::TriggerVolume>().SetBox({0, 0, 0}, {10, 10, 1});
+        Child("playerOutside", *advance, {0, 0, 15})
+            .AddComponent<engine::TriggerVolume>()
+            .SetBox({0, 0, 0}, {10, 10, 1});
+        Child("enemyOutside", *advance, {0, 0, -4})
+            .AddComponent<engine::TriggerVolume>()
+            .SetBox({0, 0, 0}, {10, 10, 1});
     }
 };
 

@@ -142,8 +142,10 @@ TEST_P(PlayerControllerFlick, EndsInLane) {
     for (const char* c = GetParam().script; *c; ++c) {
         if (*c == 'L') play.player->OnFlickLeft();
         if (*c == 'R') play.player->OnFlickRight();
-        if (*c == '-') play.world.RunSeconds(0.5);
-        else play.world.Step();
+        if (*c == '-')
+            play.world.RunSeconds(0.5);
+        else
+            play.world.Step();
     }
     EXPECT_EQ(play.player->playerXpos, GetParam().lane);
     EXPECT_FLOAT_EQ(play.LrX(), GetParam().lane * GameConst::RouteXPitch);
@@ -246,8 +248,8 @@ struct ContactCase {
 };
 
 const std::vector<ContactCase> kContacts = {
-    {"Rock", 4, 1, false},      {"Enemy1", 4, 5, false},    {"Enemy2", 4, 10, false}, {"Enemy3", 4, 15, false},
-    {"Enemy4", 0, 0, true},     {"EnemyBomb", 4, 0, false}, {"BossBomb", 4, 0, false},
+    {"Rock", 4, 1, false},  {"Enemy1", 4, 5, false},    {"Enemy2", 4, 10, false},  {"Enemy3", 4, 15, false},
+    {"Enemy4", 0, 0, true}, {"EnemyBomb", 4, 0, false}, {"BossBomb", 4, 0, false},
 };
 
 class PlayerControllerContact : public ::testing::TestWithParam<ContactCase> {};
@@ -305,7 +307,8 @@ TEST_P(PlayerControllerRock, Rammed) {
 
 INSTANTIATE_TEST_SUITE_P(HitPoints, PlayerControllerRock,
                          ::testing::Values(RockCase{"AtOneItWrecksTheShipAndScoresNothing", 1, true, 0, 0},
-                                           RockCase{"AtTwoItCostsOneIsDestroyedAndScoresOne", 2, false, 1, 1}),
+                                           RockCase{"AtTwoItCostsOneIsDestroyedAndScoresOne", 2, false, 1,
+                                                    1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlayerControllerBlink, ContactsDuringTheBlinkingCostNothingButStillDestroyWhatTheyTouch) {
@@ -411,7 +414,8 @@ TEST_P(PlayerControllerHeart, AddsOneUpToNinetyNine) {
     EXPECT_TRUE(play.Played(GameScreenSound::GetItem));
 }
 
-INSTANTIATE_TEST_SUITE_P(HitPoints, PlayerControllerHeart, ::testing::Values(HeartCase{98, 99}, HeartCase{99, 99}),
+INSTANTIATE_TEST_SUITE_P(HitPoints, PlayerControllerHeart,
+                         ::testing::Values(HeartCase{98, 99}, HeartCase{99, 99}),
                          [](const auto& info) { return "From" + std::to_string(info.param.hp); });
 
 TEST(PlayerControllerPickUp, ASuperBombPackGivesFortySuperBombs) {
@@ -516,7 +520,8 @@ TEST(PlayerControllerWreck, AWreckDuringALaneChangeIsRestoredInTheTargetLane) {
     EXPECT_TRUE(play.ship->hp->ActiveSelf());
     EXPECT_FALSE(play.ship->smokeEffect->ActiveSelf());
     EXPECT_FALSE(rock);
-    EXPECT_NEAR(play.player->NextFireWaitCounter(), 0.5 - Frame, 1e-6);  // the update counts it down after the restore
+    EXPECT_NEAR(play.player->NextFireWaitCounter(), 0.5 - Frame,
+                1e-6);  // the update counts it down after the restore
     EXPECT_TRUE(play.sound->IsPlaying(GameScreenSound::Bgm));
 }
 

@@ -29,7 +29,8 @@ constexpr double Frame = 1.0 / 60.0;
 std::vector<SceneObject*> Coins(PlayScreen& play) {
     std::vector<SceneObject*> out;
     for (engine::Transform* child : play.ui->GetTransform().Children())
-        if (child->Owner().IsAlive() && child->Owner().GetComponent<TweenMove>()) out.push_back(&child->Owner());
+        if (child->Owner().IsAlive() && child->Owner().GetComponent<TweenMove>())
+            out.push_back(&child->Owner());
     return out;
 }
 
