@@ -30,8 +30,6 @@ void ShowText(const engine::Ref<engine::Text>& text, bool on) {
 }
 }  // namespace
 
-void UiController::OnCreate() { SingletonComponent<UiController>::OnCreate(); }
-
 void UiController::OnStart() {
     if (auto* parent = GetTransform().Parent())
         rectTransform = parent->Owner().GetComponent<engine::RectTransform>();

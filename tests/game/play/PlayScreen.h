@@ -126,15 +126,14 @@ public:
     /// The same, right where the ship is: the next physics step reports the contact.
     engine::SceneObject& PlaceOnShip(const std::string& tag) { return Place(tag, ShipPosition()); }
     /// Places it on the ship and runs frames until the contact has been delivered (a frame of
-    /// 1/60 s may hold no physics step).
-    engine::SceneObject& Ram(const std::string& tag) {
-        engine::SceneObject& o = PlaceOnShip(tag);
-        engine::Ref<engine::SceneObject> ref(o);
+    /// 1/60 s may hold no physics step). The object may be gone by then, hence the Ref.
+    engine::Ref<engine::SceneObject> Ram(const std::string& tag) {
+        engine::Ref<engine::SceneObject> ref(PlaceOnShip(tag));
         for (int i = 0; i < 3; ++i) {
             world.Step();
             if (!ref || player->HitObject() == ref.Get()) break;
         }
-        return o;
+        return ref;
     }
 
     glm::vec3 ShipPosition() const { return lr->GetTransform().Position(); }

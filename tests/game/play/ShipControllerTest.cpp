@@ -24,9 +24,9 @@ TEST(ShipControllerSetup, TheChosenShipIsShownAndOnlyItsVolumeReportsContacts) {
     EXPECT_NEAR(glm::distance(play.ship->hp->GetTransform().Position(), hpAt), 0.0f, 1e-5f);
 
     play.StartSailing();
-    SceneObject& rock = play.Ram("Rock");
+    engine::Ref<SceneObject> rock = play.Ram("Rock");
     EXPECT_EQ(GameData::PlayerHp(), 2);
-    EXPECT_FALSE(rock.IsAlive());
+    EXPECT_FALSE(rock);
 }
 
 TEST(ShipControllerEffects, AfterACrashTheHitPointsStayHiddenUntilShownAgain) {

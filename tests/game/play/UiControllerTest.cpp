@@ -26,11 +26,11 @@ namespace {
 
 constexpr double Frame = 1.0 / 60.0;
 
-std::vector<SceneObject*> Coins(PlayScreen& play) {
-    std::vector<SceneObject*> out;
+std::vector<engine::Ref<SceneObject>> Coins(PlayScreen& play) {
+    std::vector<engine::Ref<SceneObject>> out;
     for (engine::Transform* child : play.ui->GetTransform().Children())
         if (child->Owner().IsAlive() && child->Owner().GetComponent<TweenMove>())
-            out.push_back(&child->Owner());
+            out.push_back(child->Owner());
     return out;
 }
 
@@ -220,7 +220,7 @@ TEST(UiControllerCoin, ASmallCoinStartsWhereTheCameraSeesItAndLandsOnTheCoinCoun
     play.world.Step();
     play.ui->AddCoin(glm::vec3(0, 3, 10), 1, false);  // straight ahead of the camera
     play.ui->AddCoin(glm::vec3(2, 3, 10), 1, false);  // off to one side
-    std::vector<SceneObject*> coins = Coins(play);
+    std::vector<engine::Ref<SceneObject>> coins = Coins(play);
     ASSERT_EQ(coins.size(), 2u);
     const glm::vec3 centre = coins[0]->GetTransform().LocalPosition();
     EXPECT_NEAR(centre.x, 0.0f, 1e-3f);
@@ -235,7 +235,7 @@ TEST(UiControllerCoin, ABigCoinStartsAtTheCentreShowsItsCountAndScale) {
     PlayScreen play;
     play.world.Step();
     play.ui->AddCoin(glm::vec2(0, 0), 30, true, 0.8f);
-    std::vector<SceneObject*> coins = Coins(play);
+    std::vector<engine::Ref<SceneObject>> coins = Coins(play);
     ASSERT_EQ(coins.size(), 1u);
     EXPECT_EQ(coins[0]->Name(), "BigCoin");
     EXPECT_EQ(coins[0]->GetComponentInChildren<engine::Text>()->text, "30");
