@@ -10,7 +10,9 @@
 #include "engine/scene/Scene.h"
 #include "game/core/GameConst.h"
 #include "game/core/GameData.h"
+#include "game/core/PlayStats.h"
 #include "game/core/Utility.h"
+#include "game/field/CourseObject.h"
 #include "game/field/RockController.h"
 
 namespace tovira {
@@ -118,6 +120,8 @@ void RouteManager::PlaceGroup(const RouteObject& candidate, const LotteryGroup& 
         const float x = engine::Random::Range(piece.xposLeft, piece.xposRight);
         const float nextBlur = engine::Random::Range(-GameConst::RouteZBlurred, GameConst::RouteZBlurred);
         copy.GetTransform().SetLocalPosition({x * GameConst::RouteXPitch, 0.0f, pos + blur});
+        copy.AddComponent<CourseObject>();
+        ++PlayStats::placed;
         if (candidate.randomRollY) {
             const float angle = Utility::Random(0.0f, 180.0f);
             engine::SceneObject* turned = &copy;
