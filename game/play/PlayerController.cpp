@@ -1,0 +1,432 @@
+#include "game/play/PlayerController.h"
+
+#include <algorithm>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/Log.h"
+#include "engine/app/Trace.h"
+#include "engine/input/Input.h"
+#include "engine/physics/TriggerVolume.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/Time.h"
+#include "game/core/GameConst.h"
+#include "game/core/GameData.h"
+#include "game/field/BombController.h"
+#include "game/field/WorldManager.h"
+#include "game/online/EventManager.h"
+#include "game/play/ShipController.h"
+#include "game/play/UiController.h"
+#include "game/presentation/SoundManager.h"
+
+namespace tovira {
+
+namespace {
+using Sound = GameScreenSound;
+using Trigger = EventManager::EVENT_TRIGGER;
+
+constexpr float LaneX(int lane) { return static_cast<float>(lane) * GameConst::RouteXPitch; }
+
+void Show(const engine::Ref<engine::SceneObject>& object, bool on) {
+    if (auto* o = object.Get()) o->SetActive(on);
+}
+
+void SetPlayerHp(int hp) {
+    GameData::SetPlayerHp(hp);
+    engine::Trace::Write("hp", {{"hp", hp}});
+}
+
+bool HasTag(const engine::SceneObject& o) { return !o.Tag().empty() && o.Tag() != "Untagged"; }
+
+// The manager outlives the screen; fetch it again if it was not there at start.
+SoundManager* SoundOf(engine::Ref<SoundManager>& sm) {
+    if (!sm) sm = SoundManager::Instance();
+    return sm.Get();
+}
+}  // namespace
+
+void PlayerController::OnStart() {
+    instance = this;
+    isPause = false;
+    uiController = UiController::Instance();
+    sm = SoundManager::Instance();
+    playerObject = playerAdvance;
+    status = Status::Start;
+    if (auto* lr = playerLR.Get()) normalRotation = lr->GetTransform().LocalRotation();
+
+    playerBombInterval = nextFireWaitCounter = GameData::PlayerBombInterval();
+    playerSpeed = GameData::PlayerMaxSpeed;
+
+    Show(continueDialog, false);
+    Show(gameoverDialog, false);
+    Show(pauseDialog, false);
+
+    SetPlayerHp(GameData::PlayerHeartCount() + GameData::HeartItemCount);
+
+    if (auto* ship = shipController.Get()) {
+        engine::Ref<PlayerController> self(this);
+        ship->Setup([self](engine::SceneObject& other) {
+            if (PlayerController* pc = self.Get()) pc->OnCollider(other);
+        });
+        ship->ShowScore();
+    } else {
+        engine::Log::Error(
+            "PlayerController: shipController is not set; the ship will neither show nor take contacts");
+    }
+    if (!playerAdvance || !playerLR)
+        engine::Log::Error(
+            "PlayerController: playerAdvance and playerLR must be set on the play screen; the ship cannot "
+            "move");
+
+    StartRoutine(ShowStageMessage(Status::Running, true, 0.0f));
+}
+
+engine::Routine PlayerController::ShowStageMessage(Status newStatus, bool startBgm, float afterWait) {
+    WorldManager* world = WorldManager::Instance();
+    const int n = (world ? world->StageId() : 0) + 1;
+    if (UiController* ui = uiController.Get()) ui->ShowStage(n);
+    EventManager::Send(Trigger::stage_start, "stage_id", n);
+    if (world) world->SetWorld();
+    engine::Trace::Write("stage", {{"stage", n}});
+
+    co_await engine::WaitSeconds(3.0);
+
+    if (newStatus != Status::Start) status = newStatus;
+    if (startBgm)
+        if (SoundManager* s = SoundOf(sm)) s->PlayBgm(Sound::Bgm);
+    if (afterWait > 0.0f) co_await engine::WaitSeconds(afterWait);
+}
+
+void PlayerController::OnUpdate() {
+    isMove = false;
+    if (engine::Input::BackPressed()) BackKey();
+    if (isPause) return;
+
+    engine::SceneObject* lr = playerLR.Get();
+    engine::SceneObject* advance = playerAdvance.Get();
+    if (!lr || !advance) return;
+
+    const float dt = engine::Time::FrameTime();
+    const glm::vec3 lrPos = lr->GetTransform().LocalPosition();
+    float x = lrPos.x;
+
+    switch (status) {
+        case Status::Continue:
+            ContinueRestore();
+            break;
+        case Status::Left:
+            x -= GameConst::PlayerMoveSideSpeed * dt;
+            if (x <= LaneX(playerXpos)) {
+                x = LaneX(playerXpos);
+                status = Status::Running;
+            }
+            isMove = true;
+            break;
+        case Status::Right:
+            x += GameConst::PlayerMoveSideSpeed * dt;
+            if (x >= LaneX(playerXpos)) {
+                x = LaneX(playerXpos);
+                status = Status::Running;
+            }
+            isMove = true;
+            break;
+        case Status::Running:
+            isMove = true;
+            break;
+        case Status::Crash:
+            CrashCountdown();
+            break;
+        case Status::Start:
+        case Status::Wait:
+        case Status::GameOver:
+            break;
+    }
+
+    // Runs in every status, so a phase of sailing starts with a shot.
+    nextFireWaitCounter -= dt;
+
+    ShipController* ship = shipController.Get();
+    if (isMove) {
+        if (invincibleTime < 0.0f) {
+            invincibleTime += dt;
+            // Reaching exactly 0 also ends the blinking; otherwise the effect could stay hidden.
+            if (invincibleTime >= 0.0f) {
+                invincibleTime = 0.0f;
+                Show(invincibleEffect, true);
+            } else {
+                invincibleBrinkTime += dt;
+                if (invincibleBrinkTime >= GameConst::InvincibleBrinkSpeed) {
+                    if (auto* effect = invincibleEffect.Get()) effect->SetActive(!effect->ActiveSelf());
+                    invincibleBrinkTime = 0.0f;
+                }
+            }
+        } else if (invincibleTime > 0.0f) {
+            invincibleTime = std::max(0.0f, invincibleTime - dt);
+        }
+        if (ship) ship->ShowBarrierEffect(invincibleTime > 0.0f);
+
+        if (bossMode == BossMode::None) {
+            playerSpeed = std::min(playerSpeed + Acceleration * dt, GameData::PlayerMaxSpeed);
+        } else {
+            playerSpeed -= Acceleration * dt;
+            if (bossMode == BossMode::Battle && playerSpeed < GameData::BossBattlePlayerMaxSpeed)
+                playerSpeed = GameData::BossBattlePlayerMaxSpeed;
+            if (bossMode == BossMode::Clear && playerSpeed < 0.0f) playerSpeed = 0.0f;
+        }
+
+        lr->GetTransform().SetLocalPosition({x, lrPos.y, lrPos.z});
+
+        if (bossMode != BossMode::Clear) {
+            glm::vec3 a = advance->GetTransform().LocalPosition();
+            a.z += playerSpeed * dt;
+            advance->GetTransform().SetLocalPosition(a);
+            if (nextFireWaitCounter <= 0.0f) Fire();
+        }
+    }
+
+    if (ship) ship->Wake(playerSpeed > 0.0f);
+}
+
+void PlayerController::Fire() {
+    UiController* ui = uiController.Get();
+    const bool isSuper = ui && ui->SuperBombLastCount() > 0;
+    if (isSuper)
+        if (SoundManager* s = SoundOf(sm)) s->PlaySe(Sound::SuperCannon, 1.0f);
+    const engine::Template& tmpl = isSuper ? superBomb : bomb;
+
+    if (tmpl.IsValid()) {
+        engine::SceneObject& copy = GetScene().CreateCopy(tmpl, GetTransform().Parent());
+        copy.SetName(bomb.Name());
+        if (auto* start = bombStartPos.Get())
+            copy.GetTransform().SetPosition(start->GetTransform().Position());
+        if (auto* b = copy.GetComponent<BombController>()) {
+            b->Fire(GameData::BombSpeed, "playerOutside");
+        } else {
+            engine::Log::Error("PlayerController: the bomb template \"" + tmpl.Name() +
+                               "\" has no BombController; the copy is removed");
+            engine::Destroy(copy);
+        }
+    } else {
+        engine::Log::Error(std::string("PlayerController: the ") + (isSuper ? "super-bomb" : "bomb") +
+                           " template is not set on the play screen; nothing is fired");
+    }
+
+    if (ui) ui->SubSuperBombCount();
+    nextFireWaitCounter = isSuper ? GameConst::PlayerSuperBombInterval : playerBombInterval;
+}
+
+void PlayerController::OnFlickLeft() {
+    if (status == Status::Running && playerXpos >= 0) {
+        playerXpos -= 1;
+        status = Status::Left;
+    }
+}
+
+void PlayerController::OnFlickRight() {
+    if (status == Status::Running && playerXpos <= 0) {
+        playerXpos += 1;
+        status = Status::Right;
+    }
+}
+
+// ---- contacts
+
+void PlayerController::OnCollider(engine::SceneObject& other) {
+    hitObject = &other;
+    if (!HasTag(other)) return;
+    UiController* ui = uiController.Get();
+    const std::string& tag = other.Tag();
+
+    if (tag == "Rock") {
+        if (!Hit(true, GameConst::RockDamage, false) && ui) ui->AddScore(GameConst::RockScore);
+    } else if (tag == "Enemy1" || tag == "Enemy2" || tag == "Enemy3") {
+        const std::size_t i = static_cast<std::size_t>(tag.back() - '1');
+        if (!Hit(true, GameConst::EnemyDamage[i], false) && ui) ui->AddScore(GameConst::EnemyScore[i]);
+    } else if (tag == "Enemy4") {
+        Hit(true, GameConst::EnemyDamage[3], true);
+    } else if (tag == "EnemyBomb" || tag == "BossBomb") {
+        Hit(false, GameConst::BombDamage, false);
+    } else if (tag == "Item1") {
+        GetItem1();
+    } else if (tag == "Item2") {
+        GetItem2();
+    } else if (tag == "Item3") {
+        GetItem3();
+    }
+}
+
+bool PlayerController::Hit(bool showCrashEffect, int damage, bool isBoss) {
+    if ((isBoss || invincibleTime == 0.0f) && bossMode != BossMode::Clear) {
+        engine::Log::Info("DAMAGE = " + std::to_string(damage) +
+                          "PlayerHp = " + std::to_string(GameData::PlayerHp()));
+        SetPlayerHp(GameData::PlayerHp() - damage);
+        if (GameData::PlayerHp() <= 0) {
+            Crash(isBoss);
+            return true;
+        }
+    }
+
+    engine::SceneObject* other = hitObject.Get();
+    if (showCrashEffect && other && enemyCrashEffect.IsValid()) {
+        engine::SceneObject& effect = GetScene().CreateCopy(enemyCrashEffect, other->GetTransform().Parent());
+        effect.GetTransform().SetPosition(other->GetTransform().Position());
+    }
+    ShipController* ship = shipController.Get();
+    if (ship) ship->ShowScore();
+    if (SoundManager* s = SoundOf(sm)) s->PlaySe(Sound::EnemyBomb, 1.0f);
+    if (ship) {
+        engine::Transform* parent = GetTransform().Parent();
+        ship->HitEffect(parent ? &parent->Owner() : nullptr);
+    }
+    if (other) engine::Destroy(*other);
+    return false;
+}
+
+void PlayerController::GetItem1() {
+    if (SoundManager* s = SoundOf(sm)) s->PlaySe(Sound::Item1, 1.0f);
+    if (itemGetEffect.IsValid()) {
+        engine::SceneObject* parent = itemGetEffectParents.Get();
+        engine::SceneObject& effect =
+            GetScene().CreateCopy(itemGetEffect, parent ? &parent->GetTransform() : nullptr);
+        effect.GetTransform().SetLocalPosition({0.0f, 0.0f, 0.0f});
+    }
+    engine::SceneObject* coin = hitObject.Get();
+    if (UiController* ui = uiController.Get(); ui && coin)
+        ui->AddCoin(coin->GetTransform().Position(), 1, false);
+    if (coin) engine::Destroy(*coin);
+    hitObject = nullptr;
+}
+
+void PlayerController::GetItem2() {
+    if (auto* ship = shipController.Get()) ship->GetHp();
+    if (SoundManager* s = SoundOf(sm)) s->PlaySe(Sound::GetItem, 1.0f);
+    if (auto* item = hitObject.Get()) engine::Destroy(*item);
+    hitObject = nullptr;
+}
+
+void PlayerController::GetItem3() {
+    if (SoundManager* s = SoundOf(sm)) s->PlaySe(Sound::GetItem, 1.0f);
+    if (UiController* ui = uiController.Get()) ui->AddSuperBombCount(GameConst::SuperBombCount);
+    if (auto* item = hitObject.Get()) engine::Destroy(*item);
+    hitObject = nullptr;
+}
+
+void PlayerController::GetItem5() {
+    if (SoundManager* s = SoundOf(sm)) s->PlaySe(Sound::Item4, 1.0f);
+    invincibleTime = GameData::BarrierTime;
+    if (auto* item = hitObject.Get()) engine::Destroy(*item);
+    hitObject = nullptr;
+}
+
+void PlayerController::Crash(bool isBoss) {
+    if (isBoss) {
+        bossMode = BossMode::None;
+        if (UiController* ui = uiController.Get()) ui->BossOn(false);
+        isBossCrash = true;
+    }
+
+    if (GameData::PlayerHp() != 0) SetPlayerHp(0);  // a fatal hit has written its 0 already
+    if (SoundManager* s = SoundOf(sm)) s->PlaySe(Sound::Crash, 1.0f);
+    playerSpeed = 0.0f;
+    if (auto* ship = shipController.Get()) ship->Crash();
+
+    engine::SceneObject* other = hitObject.Get();
+    if (other)
+        for (engine::TriggerVolume* volume : other->GetComponents<engine::TriggerVolume>())
+            volume->SetEnabled(false);
+    engine::Trace::Write("wreck", {{"by", other ? other->Tag() : std::string()}, {"boss", isBoss}});
+
+    if (auto* lr = playerLR.Get()) {
+        engine::Transform& t = lr->GetTransform();
+        t.SetLocalRotation(normalRotation);
+        t.Rotate({-30.0f, 0.0f, 0.0f});
+        glm::vec3 p = t.LocalPosition();
+        p.y = -0.13f;
+        t.SetLocalPosition(p);
+    }
+
+    crashCounter = CrashWait;
+    AllBomnDestroy();
+    status = Status::Crash;
+    if (auto* ship = shipController.Get()) ship->Wake(false);
+}
+
+void PlayerController::AllBomnDestroy() {
+    if (auto* other = hitObject.Get();
+        other && (other->CompareTag("EnemyBomb") || other->CompareTag("BossBomb")))
+        hitObject = nullptr;
+    engine::Scene& scene = GetScene();
+    for (const char* tag : {"BossBomb", "EnemyBomb", "PlayerBomb"})
+        for (engine::SceneObject* b : scene.FindAllWithTag(tag)) engine::Destroy(*b);
+}
+
+// ---- after the wreck
+
+void PlayerController::CrashCountdown() {
+    if (SoundManager* s = SoundOf(sm)) s->StopBgm();
+    if (WorldManager* world = WorldManager::Instance()) world->Pause();
+    if (UiController* ui = uiController.Get()) ui->StopTimer();
+    crashCounter -= engine::Time::FrameTime();
+    if (crashCounter > 0.0f) return;
+
+    if (auto* ship = shipController.Get()) ship->CrashOff();
+    status = Status::Wait;
+    // The continue offer or the game over takes over from here.
+    onWreckWait.Invoke();
+}
+
+void PlayerController::ContinueRestore() {
+    SetPlayerHp(GameData::PlayerHeartCount() + GameData::HeartItemCount);
+    ShipController* ship = shipController.Get();
+    if (ship) ship->ShowScore();
+    if (SoundManager* s = SoundOf(sm)) s->PlayBgm(bossMode != BossMode::None ? Sound::Boss : Sound::Bgm);
+    if (WorldManager* world = WorldManager::Instance()) world->Resume();
+    if (UiController* ui = uiController.Get()) ui->RestartTimer();
+
+    if (auto* lr = playerLR.Get()) {
+        engine::Transform& t = lr->GetTransform();
+        glm::vec3 p = t.LocalPosition();
+        p.x = LaneX(playerXpos);
+        t.SetLocalPosition(p);
+    }
+    if (ship) {
+        ship->SmokeOff();
+        ship->Wake(true);
+    }
+    if (auto* other = hitObject.Get()) engine::Destroy(*other);
+    hitObject = nullptr;
+    if (auto* lr = playerLR.Get()) {
+        engine::Transform& t = lr->GetTransform();
+        t.SetLocalRotation(normalRotation);
+        glm::vec3 p = t.LocalPosition();
+        p.y = 0.0f;
+        t.SetLocalPosition(p);
+    }
+    nextFireWaitCounter = playerBombInterval;
+    status = Status::Running;
+    invincibleTime = -GameData::InvincibleTime;
+}
+
+// ---- boss battle and pause: only what other components read today
+
+void PlayerController::BossBattleStart(float bossPosZ) {
+    bossMode = BossMode::Battle;
+    bossPos = bossPosZ;
+}
+
+void PlayerController::SetBossClear(glm::vec3 bossPos) {
+    (void)bossPos;
+    bossMode = BossMode::Clear;
+}
+
+void PlayerController::BackKey() {
+    if (UiController* ui = uiController.Get(); ui && ui->IsShowLoading()) return;
+    if (!isPause) OnPause();
+}
+
+void PlayerController::OnPause() {
+    engine::Log::Info("PlayerController: the pause dialog is not part of the play yet");
+}
+
+}  // namespace tovira

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/routines/Routine.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Template.h"
+
+namespace tovira {
+
+class ShipController;
+class SoundManager;
+class UiController;
+struct PlayerControllerTestAccess;
+
+/// Runs one play from the player's side: the status machine, the ship's advance and lane
+/// changes, firing, the blinking while invulnerable, the stage messages, and what contacts do
+/// to the ship. Lives on the play screen and is reached through `Instance()`.
+///
+/// The ship rides on two carriers: `playerAdvance` moves along z, its child `playerLR` along x
+/// between the lanes and carries the ship model. Bombs are created under this component's
+/// parent object.
+class PlayerController : public engine::Component {
+public:
+    enum class Status : int {
+        Start = 0,     // before the first stage message ends; as a new status: keep the current one
+        Continue = 1,  // a continue was granted; the next frame restores the ship
+        Running = 2,
+        Left = 3,
+        Right = 4,
+        Crash = 5,  // wrecked, for `CrashWait` seconds
+        Wait = 6,   // waiting for the continue decision, the game over or the end of the play
+        GameOver = 7,
+    };
+    enum class BossMode : int { None = 0, Battle = 1, Clear = 2 };
+
+    static constexpr float Acceleration = 0.5f;
+    static constexpr float CrashWait = 1.0f;
+
+    // Scene references, set on the play screen.
+    engine::Ref<engine::SceneObject> playerAdvance;
+    engine::Ref<engine::SceneObject> playerLR;
+    engine::Ref<ShipController> shipController;
+    engine::Ref<engine::SceneObject> bombStartPos;
+    /// The ordinary bomb and the super bomb; each carries a `BombController`, a `PhysicsBody`
+    /// and the tag "PlayerBomb".
+    engine::Template bomb;
+    engine::Template superBomb;
+    engine::Ref<engine::SceneObject> invincibleEffect;
+    engine::Ref<engine::SceneObject> pauseButton;
+    engine::Ref<engine::SceneObject> continueDialog;
+    engine::Ref<engine::SceneObject> gameoverDialog;
+    engine::Ref<engine::SceneObject> errorDialog;
+    engine::Ref<engine::SceneObject> pauseDialog;
+    /// Wreck effect of a rammed object, made where that object was.
+    engine::Template enemyCrashEffect;
+    /// Coin pick-up effect, made under `itemGetEffectParents` (a display object).
+    engine::Template itemGetEffect;
+    engine::Ref<engine::SceneObject> itemGetEffectParents;
+    engine::Template bigTreasure;
+    engine::Ref<engine::SceneObject> foamEffect;
+
+    /// The target lane: −1 left, 0 centre, 1 right. The scene may start the ship elsewhere.
+    int playerXpos = 0;
+
+    /// Raised when the status turns to `Wait` after a wreck (the crash display has ended).
+    engine::Event<> onWreckWait;
+
+    /// The controller of the current play, or null.
+    static PlayerController* Instance() { return instance.Get(); }
+
+    Status GetStatus() const { return status; }
+    BossMode GetBossMode() const { return bossMode; }
+    float BossPos() const { return bossPos; }
+    /// The ship sails this frame (status `Running`, `Left` or `Right`); enemies move only then.
+    bool IsMove() const { return isMove; }
+    /// The advancing carrier (`playerAdvance`).
+    engine::SceneObject* PlayerObject() const { return playerObject.Get(); }
+
+    float PlayerSpeed() const { return playerSpeed; }
+    /// 0 vulnerable; −t: t seconds of blinking left; +t: t seconds of barrier left.
+    float InvincibleTime() const { return invincibleTime; }
+    float CrashCounter() const { return crashCounter; }
+    float NextFireWaitCounter() const { return nextFireWaitCounter; }
+    int ContinueCount() const { return continueCount; }
+    bool IsPause() const { return isPause; }
+    bool IsBossCrash() const { return isBossCrash; }
+    /// The object of the last contact, while it exists.
+    engine::SceneObject* HitObject() const { return hitObject.Get(); }
+
+    /// Bound to the flick detector's `Left` and `Right`.
+    void OnFlickLeft();
+    void OnFlickRight();
+
+    /// Called by the boss when it starts, with its z.
+    void BossBattleStart(float bossPosZ);
+    /// Called by the boss when its hit points are gone, with its world position.
+    void SetBossClear(glm::vec3 bossPos);
+
+    /// Bound to the on-screen pause button; the Back key calls it too.
+    void OnPause();
+
+protected:
+    void OnStart() override;
+    void OnUpdate() override;
+
+private:
+    friend struct PlayerControllerTestAccess;
+
+    engine::Routine ShowStageMessage(Status newStatus, bool startBgm, float afterWait);
+    void Fire();
+    void BackKey();
+    void CrashCountdown();
+    void ContinueRestore();
+
+    void OnCollider(engine::SceneObject& other);
+    bool Hit(bool showCrashEffect, int damage, bool isBoss);
+    void GetItem1();
+    void GetItem2();
+    void GetItem3();
+    /// The barrier pick-up; no contact tag leads here yet.
+    void GetItem5();
+    void Crash(bool isBoss);
+    void AllBomnDestroy();
+
+    static inline engine::Ref<PlayerController> instance;
+
+    Status status = Status::Start;
+    float playerSpeed = 0.0f;
+    bool isPause = false;
+    float crashCounter = 0.0f;
+    glm::quat normalRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    engine::Ref<SoundManager> sm;
+    engine::Ref<UiController> uiController;
+    float nextFireWaitCounter = 0.0f;
+    float playerBombInterval = 0.0f;
+    float invincibleTime = 0.0f;
+    float invincibleBrinkTime = 0.0f;
+    int continueCount = 0;
+    BossMode bossMode = BossMode::None;
+    float bossPos = 0.0f;
+    bool isBossCrash = false;
+    engine::Ref<engine::SceneObject> hitObject;
+    bool isMove = false;
+    engine::Ref<engine::SceneObject> playerObject;
+};
+
+}  // namespace tovira

@@ -1,0 +1,190 @@
+#include "game/play/UiController.h"
+
+#include <glm/mat4x4.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/app/Log.h"
+#include "engine/app/Trace.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Canvas.h"
+#include "game/core/GameConst.h"
+#include "game/core/GameData.h"
+#include "game/core/SaveData.h"
+#include "game/online/EventManager.h"
+#include "game/online/RankingManager.h"
+#include "game/presentation/TweenMove.h"
+
+namespace tovira {
+
+namespace {
+void Show(const engine::Ref<engine::SceneObject>& object, bool on) {
+    if (auto* o = object.Get()) o->SetActive(on);
+}
+void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
+    if (auto* t = text.Get()) t->text = value;
+}
+void ShowText(const engine::Ref<engine::Text>& text, bool on) {
+    if (auto* t = text.Get()) t->Owner().SetActive(on);
+}
+}  // namespace
+
+void UiController::OnStart() {
+    if (auto* parent = GetTransform().Parent())
+        rectTransform = parent->Owner().GetComponent<engine::RectTransform>();
+    if (auto* t = scoreText.Get()) scoreTween = t->Owner().GetComponent<TweenColor>();
+
+    superBombLastCount = 0;
+    ShowText(superBombCount, false);
+
+    score = 0;
+    SetText(scoreText, std::to_string(score));
+    GameData::SetCoin(0);
+    SetText(coinText, std::to_string(GameData::Coin()));
+    bossCount = 0;
+
+    timer = 0.0f;
+    lastTimer = 0;
+    isTimerOn = true;
+    ShowTimer();
+    ShowText(timerText, false);
+
+    Show(superBombButton, GameData::SuperBombItemCount > 0);
+    ShowSuperBombButtonCount();
+}
+
+void UiController::OnUpdate() {
+    if (!isTimerOn) return;
+    timer += engine::Time::FrameTime();
+    if (static_cast<std::int32_t>(timer) != lastTimer) {
+        lastTimer = static_cast<std::int32_t>(timer);
+        ShowTimer();
+    }
+}
+
+void UiController::ShowTimer() { SetText(timerText, "TIME " + std::to_string(lastTimer)); }
+
+bool UiController::IsShowLoading() const {
+    auto* l = loading.Get();
+    return l && l->ActiveInHierarchy();
+}
+
+void UiController::ShowStage(int num) {
+    SetText(stageText, "STAGE" + std::to_string(num));
+    Show(stage, true);
+}
+
+void UiController::AddSuperBombCount(int count) {
+    superBombLastCount += count;
+    SetText(superBombCount, std::to_string(superBombLastCount));
+    ShowText(superBombCount, true);
+}
+
+void UiController::SubSuperBombCount() {
+    superBombLastCount = superBombLastCount > 0 ? superBombLastCount - 1 : 0;
+    SetText(superBombCount, std::to_string(superBombLastCount));
+    ShowText(superBombCount, superBombLastCount > 0);
+}
+
+void UiController::AddScore(int count) {
+    if (auto* tween = scoreTween.Get()) tween->Run(-1.0f, 0.0f, 0.0f);
+    score += count;
+    SetText(scoreText, std::to_string(score));
+    isNewScore = RankingManager::UpdateScore(score);
+    engine::Trace::Write("score", {{"score", score}});
+}
+
+void UiController::AddBoss() {
+    bossCount += 1;
+    RankingManager::UpdateBoss(bossCount);
+}
+
+void UiController::AddCoin(glm::vec3 position, int count, bool type) {
+    glm::vec2 uiPos{0.0f};
+    if (!type) {
+        glm::vec2 screen{0.0f};
+        if (auto* camera = worldCamera.Get())
+            screen = glm::vec2(camera->WorldToScreenPoint(position, engine::Input::ScreenSize()));
+        const glm::vec2 canvasPoint = engine::Canvas::ScreenToCanvas(screen);
+        uiPos = canvasPoint;
+        if (auto* rect = rectTransform.Get())
+            uiPos = glm::vec2(glm::inverse(rect->CanvasMatrix()) * glm::vec4(canvasPoint, 0.0f, 1.0f));
+    }
+    AddCoin(uiPos, count, type, 1.0f);
+}
+
+void UiController::AddCoin(glm::vec2 uiPos, int count, bool type, float scale) {
+    const engine::Template& coinTemplate = type ? bigCoin : enemyCoin;
+    if (!coinTemplate.IsValid()) {
+        engine::Log::Error(
+            "UiController: no coin template set for this kind of coin; the coin is credited "
+            "without its flight. Set enemyCoin and bigCoin on the play screen");
+        AddCoin(count);
+        return;
+    }
+    engine::SceneObject& coin = GetScene().CreateCopy(coinTemplate, &GetTransform());
+    // The token's label shows the coins it brings, and the big coin grows with the boss.
+    if (auto* label = coin.GetComponentInChildren<engine::Text>(true)) {
+        label->text = std::to_string(count);
+        coin.GetTransform().SetLocalScale(glm::vec3(scale));
+    }
+    auto* move = coin.GetComponent<TweenMove>();
+    if (!move) {
+        engine::Log::Warning("UiController: the coin template \"" + coinTemplate.Name() +
+                             "\" has no TweenMove; the coin is credited without its flight");
+        engine::Destroy(coin);
+        AddCoin(count);
+        return;
+    }
+    engine::Ref<UiController> self(this);
+    move->SetCompleteActionInt(
+        [self](int value) {
+            if (UiController* ui = self.Get()) ui->AddCoin(value);
+        },
+        count);
+    coin.SetActive(true);
+    glm::vec3 to{0.0f};
+    if (auto* target = coinPos.Get()) to = target->GetTransform().Position();
+    move->isLocal = false;
+    move->Run({uiPos.x, uiPos.y, 0.0f}, to, -1.0f, 0.0f);
+}
+
+void UiController::AddCoin(int value) {
+    GameData::SetCoin(GameData::Coin() + value);
+    SaveData::SetCoin(SaveData::Coin() + value);
+    SetText(coinText, std::to_string(GameData::Coin()));
+    engine::Trace::Write("coin", {{"value", value}, {"savedCoin", SaveData::Coin()}});
+}
+
+void UiController::OnSuperBombButton() {
+    Show(superBombButton, false);
+    AddSuperBombCount(GameConst::SuperBomb1ItemCount);
+    GameData::SuperBombItemCount -= 1;
+    if (GameData::SuperBombItemCount > 0) StartRoutine(SuperBombButtonRoutine());
+    EventManager::Send(EventManager::EVENT_TRIGGER::use_item_attack);
+}
+
+engine::Routine UiController::SuperBombButtonRoutine() {
+    ShowSuperBombButtonCount();
+    co_await engine::WaitSeconds(2.0);
+    Show(superBombButton, true);
+}
+
+void UiController::ShowSuperBombButtonCount() {
+    SetText(superBombButtonCount, std::to_string(GameData::SuperBombItemCount));
+    Show(superBombXCount, GameData::SuperBombItemCount > 1);
+}
+
+void UiController::WarningOn() { Show(warning, true); }
+
+void UiController::BossOn(bool onoff) { Show(boss, onoff); }
+
+void UiController::GameOver() { Show(gameOver, true); }
+
+void UiController::HiScore() {
+    Show(gameOver, false);
+    Show(hiScore, true);
+}
+
+}  // namespace tovira
