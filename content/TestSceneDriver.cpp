@@ -5,7 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/EventSystem.h"
 
 namespace tovira::content {
 
@@ -40,16 +40,12 @@ void TestSceneDriver::OnUpdate() {
     if (Input::KeyHeld(Key::Down) || Input::KeyHeld(Key::S)) move.z -= 1;
     glm::vec3 p = t.LocalPosition() + move * keySpeed * dt;
 
-    // A press on the button is the button's; any other press drags the box.
-    auto onButton = [this](glm::vec2 screen) {
-        const engine::Button* b = button.Get();
-        const auto* rect = b ? b->Owner().GetComponent<engine::RectTransform>() : nullptr;
-        return rect && rect->Contains(engine::Canvas::ScreenToCanvas(screen));
-    };
+    // A press on the canvas's widgets is theirs (the button clicks through the event
+    // system); any other press drags the box.
     const glm::vec2 pointer = Input::PointerPosition();
     if (Input::PointerPressed()) {
-        pressOnButton_ = onButton(pointer);
-        dragging_ = !pressOnButton_;
+        const auto hit = engine::EventSystem::Of(GetScene()).Raycast(engine::Canvas::ScreenToCanvas(pointer));
+        dragging_ = hit.target == nullptr;
         lastPointer_ = pointer;
     }
     if (dragging_ && Input::PointerHeld()) {
@@ -58,11 +54,7 @@ void TestSceneDriver::OnUpdate() {
         p.z += (pointer.y - lastPointer_.y) / width * dragSpeed;
         lastPointer_ = pointer;
     }
-    if (Input::PointerReleased()) {
-        if (pressOnButton_ && onButton(pointer))
-            if (engine::Button* b = button.Get()) b->Click();
-        dragging_ = pressOnButton_ = false;
-    }
+    if (Input::PointerReleased()) dragging_ = false;
     p.x = std::clamp(p.x, -3.0f, 3.0f);
     p.z = std::clamp(p.z, -2.0f, 12.0f);
     t.SetLocalPosition(p);

@@ -36,7 +36,6 @@ private:
     void Toggle();
     int clicks_ = 0;
     bool dragging_ = false;
-    bool pressOnButton_ = false;
     glm::vec2 lastPointer_{0.0f};
 };
 

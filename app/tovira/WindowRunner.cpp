@@ -20,20 +20,13 @@
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 #include "engine/ui/FontMetrics.h"
-#include "engine/ui/InputField.h"
+#include "engine/ui/EventSystem.h"
 
 namespace tovira::app {
 namespace {
 
 constexpr double MaxFrameSeconds = 0.1;
 constexpr glm::ivec2 ScreenshotSize{540, 960};
-
-// The input field being edited, if any.
-engine::InputField* FocusedField(const engine::Scene& scene) {
-    for (engine::InputField* f : scene.FindAll<engine::InputField>())
-        if (f->IsFocused()) return f;
-    return nullptr;
-}
 
 }  // namespace
 
@@ -79,12 +72,9 @@ int RunWindow(const Options& options) {
             if (isFocus) scene.BroadcastFocus(value);
             else scene.BroadcastBackground(value);
         });
-        window.onText = [&scene](const std::string& text) {
-            if (engine::InputField* f = FocusedField(scene)) f->Type(text);
-        };
-        window.onComposition = [&scene](const std::string& text) {
-            if (engine::InputField* f = FocusedField(scene)) f->SetComposition(text);
-        };
+        engine::EventSystem& events = engine::EventSystem::Of(scene);
+        window.onText = [&events](const std::string& text) { events.TextTyped(text); };
+        window.onComposition = [&events](const std::string& text) { events.Composition(text); };
         if (screenshot) engine::Input::SetScreenSize(glm::vec2(ScreenshotSize));
         content::BuildTestScene(scene);
 
@@ -109,7 +99,7 @@ int RunWindow(const Options& options) {
             while (!engine::Application::IsQuitRequested()) {
                 engine::Input::BeginFrame();
                 window.PumpEvents();
-                window.SetTextInput(FocusedField(scene) != nullptr);
+                window.SetTextInput(events.FocusedField() != nullptr);
                 const auto now = std::chrono::steady_clock::now();
                 const double dt = std::min(std::chrono::duration<double>(now - last).count(), MaxFrameSeconds);
                 last = now;

@@ -17,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextLayout.h"
 #include "tests/support/TestWorld.h"
 #include "tests/window/WindowTestContext.h"
 
@@ -323,6 +324,77 @@ TEST_F(GlRendererUiTest, TextDrawsInItsColourWithItsOutlineAroundIt) {
     p = DrawUi();
     EXPECT_GT(p.Count(0, 0, Screen.x, Screen.y, {255, 0, 255}, 10), fill / 2);
     EXPECT_GT(p.Count(0, 0, Screen.x, Screen.y, {255, 255, 0}, 10), fill / 2) << "the outline covers the fill";
+}
+
+// The columns and rows (from the top) that hold pixels near `c`: left, top, right, bottom.
+glm::ivec4 Extent(const Picture& p, glm::ivec3 c, int tolerance) {
+    glm::ivec4 e{p.width, p.height, -1, -1};
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (p.Count(x, y, x + 1, y + 1, c, tolerance)) e = {std::min(e.x, x), std::min(e.y, y), std::max(e.z, x), std::max(e.w, y)};
+    return e;
+}
+
+TEST_F(GlRendererUiTest, TextIsDrawnWhereItsLayoutPutsIt) {
+    TOVIRA_NEED_WINDOW();
+    engine::Input::SetScreenSize(glm::vec2(Screen));
+    auto& text = Add<engine::Text>({0, 0}, {1000, 1800});
+    text.text = "HH HH";
+    text.fontSize = 200;  // 20 pixels
+    text.color = engine::Rgb(255, 255, 255);
+    struct Case {
+        engine::Text::Alignment alignment;
+        bool left, top;  // where the ink must be
+    };
+    for (const Case c : {Case{engine::Text::Alignment::UpperLeft, true, true},
+                         Case{engine::Text::Alignment::LowerRight, false, false}}) {
+        text.alignment = c.alignment;
+        const glm::ivec4 ink = Extent(DrawUi(), {255, 255, 255}, 60);
+        ASSERT_GE(ink.z, 0) << "nothing drawn";
+        // The rectangle is 100 × 180 pixels from (4, 6) to (104, 186), from the top.
+        if (c.left) EXPECT_LE(ink.x, 4 + 3);
+        else EXPECT_GE(ink.z, 104 - 3);
+        if (c.top) EXPECT_LE(ink.y, 6 + 6);
+        else EXPECT_GE(ink.w, 186 - 6);
+        // As wide as the layout's line, give or take the side bearings.
+        const auto layout = engine::TextLayout::Build(text);
+        ASSERT_EQ(layout.lines.size(), 1u);
+        EXPECT_NEAR(ink.z - ink.x + 1, layout.lines[0].width / 10, 5);
+    }
+}
+
+TEST_F(GlRendererUiTest, LongTextsWrapAndWhatDoesNotFitIsCutOff) {
+    TOVIRA_NEED_WINDOW();
+    auto& text = Add<engine::Text>({0, 0}, {600, 600});
+    text.text = "ゲームオーバー ゲームオーバー ゲームオーバー ゲームオーバー";
+    text.fontSize = 200;
+    text.color = engine::Rgb(255, 255, 255);
+    text.alignment = engine::Text::Alignment::UpperLeft;
+    text.verticalOverflow = engine::Text::VerticalOverflow::Overflow;
+    const glm::ivec4 all = Extent(DrawUi(), {255, 255, 255}, 60);
+    EXPECT_LE(all.z, 54 + 30 + 1) << "a line ran past the rectangle's right edge";
+    EXPECT_GT(all.w, 96 + 30 + 10) << "the lines below the rectangle are missing";
+    text.verticalOverflow = engine::Text::VerticalOverflow::Truncate;
+    const glm::ivec4 cut = Extent(DrawUi(), {255, 255, 255}, 60);
+    EXPECT_LE(cut.w, 96 + 30) << "a line below the rectangle was drawn";
+    EXPECT_LT(engine::TextLayout::VisibleCharacterCount(text), engine::TextLayout::CharacterCount(text.text));
+}
+
+TEST_F(GlRendererUiTest, RichTextSpansTakeTheirColours) {
+    TOVIRA_NEED_WINDOW();
+    auto& text = Add<engine::Text>({0, 0}, {1000, 400});
+    text.text = "<color=#ff0000>HHH</color>HHH";
+    text.fontSize = 200;
+    text.color = engine::Rgb(0, 0, 255);
+    text.richText = true;
+    Picture p = DrawUi();
+    const glm::ivec4 red = Extent(p, {255, 0, 0}, 40), blue = Extent(p, {0, 0, 255}, 40);
+    ASSERT_GE(red.z, 0);
+    ASSERT_GE(blue.z, 0);
+    EXPECT_LT(red.z, blue.x) << "the red span comes first";
+    text.richText = false;  // the tags are then plain characters, in the text's colour
+    p = DrawUi();
+    EXPECT_EQ(p.Count(0, 0, Screen.x, Screen.y, {255, 0, 0}, 40), 0);
 }
 
 }  // namespace

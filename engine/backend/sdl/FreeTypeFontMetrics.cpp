@@ -13,4 +13,6 @@ float FreeTypeFontMetrics::Advance(char32_t c, float fontSize, Text::FontStyle s
 
 float FreeTypeFontMetrics::LineHeight(float fontSize) { return fonts_.DefaultFace().lineHeight * fontSize; }
 
+float FreeTypeFontMetrics::Ascent(float fontSize) { return fonts_.DefaultFace().ascender * fontSize; }
+
 }  // namespace engine

@@ -13,6 +13,7 @@ public:
     explicit FreeTypeFontMetrics(FontLibrary& fonts) : fonts_(fonts) {}
     float Advance(char32_t c, float fontSize, Text::FontStyle style) override;
     float LineHeight(float fontSize) override;
+    float Ascent(float fontSize) override;
 
 private:
     FontLibrary& fonts_;

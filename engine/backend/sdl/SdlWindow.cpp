@@ -183,8 +183,10 @@ void SdlWindow::Handle(const SDL_Event& e) {
                 if (sym != SDLK_F11) break;  // Alt+Enter is the window's, not the game's
             }
             if (const auto key = MapKey(sym)) {
-                if (!e.key.repeat) Input::FeedKeyDown(*key);
-                if (onKeyDown) onKeyDown(*key, e.key.repeat != 0);
+                const bool editing = *key == Key::Backspace || *key == Key::Delete || *key == Key::Left ||
+                                     *key == Key::Right || *key == Key::Home || *key == Key::End;
+                if (e.key.repeat && textInput_ && editing) Input::FeedKeyUp(*key);  // so that it goes down anew
+                if (!e.key.repeat || (textInput_ && editing)) Input::FeedKeyDown(*key);
             }
             break;
         }

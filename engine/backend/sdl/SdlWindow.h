@@ -21,7 +21,8 @@ namespace engine {
 /// `Input` (Escape and the Android back button are Escape), closing the window asks the
 /// application to quit, hiding or minimising it is a background notice and focus changes a
 /// focus notice. F11 and Alt+Enter switch fullscreen on and off. Typed text and the input
-/// method's unfinished composition go to the text handlers while text input is on.
+/// method's unfinished composition go to the text handlers while text input is on; then a
+/// held editing key (Backspace, Delete, the arrows, Home, End) presses again as it repeats.
 class SdlWindow {
 public:
     struct Settings {
@@ -56,8 +57,6 @@ public:
     bool IsTextInputOn() const { return textInput_; }
     std::function<void(const std::string& utf8)> onText;
     std::function<void(const std::string& utf8)> onComposition;
-    /// Every key that went down (with repeats while held), for editing text.
-    std::function<void(Key key, bool repeat)> onKeyDown;
 
     /// The engine's key for an SDL key code, if it has one.
     static std::optional<Key> MapKey(std::int32_t sdlKeycode);

@@ -3,66 +3,55 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ui/InputField.h"
+#include "engine/ui/FontMetrics.h"
+#include "engine/ui/TextLayout.h"
 
 namespace engine {
 
 void TextBatcher::LayOut(const Text& text, Layout& layout) {
     layout.glyphs.clear();
-    FontLibrary::Face& face = fonts_.FaceFor(text.font);
-    const std::u32string chars = InputField::ToUtf32(text.text);
-    const float size = static_cast<float>(text.fontSize);
-    const bool bold = text.fontStyle == Text::FontStyle::Bold || text.fontStyle == Text::FontStyle::BoldAndItalic;
-    const float pitch = face.lineHeight * size * text.lineSpacing;
     const glm::vec4 rect = layout.settings.rect;
-
-    struct Line {
-        std::size_t first, count;  // into layout.glyphs
-        float width;
-    };
-    std::vector<Line> lines;
-    std::size_t start = 0;
-    while (start <= chars.size()) {
-        std::size_t end = chars.find(U'\n', start);
-        if (end == std::u32string::npos) end = chars.size();
+    const TextLayout placed = TextLayout::Build(text, {rect.z, rect.w}, {rect.x, rect.y});
+    FontLibrary::Face& face = fonts_.FaceFor(text.font);
+    const float size = static_cast<float>(text.fontSize);
+    // Each line is shaped as a whole; a shaped glyph goes where the layout put the character
+    // it came from, and any further glyph of that character follows on by its advance.
+    for (const TextLayout::Line& line : placed.lines) {
+        run_.clear();
+        for (int g = line.firstGlyph; g < line.firstGlyph + line.glyphCount; ++g)
+            run_.push_back(placed.glyphs[static_cast<std::size_t>(g)].code);
         shaped_.clear();
-        fonts_.Shape(chars, start, end, face, shaped_);
-        Line line{layout.glyphs.size(), shaped_.size(), 0.0f};
-        for (const auto& s : shaped_) {
-            layout.glyphs.push_back({s.face, s.glyph, {line.width + s.offset.x * size, s.offset.y * size}, text.color, false});
-            line.width += (s.advance + (bold ? FontLibrary::BoldExtra : 0.0f)) * size;
+        fonts_.Shape(run_, 0, run_.size(), face, shaped_);
+        std::uint32_t lastCluster = static_cast<std::uint32_t>(-1);
+        glm::vec2 pen(0.0f);
+        for (const FontLibrary::Shaped& s : shaped_) {
+            if (s.cluster >= run_.size()) continue;
+            const TextLayout::Glyph& source = placed.glyphs[static_cast<std::size_t>(line.firstGlyph) + s.cluster];
+            if (s.cluster != lastCluster) pen = source.position;
+            lastCluster = s.cluster;
+            if (source.code >= 0x20 && source.code != U' ' && source.code != 0x3000)
+                layout.glyphs.push_back({s.face, s.glyph, pen + s.offset * size, source.color, text.richText});
+            pen.x += s.advance * size;
         }
-        lines.push_back(line);
-        start = end + 1;
     }
-
-    const float ascent = face.ascender * size, descent = -face.descender * size;
-    const float block = static_cast<float>(lines.size() - 1) * pitch + ascent + descent;
-    const int column = static_cast<int>(text.alignment) % 3, row = static_cast<int>(text.alignment) / 3;
-    float top = rect.y + rect.w;                                   // upper
-    if (row == 1) top = rect.y + rect.w * 0.5f + block * 0.5f;     // middle
-    else if (row == 2) top = rect.y + block;                       // lower
-    std::size_t keep = layout.glyphs.size();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const float baseline = top - ascent - static_cast<float>(i) * pitch;
-        if (text.verticalOverflow == Text::VerticalOverflow::Truncate && i > 0 && baseline - descent < rect.y - 0.5f) {
-            keep = lines[i].first;
-            break;
-        }
-        float x = rect.x;
-        if (column == 1) x = rect.x + (rect.z - lines[i].width) * 0.5f;
-        else if (column == 2) x = rect.x + rect.z - lines[i].width;
-        for (std::size_t g = lines[i].first; g < lines[i].first + lines[i].count; ++g)
-            layout.glyphs[g].pen += glm::vec2(x, baseline);
-    }
-    layout.glyphs.resize(keep);
 }
 
 void TextBatcher::Add(const UiDrawList::Item& item, UiBatch& batch) {
     const Text& text = item.AsText();
-    Settings settings{text.text,          text.fontSize,   text.alignment, text.richText,
-                      text.horizontalOverflow, text.verticalOverflow, text.lineSpacing, text.fontStyle,
-                      text.font,          item.rect};
+    // Coloured spans are laid out with the text's colour in them; plain texts take their
+    // colour when drawn, so that a fading label is not laid out again every frame.
+    Settings settings{text.text,
+                      text.fontSize,
+                      text.alignment,
+                      text.richText,
+                      text.horizontalOverflow,
+                      text.verticalOverflow,
+                      text.lineSpacing,
+                      text.fontStyle,
+                      text.font,
+                      item.rect,
+                      text.richText ? text.color : Color(0.0f),
+                      &FontMetrics::Current()};
     Layout& layout = cache_[&text];
     if (layout.lastFrame == 0 || !(layout.settings == settings)) {
         layout.settings = std::move(settings);

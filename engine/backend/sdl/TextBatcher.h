@@ -10,13 +10,17 @@
 
 #include "engine/backend/sdl/FontLibrary.h"
 #include "engine/backend/sdl/UiBatch.h"
+#include "engine/render/Color.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {
 
-/// Turns text widgets into glyph quads. A text is laid out and shaped only when it or its
-/// settings change; every frame its glyphs are placed on the screen from that layout.
+class FontMetrics;
+
+/// Turns text widgets into glyph quads. A text is laid out (`TextLayout`, with its rich-text
+/// colours) and shaped only when it or its settings change; every frame its glyphs are
+/// placed on the screen from that layout.
 class TextBatcher {
 public:
     explicit TextBatcher(FontLibrary& fonts) : fonts_(fonts) {}
@@ -31,7 +35,7 @@ private:
         FontLibrary::Face* face;
         std::uint32_t glyph;
         glm::vec2 pen;  // on the baseline, in the widget's local canvas units
-        Color color;    // used when `tinted`, else the widget's colour
+        Color color;    // the span's, used when `tinted`, else the widget's colour
         bool tinted;
     };
     struct Settings {
@@ -45,6 +49,8 @@ private:
         Text::FontStyle style;
         std::string font;
         glm::vec4 rect;
+        Color color;
+        const FontMetrics* metrics;
         bool operator==(const Settings&) const = default;
     };
     struct Layout {
@@ -57,6 +63,7 @@ private:
     FontLibrary& fonts_;
     std::unordered_map<const Text*, Layout> cache_;
     std::vector<FontLibrary::Shaped> shaped_;
+    std::u32string run_;
     std::uint64_t frame_ = 0;
 };
 
