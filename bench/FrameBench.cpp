@@ -10,8 +10,8 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 
 #include "content/TestScene.h"
 #include "engine/backend/sdl/FontLibrary.h"
@@ -53,10 +53,11 @@ std::vector<std::shared_ptr<engine::Mesh>> Models() {
                          .Cylinder(0.31f, 0.06f, 10, Rgb(80, 80, 80), MeshBuilder::Place({0, 0.2f, 0}))
                          .Cylinder(0.31f, 0.06f, 10, Rgb(80, 80, 80), MeshBuilder::Place({0, -0.2f, 0}))
                          .Build("barrel"));
-    models.push_back(MeshBuilder()
-                         .Cylinder(0.12f, 1.0f, 12, Rgb(50, 50, 55), MeshBuilder::Place({0, 0.3f, 0}, {70, 0, 0}))
-                         .Box({0.5f, 0.3f, 0.6f}, Rgb(110, 70, 40))
-                         .Build("cannon"));
+    models.push_back(
+        MeshBuilder()
+            .Cylinder(0.12f, 1.0f, 12, Rgb(50, 50, 55), MeshBuilder::Place({0, 0.3f, 0}, {70, 0, 0}))
+            .Box({0.5f, 0.3f, 0.6f}, Rgb(110, 70, 40))
+            .Build("cannon"));
     models.push_back(MeshBuilder().Box({0.6f, 0.5f, 0.4f}, Rgb(200, 170, 40)).Build("treasure"));
     models.push_back(MeshBuilder().SetSmooth(true).Sphere(0.25f, 12, 8, Rgb(230, 200, 40)).Build("coin"));
     return models;
@@ -95,7 +96,8 @@ void BuildBusyScene(engine::Scene& scene, bool uniqueMeshes) {
         auto& o = scene.CreateObject("label", &canvas->GetTransform());
         auto& rect = o.AddComponent<engine::RectTransform>();
         rect.sizeDelta = {480, 70};
-        o.GetTransform().SetLocalPosition({(i % 2 == 0 ? -270.0f : 270.0f), 860.0f - static_cast<float>(i / 2) * 120.0f, 0});
+        o.GetTransform().SetLocalPosition(
+            {(i % 2 == 0 ? -270.0f : 270.0f), 860.0f - static_cast<float>(i / 2) * 120.0f, 0});
         auto& t = o.AddComponent<engine::Text>();
         t.text = i < 3 ? "0" : (i % 3 == 0 ? "スコア 12345" : "COINS 678");
         t.fontSize = 44 + (i % 4) * 8;
@@ -111,7 +113,9 @@ double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::ti
 double ProcessCpuMs() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
@@ -158,7 +162,8 @@ void BM_WindowFrame(benchmark::State& state) {
             engine::Input::BeginFrame();
             window.PumpEvents();
             ++frame;
-            for (std::size_t i = 0; i < counters.size(); ++i) counters[i]->text = std::to_string(frame * (i + 7));
+            for (std::size_t i = 0; i < counters.size(); ++i)
+                counters[i]->text = std::to_string(frame * (i + 7));
             scene.Step(1.0 / 60.0);
             const auto stepped = std::chrono::steady_clock::now();
             renderer.Render(scene, size);
@@ -176,7 +181,9 @@ void BM_WindowFrame(benchmark::State& state) {
         }
         const double cpuPerFrame = (ProcessCpuMs() - cpuStart) / static_cast<double>(ms.size());
         std::sort(ms.begin(), ms.end());
-        auto at = [&ms](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))]; };
+        auto at = [&ms](double q) {
+            return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))];
+        };
         const char* names[4] = {"step_ms", "submit_ms", "raster_ms", "swap_ms"};
         for (int k = 0; k < 4; ++k) state.counters[names[k]] = phases[k] / static_cast<double>(ms.size());
         state.counters["p50_ms"] = at(0.50);
@@ -188,6 +195,12 @@ void BM_WindowFrame(benchmark::State& state) {
     engine::Environment::Reset();
     engine::FontMetrics::Use(nullptr);
 }
-BENCHMARK(BM_WindowFrame)->ArgName("uniqueMeshes")->Arg(0)->Arg(1)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WindowFrame)
+    ->ArgName("uniqueMeshes")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

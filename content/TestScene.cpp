@@ -34,8 +34,8 @@ engine::RectTransform& Rect(engine::SceneObject& o, glm::vec2 anchor, glm::vec2 
     return r;
 }
 
-engine::Text& Label(engine::Scene& scene, engine::Transform& parent, const char* name, const char* text, int size,
-                    Color color) {
+engine::Text& Label(engine::Scene& scene, engine::Transform& parent, const char* name, const char* text,
+                    int size, Color color) {
     auto& o = scene.CreateObject(name, &parent);
     auto& t = o.AddComponent<engine::Text>();
     t.text = text;
@@ -59,7 +59,8 @@ std::shared_ptr<engine::Texture> MakeWaveTexture(int size) {
                       0.2f * std::sin(Tau * (-3 * u + 7 * v) + 0.4f);
             h = std::clamp(h * 0.5f + 0.5f, 0.0f, 1.0f);
             const float foam = h > 0.82f ? (h - 0.82f) / 0.18f : 0.0f;
-            texture->SetPixel(x, y, glm::mix(deep, crest, h * h) + Color(foam * 0.3f, foam * 0.3f, foam * 0.3f, 0.0f));
+            texture->SetPixel(
+                x, y, glm::mix(deep, crest, h * h) + Color(foam * 0.3f, foam * 0.3f, foam * 0.3f, 0.0f));
         }
     return texture;
 }
@@ -111,14 +112,16 @@ void BuildTestScene(engine::Scene& scene) {
     auto& box = scene.CreateObject("Box");
     box.GetTransform().SetLocalPosition({0.0f, 0.9f, 3.0f});
     auto& boxRenderer = box.AddComponent<engine::MeshRenderer>();
-    boxRenderer.mesh = MeshBuilder()
-                           .Box({1.4f, 1.4f, 1.4f}, engine::colors::White)
-                           .Box({0.5f, 0.5f, 0.5f}, Rgb(250, 230, 120), MeshBuilder::Place({0, 0.95f, 0}, {0, 45, 0}))
-                           .Build("box");
+    boxRenderer.mesh =
+        MeshBuilder()
+            .Box({1.4f, 1.4f, 1.4f}, engine::colors::White)
+            .Box({0.5f, 0.5f, 0.5f}, Rgb(250, 230, 120), MeshBuilder::Place({0, 0.95f, 0}, {0, 45, 0}))
+            .Build("box");
     boxRenderer.material = boxMaterial;
 
     auto rockMaterial = engine::Material::Create("rock", Rgb(140, 130, 120));
-    auto rockMesh = MeshBuilder().Sphere(1.0f, 7, 5, engine::colors::White, MeshBuilder::Place({}, {}, {1, 0.7f, 1}))
+    auto rockMesh = MeshBuilder()
+                        .Sphere(1.0f, 7, 5, engine::colors::White, MeshBuilder::Place({}, {}, {1, 0.7f, 1}))
                         .Build("rock");
     const glm::vec3 rocks[] = {{-3.5f, 0.2f, 10.0f}, {3.0f, 0.1f, 16.0f}, {-1.0f, 0.1f, 28.0f}};
     for (const glm::vec3& at : rocks) {
@@ -175,7 +178,8 @@ void BuildTestScene(engine::Scene& scene) {
     panel.color = Rgb(30, 110, 210);
     auto& button = buttonObject.AddComponent<engine::Button>();
     button.targetGraphic = &panel;
-    auto& caption = Label(scene, buttonObject.GetTransform(), "Caption", "COLOUR 色", 64, engine::colors::White);
+    auto& caption =
+        Label(scene, buttonObject.GetTransform(), "Caption", "COLOUR 色", 64, engine::colors::White);
     caption.outline = 0.0f;
     caption.raycastTarget = false;
     auto& captionRect = caption.Owner().AddComponent<engine::RectTransform>();

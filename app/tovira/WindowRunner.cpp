@@ -9,18 +9,18 @@
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
 #include "engine/audio/Audio.h"
-#include "engine/backend/sdl/SdlAudioBackend.h"
 #include "engine/backend/sdl/FontLibrary.h"
 #include "engine/backend/sdl/FreeTypeFontMetrics.h"
 #include "engine/backend/sdl/GlFramebuffer.h"
 #include "engine/backend/sdl/GlRenderer.h"
 #include "engine/backend/sdl/Png.h"
+#include "engine/backend/sdl/SdlAudioBackend.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
-#include "engine/ui/FontMetrics.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FontMetrics.h"
 
 namespace tovira::app {
 namespace {
@@ -69,8 +69,10 @@ int RunWindow(const Options& options) {
     {
         engine::Scene scene;
         engine::Application::SetLifecycleListener([&scene](bool isFocus, bool value) {
-            if (isFocus) scene.BroadcastFocus(value);
-            else scene.BroadcastBackground(value);
+            if (isFocus)
+                scene.BroadcastFocus(value);
+            else
+                scene.BroadcastBackground(value);
         });
         engine::EventSystem& events = engine::EventSystem::Of(scene);
         window.onText = [&events](const std::string& text) { events.TextTyped(text); };
@@ -88,7 +90,8 @@ int RunWindow(const Options& options) {
                 scene.Step(1.0 / 60.0);
                 renderer.Render(scene, ScreenshotSize);
             }
-            engine::Png png{ScreenshotSize.x, ScreenshotSize.y, engine::GlFramebuffer::ReadPixels(ScreenshotSize)};
+            engine::Png png{ScreenshotSize.x, ScreenshotSize.y,
+                            engine::GlFramebuffer::ReadPixels(ScreenshotSize)};
             engine::GlFramebuffer::BindWindow();
             if (!png.Write(*options.screenshot, error)) {
                 std::cerr << "tovira: " << error << "\n";
@@ -101,7 +104,8 @@ int RunWindow(const Options& options) {
                 window.PumpEvents();
                 window.SetTextInput(events.FocusedField() != nullptr);
                 const auto now = std::chrono::steady_clock::now();
-                const double dt = std::min(std::chrono::duration<double>(now - last).count(), MaxFrameSeconds);
+                const double dt =
+                    std::min(std::chrono::duration<double>(now - last).count(), MaxFrameSeconds);
                 last = now;
                 scene.Step(dt);
                 renderer.Render(scene, window.DrawableSize());

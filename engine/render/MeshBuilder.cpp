@@ -73,7 +73,8 @@ void MeshBuilder::Polygon(const Corner* corners, int count, bool roundSurface) {
     }
 }
 
-void MeshBuilder::Quad(const Corner& a, const Corner& b, const Corner& c, const Corner& d, bool roundSurface) {
+void MeshBuilder::Quad(const Corner& a, const Corner& b, const Corner& c, const Corner& d,
+                       bool roundSurface) {
     const Corner corners[4] = {a, b, c, d};
     Polygon(corners, 4, roundSurface);
 }
@@ -91,22 +92,24 @@ MeshBuilder& MeshBuilder::Box(glm::vec3 size, Color color, const glm::mat4& plac
     };
     for (const Face& f : faces) {
         const glm::vec3 c = f.n * h, u = f.u * h, v = f.v * h;
-        Quad({c - u - v, f.n, {0, 0}}, {c + u - v, f.n, {1, 0}}, {c + u + v, f.n, {1, 1}}, {c - u + v, f.n, {0, 1}},
-             false);
+        Quad({c - u - v, f.n, {0, 0}}, {c + u - v, f.n, {1, 0}}, {c + u + v, f.n, {1, 1}},
+             {c - u + v, f.n, {0, 1}}, false);
     }
     return *this;
 }
 
-MeshBuilder& MeshBuilder::Cylinder(float radius, float height, int segments, Color color, const glm::mat4& place) {
+MeshBuilder& MeshBuilder::Cylinder(float radius, float height, int segments, Color color,
+                                   const glm::mat4& place) {
     return Frustum(radius, radius, height, segments, color, place);
 }
 
-MeshBuilder& MeshBuilder::Cone(float radius, float height, int segments, Color color, const glm::mat4& place) {
+MeshBuilder& MeshBuilder::Cone(float radius, float height, int segments, Color color,
+                               const glm::mat4& place) {
     return Frustum(radius, 0.0f, height, segments, color, place);
 }
 
-MeshBuilder& MeshBuilder::Frustum(float bottomRadius, float topRadius, float height, int segments, Color color,
-                                  const glm::mat4& place) {
+MeshBuilder& MeshBuilder::Frustum(float bottomRadius, float topRadius, float height, int segments,
+                                  Color color, const glm::mat4& place) {
     Begin(place, color);
     const int n = std::clamp(segments, 3, MaxCorners);
     const float y0 = -height * 0.5f, y1 = height * 0.5f;
@@ -125,14 +128,16 @@ MeshBuilder& MeshBuilder::Frustum(float bottomRadius, float topRadius, float hei
     if (topRadius > 0.0f) {
         for (int i = 0; i < n; ++i) {
             const glm::vec2 a = Around(i, n);
-            cap[static_cast<std::size_t>(i)] = {{a.x * topRadius, y1, a.y * topRadius}, {0, 1, 0}, 0.5f + 0.5f * a};
+            cap[static_cast<std::size_t>(i)] = {
+                {a.x * topRadius, y1, a.y * topRadius}, {0, 1, 0}, 0.5f + 0.5f * a};
         }
         Polygon(cap.data(), n, false);
     }
     if (bottomRadius > 0.0f) {
         for (int i = 0; i < n; ++i) {
             const glm::vec2 a = Around(n - i, n);
-            cap[static_cast<std::size_t>(i)] = {{a.x * bottomRadius, y0, a.y * bottomRadius}, {0, -1, 0}, 0.5f + 0.5f * a};
+            cap[static_cast<std::size_t>(i)] = {
+                {a.x * bottomRadius, y0, a.y * bottomRadius}, {0, -1, 0}, 0.5f + 0.5f * a};
         }
         Polygon(cap.data(), n, false);
     }
@@ -152,7 +157,8 @@ MeshBuilder& MeshBuilder::Sphere(float radius, int segments, int rings, Color co
         return Corner{unit * radius, unit, {static_cast<float>(i) / n, static_cast<float>(j) / m}};
     };
     for (int j = 0; j < m; ++j)
-        for (int i = 0; i < n; ++i) Quad(corner(i, j), corner(i + 1, j), corner(i + 1, j + 1), corner(i, j + 1), true);
+        for (int i = 0; i < n; ++i)
+            Quad(corner(i, j), corner(i + 1, j), corner(i + 1, j + 1), corner(i, j + 1), true);
     return *this;
 }
 
@@ -163,10 +169,12 @@ MeshBuilder& MeshBuilder::Plane(glm::vec2 size, glm::ivec2 cells, Color color, c
     const glm::vec3 up{0, 1, 0};
     auto corner = [&](int i, int k) {
         const float fx = static_cast<float>(i) / cx, fz = static_cast<float>(k) / cz;
-        return Corner{{(fx - 0.5f) * size.x, 0.0f, (fz - 0.5f) * size.y}, up, {fx * uvScale.x, fz * uvScale.y}};
+        return Corner{
+            {(fx - 0.5f) * size.x, 0.0f, (fz - 0.5f) * size.y}, up, {fx * uvScale.x, fz * uvScale.y}};
     };
     for (int k = 0; k < cz; ++k)
-        for (int i = 0; i < cx; ++i) Quad(corner(i, k + 1), corner(i + 1, k + 1), corner(i + 1, k), corner(i, k), false);
+        for (int i = 0; i < cx; ++i)
+            Quad(corner(i, k + 1), corner(i + 1, k + 1), corner(i + 1, k), corner(i, k), false);
     return *this;
 }
 

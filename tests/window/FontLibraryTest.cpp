@@ -26,7 +26,8 @@ TEST(FontLibrary, TheDefaultFontHasJapaneseGlyphsAndSaneMetrics) {
 
     FreeTypeFontMetrics metrics(fonts);
     EXPECT_FLOAT_EQ(metrics.Advance(U'ゲ', 50, Text::FontStyle::Normal), 50 * fonts.Advance(face, U'ゲ'));
-    EXPECT_GT(metrics.Advance(U'A', 50, Text::FontStyle::Bold), metrics.Advance(U'A', 50, Text::FontStyle::Normal));
+    EXPECT_GT(metrics.Advance(U'A', 50, Text::FontStyle::Bold),
+              metrics.Advance(U'A', 50, Text::FontStyle::Normal));
     EXPECT_FLOAT_EQ(metrics.LineHeight(40), 40 * face.lineHeight);
 
     EXPECT_EQ(&fonts.FaceFor("No Such Family Anywhere"), &face);
@@ -60,7 +61,8 @@ TEST(FontLibrary, GlyphsAreRasterisedOnceAndOutlinesAreLarger) {
     EXPECT_GT(a->size.y, 16);
     EXPECT_LT(a->size.y, 34);
     EXPECT_EQ(fonts.Rasterize(face, shaped[0].glyph, 32, Text::FontStyle::Normal, 0), a) << "made twice";
-    EXPECT_EQ(fonts.Rasterize(face, shaped[1].glyph, 32, Text::FontStyle::Normal, 0), nullptr) << "a space has no pixels";
+    EXPECT_EQ(fonts.Rasterize(face, shaped[1].glyph, 32, Text::FontStyle::Normal, 0), nullptr)
+        << "a space has no pixels";
     const auto* outlined = fonts.Rasterize(face, shaped[0].glyph, 32, Text::FontStyle::Normal, 3);
     ASSERT_NE(outlined, nullptr);
     EXPECT_NEAR(outlined->size.x, a->size.x + 6, 2);
@@ -91,7 +93,8 @@ TEST(GlyphAtlas, GrowsWithoutMovingWhatItHoldsAndNeverOverlaps) {
     for (const Placed& p : placed)
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 20; ++x)
-                ASSERT_EQ(atlas.Pixels()[static_cast<std::size_t>(p.at.y + y) * atlas.Size().x + p.at.x + x], p.value)
+                ASSERT_EQ(atlas.Pixels()[static_cast<std::size_t>(p.at.y + y) * atlas.Size().x + p.at.x + x],
+                          p.value)
                     << "glyph " << int(p.value) << " was overwritten or moved";
     const auto dirty = atlas.TakeDirty();
     EXPECT_TRUE(dirty.resized);

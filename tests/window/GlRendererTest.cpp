@@ -66,7 +66,9 @@ protected:
         world.Step(1);
         return tovira::testing::WindowTestContext::Get().Render(world.Scene(), size);
     }
-    const engine::GlRenderer::Stats& Stats() { return tovira::testing::WindowTestContext::Get().renderer->LastFrame(); }
+    const engine::GlRenderer::Stats& Stats() {
+        return tovira::testing::WindowTestContext::Get().renderer->LastFrame();
+    }
 
     tovira::testing::TestWorld world;
 };
@@ -80,7 +82,8 @@ TEST_F(GlRendererTest, WithoutASkyTheCameraBackgroundFillsTheScreen) {
 TEST_F(GlRendererTest, SkyGoesFromTheHorizonColourUpToTheZenithColour) {
     TOVIRA_NEED_WINDOW();
     AddCamera({0, 0, 0}, {0, 0, 0});
-    auto sky = engine::Material::Create("sky", engine::Rgb(255, 0, 0), engine::Material::Shading::SkyGradient);
+    auto sky =
+        engine::Material::Create("sky", engine::Rgb(255, 0, 0), engine::Material::Shading::SkyGradient);
     sky->secondaryColor = engine::Rgb(0, 0, 255);
     engine::Environment::skyMaterial = sky;
     const Picture p = Draw();
@@ -112,7 +115,8 @@ TEST_F(GlRendererTest, FogFollowsExponentialSquaredDistance) {
     engine::Environment::fog = true;
     engine::Environment::fogColor = engine::Rgb(0, 0, 255);
     engine::Environment::fogDensity = 0.05f;
-    AddQuad({0, 0, 0}, engine::Material::Create("white", engine::colors::White, engine::Material::Shading::Unlit), 100);
+    AddQuad({0, 0, 0},
+            engine::Material::Create("white", engine::colors::White, engine::Material::Shading::Unlit), 100);
     const float seen = std::exp(-1.0f);  // (0.05 × 20)² = 1
     const int w = static_cast<int>(std::lround(255 * seen));
     EXPECT_THAT(Draw().At(32, 32), NearColour(glm::ivec3(w, w, 255), 2));
@@ -148,7 +152,8 @@ TEST_F(GlRendererTest, TextureOffsetScrollsAndNewVersionsAreUploadedOnce) {
 TEST_F(GlRendererTest, MeshesAreUploadedOnceAndAgainOnANewVersion) {
     TOVIRA_NEED_WINDOW();
     AddCamera({0, 0, -10});
-    auto& quad = AddQuad({0, 0, 0}, engine::Material::Create("w", engine::colors::White, engine::Material::Shading::Unlit), 2);
+    auto& quad = AddQuad(
+        {0, 0, 0}, engine::Material::Create("w", engine::colors::White, engine::Material::Shading::Unlit), 2);
     EXPECT_THAT(Draw().At(32, 32), NearColour(glm::ivec3(255, 255, 255), 1));
     EXPECT_EQ(Stats().meshUploads, 1);
     Draw();
@@ -177,7 +182,8 @@ TEST_F(GlRendererTest, ManyCopiesOfOneMeshAreDrawnTogetherEachInItsPlace) {
     EXPECT_LE(Stats().drawCalls, 2);
     // One unit at 10 units away with a 60° view over 64 pixels: about 5.5 pixels apart.
     for (int i = 0; i < 5; ++i) {
-        const int x = static_cast<int>(std::lround(32 + (i - 2) * 64 / (2 * 10 * std::tan(glm::radians(30.0f)))));
+        const int x =
+            static_cast<int>(std::lround(32 + (i - 2) * 64 / (2 * 10 * std::tan(glm::radians(30.0f)))));
         EXPECT_THAT(p.At(x, 32), NearColour(glm::ivec3(255, 255, 255), 1)) << "cube " << i;
     }
     EXPECT_THAT(p.At(32, 10), NearColour(glm::ivec3(0, 0, 0), 1));
@@ -188,7 +194,8 @@ TEST_F(GlRendererTest, CopiesOutOfViewAreLeftOutButLargeOnesReachingIntoItAreNot
     AddCamera({0, 0, -10});
     auto m = engine::Material::Create("w", engine::colors::White, engine::Material::Shading::Unlit);
     auto cube = MeshBuilder().Box({1, 1, 1}, engine::colors::White).Build("cube");
-    for (glm::vec3 at : {glm::vec3(0, 0, 0), glm::vec3(0, 0, -20), glm::vec3(40, 0, 0), glm::vec3(0, 0, 500)}) {
+    for (glm::vec3 at :
+         {glm::vec3(0, 0, 0), glm::vec3(0, 0, -20), glm::vec3(40, 0, 0), glm::vec3(0, 0, 500)}) {
         auto& o = world.Scene().CreateObject("cube");
         o.GetTransform().SetLocalPosition(at);
         auto& r = o.AddComponent<engine::MeshRenderer>();
@@ -229,7 +236,8 @@ TEST_F(GlRendererTest, BlendedThingsAreDrawnFromFarToNear) {
 TEST_F(GlRendererTest, SpritesAndTransparentMeshesKeepTheirAlphaAndAdditiveAdds) {
     TOVIRA_NEED_WINDOW();
     AddCamera({0, 0, -10}).backgroundColor = engine::Rgb(0, 0, 100);
-    auto glass = engine::Material::Create("glass", Color(1, 1, 1, 0.5f), engine::Material::Shading::Transparent);
+    auto glass =
+        engine::Material::Create("glass", Color(1, 1, 1, 0.5f), engine::Material::Shading::Transparent);
     AddQuad({-3, 0, 0}, glass, 4);
     auto glow = engine::Material::Create("glow", Color(0.5f, 0, 0, 1), engine::Material::Shading::Additive);
     AddQuad({3, 0, 0}, glow, 4);
@@ -323,7 +331,8 @@ TEST_F(GlRendererUiTest, TextDrawsInItsColourWithItsOutlineAroundIt) {
     text.outlineColor = engine::Rgb(255, 0, 255);
     p = DrawUi();
     EXPECT_GT(p.Count(0, 0, Screen.x, Screen.y, {255, 0, 255}, 10), fill / 2);
-    EXPECT_GT(p.Count(0, 0, Screen.x, Screen.y, {255, 255, 0}, 10), fill / 2) << "the outline covers the fill";
+    EXPECT_GT(p.Count(0, 0, Screen.x, Screen.y, {255, 255, 0}, 10), fill / 2)
+        << "the outline covers the fill";
 }
 
 // The columns and rows (from the top) that hold pixels near `c`: left, top, right, bottom.
@@ -331,7 +340,8 @@ glm::ivec4 Extent(const Picture& p, glm::ivec3 c, int tolerance) {
     glm::ivec4 e{p.width, p.height, -1, -1};
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x)
-            if (p.Count(x, y, x + 1, y + 1, c, tolerance)) e = {std::min(e.x, x), std::min(e.y, y), std::max(e.z, x), std::max(e.w, y)};
+            if (p.Count(x, y, x + 1, y + 1, c, tolerance))
+                e = {std::min(e.x, x), std::min(e.y, y), std::max(e.z, x), std::max(e.w, y)};
     return e;
 }
 
@@ -352,10 +362,14 @@ TEST_F(GlRendererUiTest, TextIsDrawnWhereItsLayoutPutsIt) {
         const glm::ivec4 ink = Extent(DrawUi(), {255, 255, 255}, 60);
         ASSERT_GE(ink.z, 0) << "nothing drawn";
         // The rectangle is 100 × 180 pixels from (4, 6) to (104, 186), from the top.
-        if (c.left) EXPECT_LE(ink.x, 4 + 3);
-        else EXPECT_GE(ink.z, 104 - 3);
-        if (c.top) EXPECT_LE(ink.y, 6 + 6);
-        else EXPECT_GE(ink.w, 186 - 6);
+        if (c.left)
+            EXPECT_LE(ink.x, 4 + 3);
+        else
+            EXPECT_GE(ink.z, 104 - 3);
+        if (c.top)
+            EXPECT_LE(ink.y, 6 + 6);
+        else
+            EXPECT_GE(ink.w, 186 - 6);
         // As wide as the layout's line, give or take the side bearings.
         const auto layout = engine::TextLayout::Build(text);
         ASSERT_EQ(layout.lines.size(), 1u);

@@ -28,7 +28,8 @@ Region ScreenRegion(const engine::SceneObject& o) {
     const glm::vec4 r = o.GetComponent<engine::RectTransform>()->CanvasRect();
     const glm::vec2 lo = engine::Canvas::CanvasToScreen({r.x, r.y});
     const glm::vec2 hi = engine::Canvas::CanvasToScreen({r.x + r.z, r.y + r.w});
-    return {static_cast<int>(lo.x), Size.y - static_cast<int>(hi.y), static_cast<int>(hi.x), Size.y - static_cast<int>(lo.y)};
+    return {static_cast<int>(lo.x), Size.y - static_cast<int>(hi.y), static_cast<int>(hi.x),
+            Size.y - static_cast<int>(lo.y)};
 }
 
 glm::vec3 Mean(const Picture& p, Region r) {
@@ -85,8 +86,8 @@ TEST_F(Screenshot, TestSceneShowsSkySeaAndTexts) {
     // Sky between the stage caption and the horizon; sea below the box, left of the button.
     const glm::vec3 sky = Mean(shot, {200, 200, 340, 260});
     const glm::vec3 sea = Mean(shot, {10, 650, 120, 780});
-    EXPECT_GT(glm::distance(sky, sea), 40.0f) << "sky " << sky.r << "," << sky.g << "," << sky.b << " sea " << sea.r
-                                              << "," << sea.g << "," << sea.b;
+    EXPECT_GT(glm::distance(sky, sea), 40.0f) << "sky " << sky.r << "," << sky.g << "," << sky.b << " sea "
+                                              << sea.r << "," << sea.g << "," << sea.b;
     EXPECT_GT(sky.b, sky.r) << "the sky should be blue";
     EXPECT_GT(sea.b, sea.r) << "the sea should be blue";
 

@@ -13,10 +13,19 @@ namespace {
 
 TEST(SdlWindowKeys, DesktopAndPhoneKeysMapOntoTheEnginesKeys) {
     const std::pair<SDL_Keycode, std::optional<Key>> cases[] = {
-        {SDLK_LEFT, Key::Left},     {SDLK_RIGHT, Key::Right}, {SDLK_a, Key::A},           {SDLK_SPACE, Key::Space},
-        {SDLK_RETURN, Key::Return}, {SDLK_KP_ENTER, Key::Return}, {SDLK_ESCAPE, Key::Escape},
-        {SDLK_AC_BACK, Key::Escape}, {SDLK_F11, Key::F11},    {SDLK_BACKSPACE, Key::Backspace},
-        {SDLK_p, Key::P},           {SDLK_q, std::nullopt},   {SDLK_CAPSLOCK, std::nullopt},
+        {SDLK_LEFT, Key::Left},
+        {SDLK_RIGHT, Key::Right},
+        {SDLK_a, Key::A},
+        {SDLK_SPACE, Key::Space},
+        {SDLK_RETURN, Key::Return},
+        {SDLK_KP_ENTER, Key::Return},
+        {SDLK_ESCAPE, Key::Escape},
+        {SDLK_AC_BACK, Key::Escape},
+        {SDLK_F11, Key::F11},
+        {SDLK_BACKSPACE, Key::Backspace},
+        {SDLK_p, Key::P},
+        {SDLK_q, std::nullopt},
+        {SDLK_CAPSLOCK, std::nullopt},
     };
     for (const auto& [code, key] : cases) EXPECT_EQ(SdlWindow::MapKey(code), key) << SDL_GetKeyName(code);
 }
@@ -136,7 +145,8 @@ TEST_F(SdlWindowEvents, KeysBackFocusBackgroundAndClosing) {
     Push(Window(SDL_WINDOWEVENT_HIDDEN));  // already in the background: no second notice
     Push(Window(SDL_WINDOWEVENT_RESTORED));
     Pump(gl);
-    EXPECT_EQ(notices, (std::vector<std::string>{"focus off", "focus on", "background on", "background off"}));
+    EXPECT_EQ(notices,
+              (std::vector<std::string>{"focus off", "focus on", "background on", "background off"}));
 
     EXPECT_FALSE(Application::IsQuitRequested());
     SDL_Event quit{};

@@ -43,7 +43,8 @@ struct Picture {
         for (int y = std::max(y0, 0); y < std::min(y1, height); ++y)
             for (int x = std::max(x0, 0); x < std::min(x1, width); ++x) {
                 const glm::ivec3 p = At(x, y);
-                if (std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance && std::abs(p.b - c.b) <= tolerance)
+                if (std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance &&
+                    std::abs(p.b - c.b) <= tolerance)
                     ++n;
             }
         return n;
@@ -92,6 +93,6 @@ private:
 }  // namespace tovira::testing
 
 /// Fails the test (with the reason) when no window could be opened.
-#define TOVIRA_NEED_WINDOW()                                                          \
-    auto& gl = ::tovira::testing::WindowTestContext::Get();                           \
+#define TOVIRA_NEED_WINDOW()                                \
+    auto& gl = ::tovira::testing::WindowTestContext::Get(); \
     ASSERT_TRUE(gl.Ok()) << gl.error

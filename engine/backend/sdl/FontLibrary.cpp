@@ -1,9 +1,9 @@
 #include "engine/backend/sdl/FontLibrary.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <strings.h>
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -30,8 +30,10 @@ struct Found {
 // answers with something), or, with an empty family, any font that covers Japanese.
 bool Match(const std::string& family, bool needJapanese, Found& found) {
     FcPattern* pattern = FcPatternCreate();
-    if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    else FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    if (!family.empty())
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    else
+        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
@@ -44,8 +46,8 @@ bool Match(const std::string& family, bool needJapanese, Found& found) {
         ok = strcasecmp(reinterpret_cast<const char*>(name), family.c_str()) == 0;
     FcCharSet* charset = nullptr;
     if (ok && needJapanese)
-        ok = FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch && FcCharSetHasChar(charset, JapaneseProbe) &&
-             FcCharSetHasChar(charset, 'A');
+        ok = FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch &&
+             FcCharSetHasChar(charset, JapaneseProbe) && FcCharSetHasChar(charset, 'A');
     FcChar8* file = nullptr;
     int index = 0;
     if (ok) ok = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch;
@@ -103,7 +105,8 @@ FontLibrary::Face* FontLibrary::Load(const std::string& family, const std::strin
     if (hb_font_get_h_extents(face->hb, &extents) && extents.ascender > 0) {
         face->ascender = static_cast<float>(extents.ascender) / face->unitsPerEm;
         face->descender = static_cast<float>(extents.descender) / face->unitsPerEm;
-        face->lineHeight = static_cast<float>(extents.ascender - extents.descender + extents.line_gap) / face->unitsPerEm;
+        face->lineHeight =
+            static_cast<float>(extents.ascender - extents.descender + extents.line_gap) / face->unitsPerEm;
     }
     faces_.push_back(std::move(face));
     return faces_.back().get();
@@ -127,8 +130,9 @@ bool FontLibrary::Open(std::string& error) {
         if ((ok = Match(family, true, found))) break;
     if (!ok) ok = Match("", true, found);
     if (!ok || !Load(found.family, found.path, found.index)) {
-        error = "no font with Japanese glyphs was found; install fonts-ipafont-gothic (IPAGothic) or "
-                "fonts-noto-cjk (Noto Sans CJK JP)";
+        error =
+            "no font with Japanese glyphs was found; install fonts-ipafont-gothic (IPAGothic) or "
+            "fonts-noto-cjk (Noto Sans CJK JP)";
         return false;
     }
     byFamily_[""] = faces_.front().get();
@@ -141,9 +145,12 @@ FontLibrary::Face& FontLibrary::FaceFor(const std::string& family) {
     Face* face = &DefaultFace();
     Found found;
     if (Match(family, false, found)) {
-        auto same = std::find_if(faces_.begin(), faces_.end(), [&](const auto& f) { return f->path == found.path; });
-        if (same != faces_.end()) face = same->get();
-        else if (Face* loaded = Load(found.family, found.path, found.index)) face = loaded;
+        auto same =
+            std::find_if(faces_.begin(), faces_.end(), [&](const auto& f) { return f->path == found.path; });
+        if (same != faces_.end())
+            face = same->get();
+        else if (Face* loaded = Load(found.family, found.path, found.index))
+            face = loaded;
     }
     byFamily_[family] = face;
     return *face;
@@ -177,7 +184,8 @@ void FontLibrary::Shape(const std::u32string& text, std::size_t begin, std::size
     while (runStart < end) {
         // A run of characters the face has (or, with the default face, everything).
         Face* f = &face;
-        if (&face != &DefaultFace() && text[runStart] >= 0x20 && !Coverage(face, text[runStart])) f = &DefaultFace();
+        if (&face != &DefaultFace() && text[runStart] >= 0x20 && !Coverage(face, text[runStart]))
+            f = &DefaultFace();
         std::size_t runEnd = runStart + 1;
         while (runEnd < end) {
             const char32_t c = text[runEnd];
@@ -186,15 +194,18 @@ void FontLibrary::Shape(const std::u32string& text, std::size_t begin, std::size
             ++runEnd;
         }
         hb_buffer_clear_contents(buffer_);
-        hb_buffer_add_utf32(buffer_, reinterpret_cast<const std::uint32_t*>(text.data()), static_cast<int>(text.size()),
-                            static_cast<unsigned>(runStart), static_cast<int>(runEnd - runStart));
+        hb_buffer_add_utf32(buffer_, reinterpret_cast<const std::uint32_t*>(text.data()),
+                            static_cast<int>(text.size()), static_cast<unsigned>(runStart),
+                            static_cast<int>(runEnd - runStart));
         hb_buffer_guess_segment_properties(buffer_);
         hb_shape(f->hb, buffer_, nullptr, 0);
         unsigned count = 0;
         const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &count);
         const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, &count);
         for (unsigned i = 0; i < count; ++i)
-            out.push_back({f, info[i].codepoint, info[i].cluster,
+            out.push_back({f,
+                           info[i].codepoint,
+                           info[i].cluster,
                            static_cast<float>(pos[i].x_advance) / f->unitsPerEm,
                            {static_cast<float>(pos[i].x_offset) / f->unitsPerEm,
                             static_cast<float>(pos[i].y_offset) / f->unitsPerEm}});
@@ -202,8 +213,8 @@ void FontLibrary::Shape(const std::u32string& text, std::size_t begin, std::size
     }
 }
 
-const FontLibrary::Glyph* FontLibrary::Rasterize(Face& face, std::uint32_t glyph, int pixelSize, Text::FontStyle style,
-                                                 int outlinePixels) {
+const FontLibrary::Glyph* FontLibrary::Rasterize(Face& face, std::uint32_t glyph, int pixelSize,
+                                                 Text::FontStyle style, int outlinePixels) {
     if (atlasGeneration_ != atlas_.Generation()) {
         glyphs_.clear();
         atlasGeneration_ = atlas_.Generation();
@@ -257,7 +268,8 @@ const FontLibrary::Glyph* FontLibrary::Rasterize(Face& face, std::uint32_t glyph
         l.bitmap = &bm;
         l.left = bitmapGlyph->left;
         l.top = bitmapGlyph->top;
-        const glm::ivec2 a{l.left, l.top - static_cast<int>(bm.rows)}, b{l.left + static_cast<int>(bm.width), l.top};
+        const glm::ivec2 a{l.left, l.top - static_cast<int>(bm.rows)},
+            b{l.left + static_cast<int>(bm.width), l.top};
         lo = any ? glm::min(lo, a) : a;
         hi = any ? glm::max(hi, b) : b;
         any = true;

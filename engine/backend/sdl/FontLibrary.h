@@ -30,10 +30,10 @@ public:
         FT_FaceRec_* ft = nullptr;
         hb_font_t* hb = nullptr;
         float unitsPerEm = 1000.0f;
-        float ascender = 0.88f;    // em above the baseline
-        float descender = -0.12f;  // em below it (negative)
-        float lineHeight = 1.0f;   // em between baselines
-        int pixelSize = 0;         // FreeType's current size
+        float ascender = 0.88f;                        // em above the baseline
+        float descender = -0.12f;                      // em below it (negative)
+        float lineHeight = 1.0f;                       // em between baselines
+        int pixelSize = 0;                             // FreeType's current size
         std::unordered_map<char32_t, float> advances;  // em
     };
     /// A glyph in the atlas. Sizes and offsets in atlas pixels at the size it was made for.
@@ -69,12 +69,14 @@ public:
 
     /// Shapes `text[begin, end)` in `face`, falling back to the default face character by
     /// character; appends to `out`.
-    void Shape(const std::u32string& text, std::size_t begin, std::size_t end, Face& face, std::vector<Shaped>& out);
+    void Shape(const std::u32string& text, std::size_t begin, std::size_t end, Face& face,
+               std::vector<Shaped>& out);
 
     /// The glyph rasterised at `pixelSize`, put into the atlas on first use; null when it has
     /// no pixels. The atlas holds its fill in the first channel and, when `outlinePixels` is
     /// above 0, the glyph widened by that many pixels in the second.
-    const Glyph* Rasterize(Face& face, std::uint32_t glyph, int pixelSize, Text::FontStyle style, int outlinePixels);
+    const Glyph* Rasterize(Face& face, std::uint32_t glyph, int pixelSize, Text::FontStyle style,
+                           int outlinePixels);
 
     GlyphAtlas& Atlas() { return atlas_; }
 

@@ -214,7 +214,8 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::Init(std::string& error) {
     if (!worldProgram_.Build("mesh", MeshVertex, WorldFragment, error) ||
         !spriteProgram_.Build("sprite", SpriteVertexSource, WorldFragment, error) ||
-        !skyProgram_.Build("sky", SkyVertex, SkyFragment, error) || !uiProgram_.Build("ui", UiVertex, UiFragment, error))
+        !skyProgram_.Build("sky", SkyVertex, SkyFragment, error) ||
+        !uiProgram_.Build("ui", UiVertex, UiFragment, error))
         return false;
     for (const GlProgram* p : {&worldProgram_, &spriteProgram_}) {
         p->Use();
@@ -235,11 +236,13 @@ bool GlRenderer::Init(std::string& error) {
     glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), Offset(offsetof(SpriteVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          Offset(offsetof(SpriteVertex, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), Offset(offsetof(SpriteVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), Offset(offsetof(SpriteVertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          Offset(offsetof(SpriteVertex, color)));
 
     glGenVertexArrays(1, &uiVao_);
     glGenBuffers(1, &uiBuffer_);
@@ -248,11 +251,12 @@ bool GlRenderer::Init(std::string& error) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices_);
     using V = UiBatch::Vertex;
     const std::pair<int, std::size_t> uiAttributes[] = {
-        {2, offsetof(V, position)}, {2, offsetof(V, uv)}, {4, offsetof(V, color)}, {4, offsetof(V, local)},
-        {3, offsetof(V, shape)}, {4, offsetof(V, outline)}};
+        {2, offsetof(V, position)}, {2, offsetof(V, uv)},    {4, offsetof(V, color)},
+        {4, offsetof(V, local)},    {3, offsetof(V, shape)}, {4, offsetof(V, outline)}};
     for (GLuint i = 0; i < 6; ++i) {
         glEnableVertexAttribArray(i);
-        glVertexAttribPointer(i, uiAttributes[i].first, GL_FLOAT, GL_FALSE, sizeof(V), Offset(uiAttributes[i].second));
+        glVertexAttribPointer(i, uiAttributes[i].first, GL_FLOAT, GL_FALSE, sizeof(V),
+                              Offset(uiAttributes[i].second));
     }
     glBindVertexArray(0);
 
@@ -364,8 +368,9 @@ void GlRenderer::Upload(GpuMesh& gpu, const Mesh& mesh) {
     }
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Mesh::Vertex)),
                  mesh.vertices.data(), GL_STATIC_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
-                 mesh.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
+                 GL_STATIC_DRAW);
     glBindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(mesh.indices.size() / 3 * 3);
     gpu.version = mesh.version;
@@ -378,10 +383,12 @@ void GlRenderer::Upload(GpuMesh& gpu, const Mesh& mesh) {
 GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
     if (!mesh) return nullptr;
     GpuMesh& gpu = meshes_[mesh.get()];
-    if (gpu.vao && !gpu.source.expired() && gpu.version == mesh->version) return gpu.indexCount > 0 ? &gpu : nullptr;
+    if (gpu.vao && !gpu.source.expired() && gpu.version == mesh->version)
+        return gpu.indexCount > 0 ? &gpu : nullptr;
     gpu.source = mesh;
     const auto count = mesh->vertices.size();
-    if (std::any_of(mesh->indices.begin(), mesh->indices.end(), [count](std::uint32_t i) { return i >= count; })) {
+    if (std::any_of(mesh->indices.begin(), mesh->indices.end(),
+                    [count](std::uint32_t i) { return i >= count; })) {
         // Drawing it would read past the vertices; leave it out until it is mended.
         Log::Warning("mesh \"" + mesh->name + "\" has indices past its vertices and is not drawn");
         gpu.version = mesh->version;
@@ -417,7 +424,8 @@ void GlRenderer::SetWorldUniforms(const GlProgram& p) {
     glUniform3fv(p.Uniform("uFogColor"), 1, glm::value_ptr(glm::vec3(Environment::fogColor)));
     glUniform1f(p.Uniform("uFogDensity"), Environment::fog ? Environment::fogDensity : 0.0f);
     glUniform3fv(p.Uniform("uToLight"), 1, glm::value_ptr(queue_.toLight));
-    const glm::vec3 light = queue_.light ? glm::vec3(queue_.light->color) * queue_.light->intensity : glm::vec3(0.0f);
+    const glm::vec3 light =
+        queue_.light ? glm::vec3(queue_.light->color) * queue_.light->intensity : glm::vec3(0.0f);
     glUniform3fv(p.Uniform("uLightColor"), 1, glm::value_ptr(light));
     glUniform3fv(p.Uniform("uAmbient"), 1, glm::value_ptr(glm::vec3(Environment::ambientLight)));
 }
@@ -476,7 +484,8 @@ void GlRenderer::DrawMeshes(const RenderQueue::MeshDraw& d, const GpuMesh& mesh,
     for (GLuint i = 0; i < 3; ++i)
         glVertexAttribPointer(8 + i, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               Offset(base + offsetof(Instance, normal) + i * 3 * sizeof(float)));
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(count));
     ++stats_.drawCalls;
 }
 
@@ -505,7 +514,8 @@ void GlRenderer::DrawBlended() {
         if (b.kind != RenderQueue::Blended::Kind::Sprite) continue;
         const RenderQueue::SpriteDraw& s = queue_.sprites[b.index];
         const glm::vec4 uv = s.sprite->uvRect;
-        const glm::vec2 uvs[4] = {{uv.x, uv.y}, {uv.x + uv.z, uv.y}, {uv.x + uv.z, uv.y + uv.w}, {uv.x, uv.y + uv.w}};
+        const glm::vec2 uvs[4] = {
+            {uv.x, uv.y}, {uv.x + uv.z, uv.y}, {uv.x + uv.z, uv.y + uv.w}, {uv.x, uv.y + uv.w}};
         for (int i = 0; i < 4; ++i) spriteVertices_.push_back({s.corners[i], uvs[i], s.color});
     }
     if (!spriteVertices_.empty()) {
@@ -522,8 +532,10 @@ void GlRenderer::DrawBlended() {
     bool runAdditive = false;
     std::size_t runFirst = 0, runCount = 0, spriteCursor = 0;
     auto blendFor = [](bool additive) {
-        if (additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if (additive)
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     };
     auto flush = [&]() {
         if (!runCount) return;
@@ -583,11 +595,13 @@ void GlRenderer::UploadAtlas() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const glm::ivec2 size = atlas.Size();
     if (dirty.resized || atlasSize_ != size) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, size.x, size.y, 0, GL_RG, GL_UNSIGNED_BYTE, atlas.Pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, size.x, size.y, 0, GL_RG, GL_UNSIGNED_BYTE,
+                     atlas.Pixels().data());
         atlasSize_ = size;
         ++stats_.textureUploads;
     } else {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, dirty.first, size.x, dirty.last - dirty.first, GL_RG, GL_UNSIGNED_BYTE,
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, dirty.first, size.x, dirty.last - dirty.first, GL_RG,
+                        GL_UNSIGNED_BYTE,
                         atlas.Pixels().data() + static_cast<std::size_t>(dirty.first) * size.x * 2);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -604,7 +618,8 @@ void GlRenderer::DrawUi(glm::ivec2 size) {
         const Image& image = item.AsImage();
         const UiDrawList::ImageArea area = UiDrawList::ImageGeometry(image, item.rect);
         if (area.rect.z <= 0.0f || area.rect.w <= 0.0f) continue;
-        const glm::vec2 axisScale{glm::length(glm::vec3(item.toScreen[0])), glm::length(glm::vec3(item.toScreen[1]))};
+        const glm::vec2 axisScale{glm::length(glm::vec3(item.toScreen[0])),
+                                  glm::length(glm::vec3(item.toScreen[1]))};
         const glm::vec2 centre{item.rect.x + item.rect.z * 0.5f, item.rect.y + item.rect.w * 0.5f};
         const glm::vec2 local[4] = {{area.rect.x, area.rect.y},
                                     {area.rect.x + area.rect.z, area.rect.y},
@@ -640,7 +655,8 @@ void GlRenderer::DrawUi(glm::ivec2 size) {
     glUniform2f(uiProgram_.Uniform("uScreen"), static_cast<float>(size.x), static_cast<float>(size.y));
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiBatch_.Vertices().size() * sizeof(UiBatch::Vertex)),
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(uiBatch_.Vertices().size() * sizeof(UiBatch::Vertex)),
                  uiBatch_.Vertices().data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, atlas_);
@@ -692,13 +708,14 @@ void GlRenderer::Render(const Scene& scene, glm::ivec2 size) {
         const auto& opaque = queue_.opaque;
         for (std::size_t i = 0; i < opaque.size();) {
             std::size_t j = i + 1;
-            while (j < opaque.size() && opaque[j].material == opaque[i].material && opaque[j].mesh == opaque[i].mesh &&
-                   opaque[j].mirrored == opaque[i].mirrored)
+            while (j < opaque.size() && opaque[j].material == opaque[i].material &&
+                   opaque[j].mesh == opaque[i].mesh && opaque[j].mirrored == opaque[i].mirrored)
                 ++j;
             if (GpuMesh* mesh = MeshFor(opaque[i].renderer->mesh)) {
                 Group g{i, instances_.size(), 0, std::numeric_limits<float>::max(), mesh};
                 for (std::size_t k = i; k < j; ++k)
-                    if (AddInstance(opaque[k], *mesh)) g.nearest = std::min(g.nearest, opaque[k].depth), ++g.count;
+                    if (AddInstance(opaque[k], *mesh))
+                        g.nearest = std::min(g.nearest, opaque[k].depth), ++g.count;
                 if (g.count) groups_.push_back(g);
             }
             i = j;
@@ -715,7 +732,8 @@ void GlRenderer::Render(const Scene& scene, glm::ivec2 size) {
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
                          instances_.data(), GL_STREAM_DRAW);
         }
-        std::sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
+        std::sort(groups_.begin(), groups_.end(),
+                  [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
         for (const Group& g : groups_) DrawMeshes(opaque[g.draw], *g.mesh, g.firstInstance, g.count);
         glFrontFace(GL_CCW);
         if (gradient) DrawSky();

@@ -24,8 +24,8 @@ class FontLibrary;
 /// The OpenGL 3.3 core renderer. Per frame: opaque meshes lit by the light and the ambient
 /// colour (per vertex) and fogged by their depth along the view, instanced where mesh and
 /// material repeat; the sky where nothing covers it (a gradient dome or the camera's
-/// background colour); blended meshes and sprites from far to near; the user interface. Meshes and textures stay on the device until their owner
-/// is gone, and are sent again when their `version` changes.
+/// background colour); blended meshes and sprites from far to near; the user interface. Meshes and textures
+/// stay on the device until their owner is gone, and are sent again when their `version` changes.
 class GlRenderer final : public Renderer {
 public:
     struct Stats {

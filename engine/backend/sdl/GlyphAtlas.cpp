@@ -9,7 +9,9 @@ constexpr int Padding = 1;  // keeps linear filtering from reaching a neighbour
 }
 
 GlyphAtlas::GlyphAtlas(int initialSize, int maxSize, int channels)
-    : size_(initialSize, initialSize), maxSize_(std::max(maxSize, initialSize)), channels_(channels),
+    : size_(initialSize, initialSize),
+      maxSize_(std::max(maxSize, initialSize)),
+      channels_(channels),
       pixels_(static_cast<std::size_t>(initialSize) * initialSize * channels, 0) {
     dirty_.resized = true;
 }
@@ -24,13 +26,17 @@ void GlyphAtlas::Clear() {
 
 bool GlyphAtlas::Grow() {
     glm::ivec2 next = size_;
-    if (size_.y < maxSize_) next.y *= 2;
-    else if (size_.x < maxSize_) next.x *= 2;
-    else return false;
+    if (size_.y < maxSize_)
+        next.y *= 2;
+    else if (size_.x < maxSize_)
+        next.x *= 2;
+    else
+        return false;
     const auto c = static_cast<std::size_t>(channels_);
     std::vector<std::uint8_t> grown(static_cast<std::size_t>(next.x) * next.y * c, 0);
     for (int y = 0; y < size_.y; ++y)
-        std::memcpy(&grown[static_cast<std::size_t>(y) * next.x * c], &pixels_[static_cast<std::size_t>(y) * size_.x * c],
+        std::memcpy(&grown[static_cast<std::size_t>(y) * next.x * c],
+                    &pixels_[static_cast<std::size_t>(y) * size_.x * c],
                     static_cast<std::size_t>(size_.x) * c);
     pixels_.swap(grown);
     size_ = next;
@@ -45,7 +51,8 @@ bool GlyphAtlas::Insert(glm::ivec2 size, const std::uint8_t* rows, int pitch, gl
         // The lowest shelf that fits without wasting much height, else a new one.
         Shelf* best = nullptr;
         for (Shelf& s : shelves_)
-            if (s.height >= h && s.height <= h + h / 3 + 2 && s.x + w <= size_.x && (!best || s.height < best->height))
+            if (s.height >= h && s.height <= h + h / 3 + 2 && s.x + w <= size_.x &&
+                (!best || s.height < best->height))
                 best = &s;
         if (!best && nextShelfY_ + h <= size_.y && w <= size_.x) {
             shelves_.push_back({nextShelfY_, h, 0});
@@ -57,9 +64,13 @@ bool GlyphAtlas::Insert(glm::ivec2 size, const std::uint8_t* rows, int pitch, gl
             best->x += w;
             for (int y = 0; y < size.y; ++y)
                 std::memcpy(&pixels_[(static_cast<std::size_t>(at.y + y) * size_.x + at.x) * channels_],
-                            rows + static_cast<std::ptrdiff_t>(y) * pitch, static_cast<std::size_t>(size.x) * channels_);
-            if (dirty_.first == dirty_.last) dirty_.first = at.y, dirty_.last = at.y + size.y;
-            else dirty_.first = std::min(dirty_.first, at.y), dirty_.last = std::max(dirty_.last, at.y + size.y);
+                            rows + static_cast<std::ptrdiff_t>(y) * pitch,
+                            static_cast<std::size_t>(size.x) * channels_);
+            if (dirty_.first == dirty_.last)
+                dirty_.first = at.y, dirty_.last = at.y + size.y;
+            else
+                dirty_.first = std::min(dirty_.first, at.y),
+                dirty_.last = std::max(dirty_.last, at.y + size.y);
             return true;
         }
         if (!Grow()) return false;

@@ -36,8 +36,8 @@ bool SdlWindow::Open(const Settings& settings, std::string& error) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
-                               settings.height, flags);
+    window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               settings.width, settings.height, flags);
     if (!window_) {
         error = std::string("the window could not be opened: ") + SDL_GetError();
         return false;
@@ -78,58 +78,99 @@ void SdlWindow::Swap() { SDL_GL_SwapWindow(window_); }
 
 void SdlWindow::SetFullscreen(bool fullscreen) {
     if (!window_ || fullscreen == fullscreen_) return;
-    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = fullscreen;
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+        fullscreen_ = fullscreen;
 }
 
 void SdlWindow::SetTextInput(bool on) {
     if (on == textInput_) return;
     textInput_ = on;
-    if (on) SDL_StartTextInput();
-    else SDL_StopTextInput();
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
 }
 
 std::optional<Key> SdlWindow::MapKey(std::int32_t code) {
     switch (code) {
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_a: return Key::A;
-        case SDLK_d: return Key::D;
-        case SDLK_w: return Key::W;
-        case SDLK_s: return Key::S;
-        case SDLK_SPACE: return Key::Space;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_a:
+            return Key::A;
+        case SDLK_d:
+            return Key::D;
+        case SDLK_w:
+            return Key::W;
+        case SDLK_s:
+            return Key::S;
+        case SDLK_SPACE:
+            return Key::Space;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Return;
+        case SDLK_KP_ENTER:
+            return Key::Return;
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return Key::Escape;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_DELETE: return Key::Delete;
-        case SDLK_HOME: return Key::Home;
-        case SDLK_END: return Key::End;
-        case SDLK_F1: return Key::F1;
-        case SDLK_F2: return Key::F2;
-        case SDLK_F3: return Key::F3;
-        case SDLK_F4: return Key::F4;
-        case SDLK_F5: return Key::F5;
-        case SDLK_F6: return Key::F6;
-        case SDLK_F7: return Key::F7;
-        case SDLK_F8: return Key::F8;
-        case SDLK_F9: return Key::F9;
-        case SDLK_F10: return Key::F10;
-        case SDLK_F11: return Key::F11;
-        case SDLK_F12: return Key::F12;
-        case SDLK_LALT: return Key::LeftAlt;
-        case SDLK_RALT: return Key::RightAlt;
-        case SDLK_LSHIFT: return Key::LeftShift;
-        case SDLK_RSHIFT: return Key::RightShift;
-        case SDLK_LCTRL: return Key::LeftCtrl;
-        case SDLK_RCTRL: return Key::RightCtrl;
-        case SDLK_p: return Key::P;
-        case SDLK_m: return Key::M;
-        case SDLK_r: return Key::R;
-        default: return std::nullopt;
+        case SDLK_AC_BACK:
+            return Key::Escape;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_DELETE:
+            return Key::Delete;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_END:
+            return Key::End;
+        case SDLK_F1:
+            return Key::F1;
+        case SDLK_F2:
+            return Key::F2;
+        case SDLK_F3:
+            return Key::F3;
+        case SDLK_F4:
+            return Key::F4;
+        case SDLK_F5:
+            return Key::F5;
+        case SDLK_F6:
+            return Key::F6;
+        case SDLK_F7:
+            return Key::F7;
+        case SDLK_F8:
+            return Key::F8;
+        case SDLK_F9:
+            return Key::F9;
+        case SDLK_F10:
+            return Key::F10;
+        case SDLK_F11:
+            return Key::F11;
+        case SDLK_F12:
+            return Key::F12;
+        case SDLK_LALT:
+            return Key::LeftAlt;
+        case SDLK_RALT:
+            return Key::RightAlt;
+        case SDLK_LSHIFT:
+            return Key::LeftShift;
+        case SDLK_RSHIFT:
+            return Key::RightShift;
+        case SDLK_LCTRL:
+            return Key::LeftCtrl;
+        case SDLK_RCTRL:
+            return Key::RightCtrl;
+        case SDLK_p:
+            return Key::P;
+        case SDLK_m:
+            return Key::M;
+        case SDLK_r:
+            return Key::R;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -155,24 +196,39 @@ void SdlWindow::PumpEvents() {
 
 void SdlWindow::Handle(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT: Application::Quit(); break;
-        case SDL_APP_WILLENTERBACKGROUND: SetBackground(true); break;
-        case SDL_APP_DIDENTERFOREGROUND: SetBackground(false); break;
+        case SDL_QUIT:
+            Application::Quit();
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            SetBackground(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            SetBackground(false);
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN: SetBackground(true); break;
+                case SDL_WINDOWEVENT_HIDDEN:
+                    SetBackground(true);
+                    break;
                 case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SHOWN: SetBackground(false); break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED: Application::NotifyFocus(true); break;
+                case SDL_WINDOWEVENT_SHOWN:
+                    SetBackground(false);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    Application::NotifyFocus(true);
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     // Releases that happen elsewhere never reach us; let nothing stay held.
                     Input::Reset();
                     finger_.reset();
                     Application::NotifyFocus(false);
                     break;
-                case SDL_WINDOWEVENT_CLOSE: Application::Quit(); break;
-                default: break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    Application::Quit();
+                    break;
+                default:
+                    break;
             }
             break;
         case SDL_KEYDOWN: {
@@ -185,7 +241,8 @@ void SdlWindow::Handle(const SDL_Event& e) {
             if (const auto key = MapKey(sym)) {
                 const bool editing = *key == Key::Backspace || *key == Key::Delete || *key == Key::Left ||
                                      *key == Key::Right || *key == Key::Home || *key == Key::End;
-                if (e.key.repeat && textInput_ && editing) Input::FeedKeyUp(*key);  // so that it goes down anew
+                if (e.key.repeat && textInput_ && editing)
+                    Input::FeedKeyUp(*key);  // so that it goes down anew
                 if (!e.key.repeat || (textInput_ && editing)) Input::FeedKeyDown(*key);
             }
             break;
@@ -201,15 +258,18 @@ void SdlWindow::Handle(const SDL_Event& e) {
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !finger_)
-                Input::FeedPointerDown(WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                Input::FeedPointerDown(
+                    WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !finger_)
-                Input::FeedPointerUp(WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                Input::FeedPointerUp(
+                    WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID && !finger_)
-                Input::FeedPointerMove(WindowToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                Input::FeedPointerMove(
+                    WindowToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -231,7 +291,8 @@ void SdlWindow::Handle(const SDL_Event& e) {
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -26,11 +26,13 @@ void TextBatcher::LayOut(const Text& text, Layout& layout) {
         glm::vec2 pen(0.0f);
         for (const FontLibrary::Shaped& s : shaped_) {
             if (s.cluster >= run_.size()) continue;
-            const TextLayout::Glyph& source = placed.glyphs[static_cast<std::size_t>(line.firstGlyph) + s.cluster];
+            const TextLayout::Glyph& source =
+                placed.glyphs[static_cast<std::size_t>(line.firstGlyph) + s.cluster];
             if (s.cluster != lastCluster) pen = source.position;
             lastCluster = s.cluster;
             if (source.code >= 0x20 && source.code != U' ' && source.code != 0x3000)
-                layout.glyphs.push_back({s.face, s.glyph, pen + s.offset * size, source.color, text.richText});
+                layout.glyphs.push_back(
+                    {s.face, s.glyph, pen + s.offset * size, source.color, text.richText});
             pen.x += s.advance * size;
         }
     }
@@ -65,10 +67,12 @@ void TextBatcher::Add(const UiDrawList::Item& item, UiBatch& batch) {
     // Very large texts are rasterised at a capped size and scaled up.
     const int px = std::clamp(static_cast<int>(std::lround(pxFloat)), 1, 200);
     const float unitsPerPixel = static_cast<float>(text.fontSize) / static_cast<float>(px);
-    const glm::vec2 ex = glm::vec2(item.toScreen[0]) * unitsPerPixel, ey = glm::vec2(item.toScreen[1]) * unitsPerPixel;
+    const glm::vec2 ex = glm::vec2(item.toScreen[0]) * unitsPerPixel,
+                    ey = glm::vec2(item.toScreen[1]) * unitsPerPixel;
     const bool upright = std::abs(ex.y) < 1e-4f && std::abs(ey.x) < 1e-4f;
     const float groupAlpha = text.color.a > 0.0f ? item.alpha / text.color.a : 0.0f;
-    const int outline = text.outline > 0.0f ? std::max(1, static_cast<int>(std::lround(text.outline * item.pixelScale))) : 0;
+    const int outline =
+        text.outline > 0.0f ? std::max(1, static_cast<int>(std::lround(text.outline * item.pixelScale))) : 0;
 
     Color outlineColor = text.outlineColor;
     outlineColor.a = outline > 0 ? outlineColor.a * groupAlpha : 0.0f;

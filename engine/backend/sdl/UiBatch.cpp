@@ -9,7 +9,8 @@ void UiBatch::Add(const Quad& q) {
                              {q.uvRect.x, q.uvRect.y + q.uvRect.w}};
     const glm::vec3 shape{q.radius, static_cast<float>(q.shape), static_cast<float>(q.source)};
     for (int i = 0; i < 4; ++i)
-        vertices_.push_back({q.corners[i], uv[i], q.color, glm::vec4(q.local[i], q.halfSize), shape, q.outline});
+        vertices_.push_back(
+            {q.corners[i], uv[i], q.color, glm::vec4(q.local[i], q.halfSize), shape, q.outline});
     // Glyphs use the atlas on its own unit, so they join any run; a run of glyphs alone has
     // no texture yet (0) and takes the next one that comes.
     const auto quad = static_cast<std::uint32_t>(vertices_.size() / 4 - 1);
