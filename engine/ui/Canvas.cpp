@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/input/Input.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -29,6 +31,7 @@ void Canvas::OnCreate() {
     auto* rect = Owner().GetComponent<RectTransform>();
     if (!rect) rect = &Owner().AddComponent<RectTransform>();
     rect->sizeDelta = LogicalSize();
+    EventSystem::Of(GetScene());
 }
 
 void Canvas::OnUpdate() {

@@ -8,7 +8,7 @@ namespace engine {
 
 /// The root of a user interface. Its rectangle is the screen in canvas units: the 1080 × 1920
 /// reference scaled to fit the screen, widened or heightened to fill it. Canvases draw in
-/// `sortingOrder`, after the world.
+/// `sortingOrder`, after the world. A canvas brings the scene's `EventSystem` with it.
 class Canvas : public Component {
 public:
     static constexpr glm::vec2 ReferenceSize{1080.0f, 1920.0f};

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
 #include "engine/render/Sprite.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/Ref.h"
@@ -32,6 +35,13 @@ public:
     bool IsExpanded() const { return expanded_; }
     void Show() { expanded_ = true; }
     void Hide() { expanded_ = false; }
+    /// The open list's row for option `index`, in canvas space (x, y bottom left, w, h): rows
+    /// as wide and tall as the drop-down, stacked below it, or above it when the list would
+    /// leave the canvas at the bottom.
+    glm::vec4 OptionCanvasRect(int index) const;
+    /// The option whose row holds `canvasPoint`, or -1.
+    int OptionAt(glm::vec2 canvasPoint) const;
+
     void OnPointerUp(bool inside) override {
         if (inside && IsInteractable()) expanded_ = !expanded_;
     }

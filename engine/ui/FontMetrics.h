@@ -16,6 +16,9 @@ public:
     virtual float Advance(char32_t c, float fontSize, Text::FontStyle style) = 0;
     /// Distance between two baselines at `fontSize`, before the text's line spacing.
     virtual float LineHeight(float fontSize) = 0;
+    /// Distance from the top of a line to its baseline at `fontSize`. Fonts that know their
+    /// ascent say so; the default suits the approximation's proportions.
+    virtual float Ascent(float fontSize) { return LineHeight(fontSize) * 0.8f; }
 
     static FontMetrics& Current();
     /// Null puts the approximation back.

@@ -3,48 +3,13 @@
 #include <algorithm>
 
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Utf8.h"
 
 namespace engine {
 
-std::u32string InputField::ToUtf32(const std::string& s) {
-    std::u32string out;
-    for (std::size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        char32_t cp = 0;
-        int len = 1;
-        if (c < 0x80) cp = c;
-        else if ((c >> 5) == 0x6) { cp = c & 0x1f; len = 2; }
-        else if ((c >> 4) == 0xe) { cp = c & 0x0f; len = 3; }
-        else if ((c >> 3) == 0x1e) { cp = c & 0x07; len = 4; }
-        else { ++i; continue; }  // a stray continuation byte is dropped
-        if (i + static_cast<std::size_t>(len) > s.size()) break;
-        for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
-        out.push_back(cp);
-        i += static_cast<std::size_t>(len);
-    }
-    return out;
-}
+std::u32string InputField::ToUtf32(const std::string& s) { return Utf8::Decode(s); }
 
-std::string InputField::ToUtf8(const std::u32string& text) {
-    std::string out;
-    for (char32_t cp : text) {
-        if (cp < 0x80) out.push_back(static_cast<char>(cp));
-        else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xc0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3f)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xe0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3f)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3f)));
-        } else {
-            out.push_back(static_cast<char>(0xf0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3f)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3f)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3f)));
-        }
-    }
-    return out;
-}
+std::string InputField::ToUtf8(const std::u32string& text) { return Utf8::Encode(text); }
 
 void InputField::Changed() { onValueChanged.Invoke(text_); }
 
