@@ -14,7 +14,7 @@ using engine::Ease;
 using glm::vec3;
 
 engine::SceneObject& ShipEffects::Barrier(engine::SceneObject& parent) {
-    engine::SceneObject& root = SceneKit::Child(parent, "BarrierEffect", {0, 0.25f, 0});
+    engine::SceneObject& root = SceneKit::Child(parent, "BarrierEffect", {0, 0.45f, 0});
     auto sphere = ContentCache::Get<engine::Mesh>("mesh/barrier", [] {
         return engine::MeshBuilder().SetSmooth(true).Sphere(1.0f, 16, 10, engine::colors::White).Build("barrier");
     });
@@ -22,9 +22,9 @@ engine::SceneObject& ShipEffects::Barrier(engine::SceneObject& parent) {
     engine::SceneObject& bubble = SceneKit::Child(root, "Bubble");
     SceneKit::AddMesh(bubble, sphere,
                       engine::Material::Create("barrier", Color(0.45f, 0.9f, 1.0f, 0.3f), engine::Material::Shading::Transparent));
-    SceneKit::AddRipple(bubble, {.fromScale = {0.62f, 0.5f, 0.95f}, .toScale = {0.67f, 0.54f, 1.0f}, .fromAlpha = 0.2f,
-                                 .toAlpha = 0.38f, .time = 0.6f, .ease = Ease::Type::EaseInOutSine, .loop = true, .pingPong = true});
-    engine::SceneObject& shine = SceneKit::Child(root, "Shine", {-0.25f, 0.3f, -0.3f});
+    SceneKit::AddRipple(bubble, {.fromScale = {0.78f, 0.95f, 1.12f}, .toScale = {0.84f, 1.0f, 1.18f}, .fromAlpha = 0.28f,
+                                 .toAlpha = 0.5f, .time = 0.6f, .ease = Ease::Type::EaseInOutSine, .loop = true, .pingPong = true});
+    engine::SceneObject& shine = SceneKit::Child(root, "Shine", {-0.35f, 0.6f, -0.6f});
     SceneKit::AddSprite(shine, EffectSprites::Spark(), Color(0.8f, 1.0f, 1.0f, 0.9f), true);
     SceneKit::AddRipple(shine, {.fromScale = vec3(0.2f), .toScale = vec3(0.4f), .fromAlpha = 0.3f, .toAlpha = 0.9f, .time = 0.5f,
                                 .loop = true, .pingPong = true});

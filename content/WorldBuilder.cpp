@@ -22,9 +22,11 @@ WorldBuilder::Result WorldBuilder::Build(engine::SceneObject& root, engine::Scen
     // The sun, high and behind the ship's right shoulder, so hulls and sails show their shape.
     engine::SceneObject& sun = SceneKit::Child(root, "WorldLight", {0, 10, 0}, {52, -35, 0});
     out.light = &sun.AddComponent<engine::Light>();
+    // Ambient plus sun comes to about 1 on the sea, so each world's sea shows its own colour.
+    out.light->intensity = 0.75f;
     engine::Environment::fog = true;
     engine::Environment::fogDensity = 0.022f;
-    engine::Environment::ambientLight = {0.45f, 0.45f, 0.5f, 1.0f};
+    engine::Environment::ambientLight = {0.42f, 0.42f, 0.46f, 1.0f};
 
     // The sea rides along too; only its texture moves, so it never ends.
     const glm::vec2 seaSize(70.0f, 130.0f);
