@@ -20,26 +20,29 @@ void WorldManager::SetWorld() {
     if (auto* r = rain.Get()) r->SetActive(setting.isRain);
     SoundManager* sm = SoundManager::Instance();
     if (isRain && sm) sm->StopSe(GameScreenSound::Rain);
-    if (thunderRoutine) {
-        StopRoutine(thunderRoutine);
-        thunderRoutine = {};
-    }
+    StopThunder();
     isPause = false;
     isRain = setting.isRain;
+    ++worldSerial;
     if (isRain) {
-        StartRoutine(RainSeStart());
+        StartRoutine(RainSeStart(worldSerial));
         thunderRoutine = StartRoutine(ShowThunder());
     }
     ++stageId;
 }
 
 void WorldManager::ResetWorld() {
-    if (thunderRoutine) {
-        StopRoutine(thunderRoutine);
-        thunderRoutine = {};
-    }
+    StopThunder();
     stageId = 0;
     SetWorld();
+}
+
+void WorldManager::StopThunder() {
+    if (!thunderRoutine) return;
+    StopRoutine(thunderRoutine);
+    thunderRoutine = {};
+    // A flash cut short would otherwise stay lit over the next world.
+    if (auto* t = thunder.Get()) t->SetActive(false);
 }
 
 void WorldManager::Pause() {
@@ -54,8 +57,11 @@ void WorldManager::Resume() {
     isPause = false;
 }
 
-engine::Routine WorldManager::RainSeStart() {
+engine::Routine WorldManager::RainSeStart(int serial) {
     co_await engine::WaitSeconds(3.0);
+    // The loop would never be stopped if it began over a later world or during a pause;
+    // `Resume` starts it once the pause ends.
+    if (serial != worldSerial || !isRain || isPause) co_return;
     if (SoundManager* sm = SoundManager::Instance()) sm->PlaySe(GameScreenSound::Rain, 1.0f);
 }
 

@@ -45,12 +45,14 @@ public:
     bool IsPause() const { return isPause; }
 
 private:
-    engine::Routine RainSeStart();
+    engine::Routine RainSeStart(int serial);
     engine::Routine ShowThunder();
+    void StopThunder();
 
     bool isRain = false;
     bool isPause = false;
     int stageId = 0;
+    int worldSerial = 0;  // worlds set so far, so that a late rain start knows its world
     engine::RoutineHandle thunderRoutine;
 };
 

@@ -47,7 +47,8 @@ void EventManager::Send(EVENT_TRIGGER trigger, const std::string& eventKey, int 
     nlohmann::json fields{{"name", name}};
     if (!eventKey.empty()) fields[eventKey] = eventValue;
     engine::Trace::Write("analytics", fields);
-    engine::Log::Info("<color=lime>LogEvent : af_" + name + " , " + eventKey + " , " + valueText + "</color>");
+    engine::Log::Info("<color=lime>LogEvent : af_" + name + " , " + eventKey + " , " + valueText +
+                      "</color>");
 }
 
 }  // namespace tovira

@@ -71,10 +71,13 @@ void PlayerController::OnStart() {
         });
         ship->ShowScore();
     } else {
-        engine::Log::Error("PlayerController: shipController is not set; the ship will neither show nor take contacts");
+        engine::Log::Error(
+            "PlayerController: shipController is not set; the ship will neither show nor take contacts");
     }
     if (!playerAdvance || !playerLR)
-        engine::Log::Error("PlayerController: playerAdvance and playerLR must be set on the play screen; the ship cannot move");
+        engine::Log::Error(
+            "PlayerController: playerAdvance and playerLR must be set on the play screen; the ship cannot "
+            "move");
 
     StartRoutine(ShowStageMessage(Status::Running, true, 0.0f));
 }
@@ -195,7 +198,8 @@ void PlayerController::Fire() {
     if (tmpl.IsValid()) {
         engine::SceneObject& copy = GetScene().CreateCopy(tmpl, GetTransform().Parent());
         copy.SetName(bomb.Name());
-        if (auto* start = bombStartPos.Get()) copy.GetTransform().SetPosition(start->GetTransform().Position());
+        if (auto* start = bombStartPos.Get())
+            copy.GetTransform().SetPosition(start->GetTransform().Position());
         if (auto* b = copy.GetComponent<BombController>()) {
             b->Fire(GameData::BombSpeed, "playerOutside");
         } else {
@@ -254,7 +258,8 @@ void PlayerController::OnCollider(engine::SceneObject& other) {
 
 bool PlayerController::Hit(bool showCrashEffect, int damage, bool isBoss) {
     if ((isBoss || invincibleTime == 0.0f) && bossMode != BossMode::Clear) {
-        engine::Log::Info("DAMAGE = " + std::to_string(damage) + "PlayerHp = " + std::to_string(GameData::PlayerHp()));
+        engine::Log::Info("DAMAGE = " + std::to_string(damage) +
+                          "PlayerHp = " + std::to_string(GameData::PlayerHp()));
         SetPlayerHp(GameData::PlayerHp() - damage);
         if (GameData::PlayerHp() <= 0) {
             Crash(isBoss);
@@ -282,11 +287,13 @@ void PlayerController::GetItem1() {
     if (SoundManager* s = SoundOf(sm)) s->PlaySe(Sound::Item1, 1.0f);
     if (itemGetEffect.IsValid()) {
         engine::SceneObject* parent = itemGetEffectParents.Get();
-        engine::SceneObject& effect = GetScene().CreateCopy(itemGetEffect, parent ? &parent->GetTransform() : nullptr);
+        engine::SceneObject& effect =
+            GetScene().CreateCopy(itemGetEffect, parent ? &parent->GetTransform() : nullptr);
         effect.GetTransform().SetLocalPosition({0.0f, 0.0f, 0.0f});
     }
     engine::SceneObject* coin = hitObject.Get();
-    if (UiController* ui = uiController.Get(); ui && coin) ui->AddCoin(coin->GetTransform().Position(), 1, false);
+    if (UiController* ui = uiController.Get(); ui && coin)
+        ui->AddCoin(coin->GetTransform().Position(), 1, false);
     if (coin) engine::Destroy(*coin);
     hitObject = nullptr;
 }
@@ -319,14 +326,15 @@ void PlayerController::Crash(bool isBoss) {
         isBossCrash = true;
     }
 
-    SetPlayerHp(0);
+    if (GameData::PlayerHp() != 0) SetPlayerHp(0);  // a fatal hit has written its 0 already
     if (SoundManager* s = SoundOf(sm)) s->PlaySe(Sound::Crash, 1.0f);
     playerSpeed = 0.0f;
     if (auto* ship = shipController.Get()) ship->Crash();
 
     engine::SceneObject* other = hitObject.Get();
     if (other)
-        for (engine::TriggerVolume* volume : other->GetComponents<engine::TriggerVolume>()) volume->SetEnabled(false);
+        for (engine::TriggerVolume* volume : other->GetComponents<engine::TriggerVolume>())
+            volume->SetEnabled(false);
     engine::Trace::Write("wreck", {{"by", other ? other->Tag() : std::string()}, {"boss", isBoss}});
 
     if (auto* lr = playerLR.Get()) {
@@ -345,7 +353,8 @@ void PlayerController::Crash(bool isBoss) {
 }
 
 void PlayerController::AllBomnDestroy() {
-    if (auto* other = hitObject.Get(); other && (other->CompareTag("EnemyBomb") || other->CompareTag("BossBomb")))
+    if (auto* other = hitObject.Get();
+        other && (other->CompareTag("EnemyBomb") || other->CompareTag("BossBomb")))
         hitObject = nullptr;
     engine::Scene& scene = GetScene();
     for (const char* tag : {"BossBomb", "EnemyBomb", "PlayerBomb"})
@@ -371,8 +380,7 @@ void PlayerController::ContinueRestore() {
     SetPlayerHp(GameData::PlayerHeartCount() + GameData::HeartItemCount);
     ShipController* ship = shipController.Get();
     if (ship) ship->ShowScore();
-    if (SoundManager* s = SoundOf(sm))
-        s->PlayBgm(bossMode != BossMode::None ? Sound::Boss : Sound::Bgm);
+    if (SoundManager* s = SoundOf(sm)) s->PlayBgm(bossMode != BossMode::None ? Sound::Boss : Sound::Bgm);
     if (WorldManager* world = WorldManager::Instance()) world->Resume();
     if (UiController* ui = uiController.Get()) ui->RestartTimer();
 
@@ -417,6 +425,8 @@ void PlayerController::BackKey() {
     if (!isPause) OnPause();
 }
 
-void PlayerController::OnPause() { engine::Log::Info("PlayerController: the pause dialog is not part of the play yet"); }
+void PlayerController::OnPause() {
+    engine::Log::Info("PlayerController: the pause dialog is not part of the play yet");
+}
 
 }  // namespace tovira

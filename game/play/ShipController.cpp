@@ -43,7 +43,8 @@ void ShipController::HitEffect(engine::SceneObject* parent) {
     if (!hitEffect.IsValid()) return;
     engine::SceneObject& effect =
         GetScene().CreateCopy(hitEffect, parent ? &parent->GetTransform() : nullptr);
-    if (auto* pos = selectShip.hitPos.Get()) effect.GetTransform().SetPosition(pos->GetTransform().Position());
+    if (auto* pos = selectShip.hitPos.Get())
+        effect.GetTransform().SetPosition(pos->GetTransform().Position());
 }
 
 void ShipController::ShowBarrierEffect(bool mode) { Show(barrierEffect, mode); }
@@ -64,7 +65,8 @@ void ShipController::Crash() {
     if (auto* h = hp.Get()) {
         std::vector<engine::SceneObject*> effects;
         for (engine::Transform* child : h->GetTransform().Children())
-            if (child->Owner().IsAlive() && child->Owner().CompareTag("HpEffect")) effects.push_back(&child->Owner());
+            if (child->Owner().IsAlive() && child->Owner().CompareTag("HpEffect"))
+                effects.push_back(&child->Owner());
         for (engine::SceneObject* e : effects) engine::Destroy(*e);
     }
 }

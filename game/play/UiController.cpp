@@ -30,10 +30,9 @@ void ShowText(const engine::Ref<engine::Text>& text, bool on) {
 }
 }  // namespace
 
-void UiController::OnCreate() { SingletonComponent<UiController>::OnCreate(); }
-
 void UiController::OnStart() {
-    if (auto* parent = GetTransform().Parent()) rectTransform = parent->Owner().GetComponent<engine::RectTransform>();
+    if (auto* parent = GetTransform().Parent())
+        rectTransform = parent->Owner().GetComponent<engine::RectTransform>();
     if (auto* t = scoreText.Get()) scoreTween = t->Owner().GetComponent<TweenColor>();
 
     superBombLastCount = 0;
@@ -118,8 +117,9 @@ void UiController::AddCoin(glm::vec3 position, int count, bool type) {
 void UiController::AddCoin(glm::vec2 uiPos, int count, bool type, float scale) {
     const engine::Template& coinTemplate = type ? bigCoin : enemyCoin;
     if (!coinTemplate.IsValid()) {
-        engine::Log::Error("UiController: no coin template set for this kind of coin; the coin is credited "
-                           "without its flight. Set enemyCoin and bigCoin on the play screen");
+        engine::Log::Error(
+            "UiController: no coin template set for this kind of coin; the coin is credited "
+            "without its flight. Set enemyCoin and bigCoin on the play screen");
         AddCoin(count);
         return;
     }

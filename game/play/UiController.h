@@ -83,7 +83,6 @@ public:
     void RestartTimer() { isTimerOn = true; }
 
 protected:
-    void OnCreate() override;
     void OnStart() override;
     void OnUpdate() override;
 

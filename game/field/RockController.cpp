@@ -1,0 +1,49 @@
+#include "game/field/RockController.h"
+
+#include "engine/scene/Scene.h"
+#include "game/core/GameConst.h"
+#include "game/core/GameData.h"
+#include "game/field/ItemGenerateer.h"
+#include "game/play/UiController.h"
+#include "game/presentation/SoundManager.h"
+
+namespace tovira {
+
+void RockController::OnCreate() {
+    sm = SoundManager::Instance();
+    if (auto* counter = scoreManager.Get()) counter->SetScore(GameConst::RockMaxHp);
+    if (auto* display = hp.Get()) display->SetActive(true);
+}
+
+void RockController::OnTrigger(engine::SceneObject& other) {
+    if (other.CompareTag("PlayerBomb")) {
+        if (HitBomb(other))
+            if (auto* ui = UiController::Instance()) ui->AddScore(GameConst::RockScore);
+    } else if (other.CompareTag("EnemyBomb") || other.CompareTag("BossBomb")) {
+        HitBomb(other);
+    } else if (other.CompareTag("EnemyOutside")) {
+        engine::Destroy(Owner());
+    }
+}
+
+bool RockController::HitBomb(engine::SceneObject& collider) {
+    const glm::vec3 bombPos = collider.GetTransform().Position();
+    engine::Destroy(collider);
+    engine::Transform* parent = GetTransform().Parent();
+    ScoreManager* counter = scoreManager.Get();
+    int left = 0;
+    if (counter && counter->score > 0) left = counter->SubScore();
+    if (left > 0) {
+        GetScene().CreateCopy(hitEffect, parent).GetTransform().SetPosition(bombPos);
+        if (auto* sound = sm.Get()) sound->PlaySe(GameScreenSound::Hit, 1.0f);
+        return false;
+    }
+    if (auto* sound = sm.Get()) sound->PlaySe(GameScreenSound::EnemyBomb, 1.0f);
+    GetScene().CreateCopy(crashEffect, parent).GetTransform().SetPosition(GetTransform().Position());
+    if (auto* items = ItemGenerateer::Instance())
+        items->Generate(GameData::RockItemCount, GetTransform(), parent);
+    engine::Destroy(Owner());
+    return true;
+}
+
+}  // namespace tovira

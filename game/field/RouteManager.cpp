@@ -1,0 +1,249 @@
+#include "game/field/RouteManager.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/Log.h"
+#include "engine/random/Random.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/Scene.h"
+#include "game/core/GameConst.h"
+#include "game/core/GameData.h"
+#include "game/core/PlayStats.h"
+#include "game/core/Utility.h"
+#include "game/field/CourseObject.h"
+#include "game/field/RockController.h"
+
+namespace tovira {
+namespace {
+
+constexpr std::array<std::string_view, RouteManager::PreabCount> PreabNames{
+    "ENEMY1", "ENEMY2", "ENEMY3", "TREASURE", "ROCK1", "ROCK2", "ROCK3", "ENEMY4", "CANNON", "BARREL"};
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+}  // namespace
+
+std::string_view RouteManager::PreabName(PreabNo no) {
+    const auto i = static_cast<std::size_t>(no);
+    return i < PreabNames.size() ? PreabNames[i] : std::string_view("?");
+}
+
+std::optional<RouteManager::PreabNo> RouteManager::PreabFromName(std::string_view name) {
+    for (std::size_t i = 0; i < PreabNames.size(); ++i)
+        if (PreabNames[i] == name) return static_cast<PreabNo>(i);
+    return std::nullopt;
+}
+
+void RouteManager::OnStart() {
+    engine::Random::InitState(static_cast<std::uint32_t>(GameData::RandomSeed));
+    reportedEmpty_.assign(routeParameters.size(), false);
+}
+
+void RouteManager::OnUpdate() {
+    engine::SceneObject* carrier = player.Get();
+    if (!carrier) return;
+    const float z = carrier->GetTransform().LocalPosition().z;
+    if (z < playerLastPos + 1.0f) return;
+    playerLastPos = z;
+    z_ = z;
+    if (reportedEmpty_.size() < routeParameters.size()) reportedEmpty_.resize(routeParameters.size(), false);
+    for (std::size_t i = 0; i < routeParameters.size(); ++i) {
+        if (CreateRoute(z + GameConst::CreateLength, routeParameters[i]) || reportedEmpty_[i]) continue;
+        reportedEmpty_[i] = true;
+        engine::Log::Error(
+            "RouteManager: track " + std::to_string(i) + " has no eligible candidate at distance " +
+            std::to_string(z) +
+            "; it stops filling until one is. Give the track a candidate that is always eligible "
+            "(rate above 0, lotteryDistance 0)");
+    }
+}
+
+bool RouteManager::CreateRoute(float needCreatePos, RouteParameter& routeParameter) {
+    float pos = routeParameter.nextCreatePos;
+    bool filled = true;
+    while (pos < needCreatePos) {
+        RouteObject* chosen = DrawCandidate(routeParameter, z_);
+        if (!chosen) {
+            filled = false;
+            break;
+        }
+        const auto g = engine::Random::Range(0, static_cast<int>(chosen->lotteryGroups.size()));
+        BuildCount += 1;
+        if (!chosen->lotteryGroups.empty())
+            PlaceGroup(*chosen, chosen->lotteryGroups[static_cast<std::size_t>(g)], pos);
+
+        float gapFactor = 1.0f;
+        if (routeParameter.isBuildGap)
+            gapFactor = std::max(1.0f, GameConst::ObjectCreateGap - GameConst::ObjectCreateGapRate * z_);
+        float pitch = chosen->pitchShort;
+        if (chosen->pitchLong != 0.0f) pitch = engine::Random::Range(chosen->pitchShort, chosen->pitchLong);
+        pos += gapFactor * pitch;
+        chosen->firstLotteryPos = z_ + chosen->lotteryDistance;
+    }
+    routeParameter.nextCreatePos = pos;
+    return filled;
+}
+
+RouteManager::RouteObject* RouteManager::DrawCandidate(RouteParameter& routeParameter, float z) {
+    std::vector<RouteObject*> eligible;
+    for (;;) {
+        eligible.clear();
+        float total = 0.0f;
+        for (RouteObject& candidate : routeParameter.routeObject) {
+            if (candidate.triggerDistance <= z && candidate.firstLotteryPos <= z && candidate.rate != 0.0f) {
+                eligible.push_back(&candidate);
+                total += candidate.rate;
+            }
+        }
+        if (eligible.empty()) return nullptr;
+        float r = engine::Random::Range(0.0f, total);
+        for (RouteObject* candidate : eligible) {
+            r -= candidate->rate;
+            if (r <= 0.0f) return candidate;
+        }
+        // Rounding left r above 0 after the last rate (a draw at the very top): draw again.
+    }
+}
+
+void RouteManager::PlaceGroup(const RouteObject& candidate, const LotteryGroup& group, float pos) {
+    engine::Scene& scene = GetScene();
+    engine::SceneObject* parentObject = buildParent.Get();
+    engine::Transform* parent = parentObject ? &parentObject->GetTransform() : nullptr;
+    float blur = 0.0f;
+    for (const RoutePiece& piece : group.routePieces) {
+        const auto slot = static_cast<std::size_t>(piece.templateNo);
+        if (slot >= buildTemplates.size()) continue;
+        engine::SceneObject& copy = scene.CreateCopy(buildTemplates[slot], parent);
+        copy.SetName(std::string(PreabName(piece.templateNo)) + "-" + std::to_string(BuildCount));
+        const float x = engine::Random::Range(piece.xposLeft, piece.xposRight);
+        const float nextBlur = engine::Random::Range(-GameConst::RouteZBlurred, GameConst::RouteZBlurred);
+        copy.GetTransform().SetLocalPosition({x * GameConst::RouteXPitch, 0.0f, pos + blur});
+        copy.AddComponent<CourseObject>();
+        ++PlayStats::placed;
+        if (candidate.randomRollY) {
+            const float angle = Utility::Random(0.0f, 180.0f);
+            engine::SceneObject* turned = &copy;
+            if (auto* rock = copy.GetComponent<RockController>())
+                if (engine::SceneObject* roll = rock->GetRollObject()) turned = roll;
+            turned->GetTransform().Rotate({0.0f, angle, 0.0f});
+        }
+        blur = nextBlur;
+    }
+}
+
+// --- tables -------------------------------------------------------------------------------
+
+void from_json(const nlohmann::json& j, RouteManager::RoutePiece& piece) {
+    const auto& slot = j.at("templateNo");
+    const auto no = RouteManager::PreabFromName(slot.get<std::string>());
+    if (!no) {
+        std::string names;
+        for (int i = 0; i < RouteManager::PreabCount; ++i)
+            names +=
+                (i ? ", " : "") + std::string(RouteManager::PreabName(static_cast<RouteManager::PreabNo>(i)));
+        throw nlohmann::json::other_error::create(
+            501, "unknown template slot " + Quoted(slot.get<std::string>()) + "; use one of " + names, &slot);
+    }
+    piece.templateNo = *no;
+    j.at("xposLeft").get_to(piece.xposLeft);
+    j.at("xposRight").get_to(piece.xposRight);
+}
+
+void from_json(const nlohmann::json& j, RouteManager::LotteryGroup& group) {
+    group.name = j.value("name", std::string());
+    j.at("routePieces").get_to(group.routePieces);
+}
+
+void from_json(const nlohmann::json& j, RouteManager::RouteObject& candidate) {
+    candidate.triggerDistance = j.value("triggerDistance", 0.0f);
+    candidate.name = j.value("name", std::string());
+    j.at("rate").get_to(candidate.rate);
+    candidate.randomRollY = j.value("randomRollY", false);
+    j.at("pitchShort").get_to(candidate.pitchShort);
+    candidate.pitchLong = j.value("pitchLong", 0.0f);
+    candidate.lotteryDistance = j.value("lotteryDistance", 0.0f);
+    candidate.firstLotteryPos = j.value("firstLotteryPos", 0.0f);
+    j.at("lotteryGroups").get_to(candidate.lotteryGroups);
+}
+
+void from_json(const nlohmann::json& j, RouteManager::RouteParameter& track) {
+    track.isBuildGap = j.value("isBuildGap", false);
+    j.at("routeObject").get_to(track.routeObject);
+    track.nextCreatePos = j.value("nextCreatePos", 0.0f);
+}
+
+std::optional<std::string> RouteManager::Validate(const std::vector<RouteParameter>& tracks,
+                                                  const std::vector<std::string>& trackNames) {
+    for (std::size_t t = 0; t < tracks.size(); ++t) {
+        const std::string track =
+            "track " + std::to_string(t) + " " + Quoted(t < trackNames.size() ? trackNames[t] : "");
+        const auto& candidates = tracks[t].routeObject;
+        const RouteObject* fallback = nullptr;
+        for (std::size_t c = 0; c < candidates.size(); ++c) {
+            const RouteObject& candidate = candidates[c];
+            const std::string where =
+                track + ", candidate " + std::to_string(c) + " " + Quoted(candidate.name) + ": ";
+            if (candidate.rate < 0.0f)
+                return where + "rate " + std::to_string(candidate.rate) +
+                       " is negative; use 0 to leave it out";
+            if (candidate.rate == 0.0f) continue;
+            if (candidate.lotteryGroups.empty())
+                return where +
+                       "can be drawn (rate above 0) but has no lotteryGroups; add a group or set its rate to "
+                       "0";
+            if (candidate.pitchShort <= 0.0f || candidate.pitchLong < 0.0f)
+                return where +
+                       "pitchShort must be above 0 and pitchLong 0 or above, or the track never advances";
+            if (!fallback && candidate.lotteryDistance <= 0.0f && candidate.triggerDistance <= 0.0f &&
+                candidate.firstLotteryPos <= 0.0f)
+                fallback = &candidate;
+        }
+        if (!fallback) {
+            std::string why = "has no candidates";
+            if (!candidates.empty()) {
+                const auto first = std::find_if(candidates.begin(), candidates.end(),
+                                                [](const RouteObject& c) { return c.rate > 0.0f; });
+                why = first == candidates.end()
+                          ? "has no candidate with a rate above 0"
+                          : "can run out of eligible candidates: candidate " +
+                                std::to_string(first - candidates.begin()) + " " + Quoted(first->name) +
+                                " and every other one waits (triggerDistance, firstLotteryPos or "
+                                "lotteryDistance above 0)";
+            }
+            return track + ": " + why +
+                   "; give it one candidate with rate above 0 and triggerDistance, firstLotteryPos and "
+                   "lotteryDistance 0";
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<RouteManager::RouteParameter>> RouteManager::ParseTable(
+    const std::string& text, const std::string& fileName) {
+    std::vector<RouteParameter> tracks;
+    std::vector<std::string> names;
+    try {
+        const auto json = nlohmann::json::parse(text);
+        const auto& list = json.at("tracks");
+        list.get_to(tracks);
+        for (const auto& track : list) names.push_back(track.value("name", std::string()));
+    } catch (const std::exception& e) {
+        engine::Log::Error(engine::Resources::DescribeJsonError(fileName, e));
+        return std::nullopt;
+    }
+    if (auto fault = Validate(tracks, names)) {
+        engine::Log::Error(fileName + ": " + *fault);
+        return std::nullopt;
+    }
+    return tracks;
+}
+
+std::optional<std::vector<RouteManager::RouteParameter>> RouteManager::LoadTable(const std::string& name) {
+    auto text = engine::Resources::LoadText(name);
+    if (!text) return std::nullopt;
+    return ParseTable(*text, engine::Resources::PathOf(name).filename().string());
+}
+
+}  // namespace tovira

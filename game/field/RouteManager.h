@@ -1,0 +1,137 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Template.h"
+
+namespace tovira {
+
+/// Lays out the course ahead of the player's ship. Whenever the ship has travelled at least
+/// one more unit, every track is filled up to `GameConst::CreateLength` ahead of it with
+/// groups drawn by weighted lottery from the course generator (`engine::Random`), which this
+/// component seeds with `GameData::RandomSeed` when it starts. It keeps no list of what it
+/// placed: placed objects remove themselves.
+class RouteManager : public engine::Component {
+public:
+    /// The slots of `buildTemplates`.
+    enum class PreabNo : int {
+        ENEMY1 = 0,
+        ENEMY2 = 1,
+        ENEMY3 = 2,
+        TREASURE = 3,
+        ROCK1 = 4,
+        ROCK2 = 5,
+        ROCK3 = 6,
+        ENEMY4 = 7,
+        CANNON = 8,
+        BARREL = 9,
+    };
+    static constexpr int PreabCount = 10;
+    /// "ROCK1" for `PreabNo::ROCK1`; placed objects are named after their slot.
+    static std::string_view PreabName(PreabNo no);
+    static std::optional<PreabNo> PreabFromName(std::string_view name);
+
+    /// One object of a group. x is drawn in [`xposLeft`, `xposRight`] lane units (−1 left,
+    /// 0 middle, +1 right) and multiplied by `GameConst::RouteXPitch`.
+    struct RoutePiece {
+        PreabNo templateNo = PreabNo::ROCK1;
+        float xposLeft = 0.0f;
+        float xposRight = 0.0f;
+    };
+
+    struct LotteryGroup {
+        std::string name;
+        std::vector<RoutePiece> routePieces;
+    };
+
+    /// One weighted candidate of a track.
+    struct RouteObject {
+        /// Takes part once the distance travelled is at least this.
+        float triggerDistance = 0.0f;
+        std::string name;
+        /// Lottery weight; 0 never takes part.
+        float rate = 0.0f;
+        bool randomRollY = false;
+        /// Distance to the track's next group; drawn in [short, long] unless long is 0.
+        float pitchShort = 0.0f;
+        float pitchLong = 0.0f;
+        /// After a draw, out of the lottery for this much further travel.
+        float lotteryDistance = 0.0f;
+        /// The distance from which the candidate may be drawn; every draw moves it on.
+        float firstLotteryPos = 0.0f;
+        /// One is drawn, all with equal chance.
+        std::vector<LotteryGroup> lotteryGroups;
+    };
+
+    /// One layout track; tracks are independent of each other.
+    struct RouteParameter {
+        /// Widen the pitch near the start of the course.
+        bool isBuildGap = false;
+        std::vector<RouteObject> routeObject;
+        /// Local z of the track's next group.
+        float nextCreatePos = 0.0f;
+    };
+
+    std::array<engine::Template, PreabCount> buildTemplates;
+    std::vector<RouteParameter> routeParameters;
+    /// Placed objects are created under it, their positions local to it.
+    engine::Ref<engine::SceneObject> buildParent;
+    /// Carries the ship's forward travel: its local z is the distance travelled.
+    engine::Ref<engine::SceneObject> player;
+    /// Groups drawn so far in this play, over all tracks.
+    std::int32_t BuildCount = 0;
+    /// Distance travelled at the last filling.
+    float playerLastPos = -1.0f;
+
+    engine::Template& BuildTemplate(PreabNo no) { return buildTemplates[static_cast<std::size_t>(no)]; }
+
+    /// Fills `routeParameter` up to `needCreatePos`. False when the track had no eligible
+    /// candidate: its position then stays where it stopped until the next filling.
+    bool CreateRoute(float needCreatePos, RouteParameter& routeParameter);
+
+    /// Reads a course table ("course" reads data/course.json): {"tracks": [track, …]}, each
+    /// track a `RouteParameter` with an optional "name", its fields under their own names,
+    /// `templateNo` written as a slot name ("ROCK1"). A table that cannot be read, or that
+    /// breaks a course limit (`Validate`), is refused with one error and gives nothing.
+    static std::optional<std::vector<RouteParameter>> LoadTable(const std::string& name);
+    /// As `LoadTable`, from text; `fileName` names it in the error.
+    static std::optional<std::vector<RouteParameter>> ParseTable(const std::string& text,
+                                                                 const std::string& fileName);
+    /// The first limit the tracks break, as "track 1 "walls", candidate 0 "gap": …", or
+    /// nothing. A candidate that can be drawn needs a group and a pitch above 0 (a pitch of 0
+    /// would never let its track reach the target), rates may not be negative, and every
+    /// track needs a candidate that stays eligible from distance 0 on (rate above 0,
+    /// lotteryDistance, triggerDistance and firstLotteryPos at most 0), so that no filling can
+    /// run out of candidates. `trackNames` may be shorter than `tracks`.
+    static std::optional<std::string> Validate(const std::vector<RouteParameter>& tracks,
+                                               const std::vector<std::string>& trackNames = {});
+
+protected:
+    void OnStart() override;
+    void OnUpdate() override;
+
+private:
+    // One lottery draw among the candidates eligible at distance `z`; null when none is.
+    RouteObject* DrawCandidate(RouteParameter& routeParameter, float z);
+    void PlaceGroup(const RouteObject& candidate, const LotteryGroup& group, float pos);
+
+    float z_ = 0.0f;                   // distance travelled, the same throughout one filling
+    std::vector<bool> reportedEmpty_;  // per track: its stall has been logged
+};
+
+void from_json(const nlohmann::json& j, RouteManager::RoutePiece& piece);
+void from_json(const nlohmann::json& j, RouteManager::LotteryGroup& group);
+void from_json(const nlohmann::json& j, RouteManager::RouteObject& candidate);
+void from_json(const nlohmann::json& j, RouteManager::RouteParameter& track);
+
+}  // namespace tovira

@@ -1,0 +1,113 @@
+#include "game/play/PlayBot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/Scene.h"
+#include "engine/time/Time.h"
+#include "game/core/GameConst.h"
+#include "game/core/GameData.h"
+#include "game/core/ScoreManager.h"
+#include "game/field/RockController.h"
+#include "game/play/PlayerController.h"
+#include "game/play/UiController.h"
+
+namespace tovira {
+namespace {
+
+int LaneOf(float x) { return std::clamp(static_cast<int>(std::lround(x / GameConst::RouteXPitch)), -1, 1); }
+
+// Hit points an obstacle still has: its digit counter when it shows one.
+int HitPointsOf(const engine::SceneObject& o, int fallback) {
+    if (auto* rock = o.GetComponent<RockController>())
+        if (ScoreManager* counter = rock->scoreManager.Get()) return counter->score;
+    if (auto* counter = o.GetComponentInChildren<ScoreManager>()) return counter->score;
+    return fallback;
+}
+
+}  // namespace
+
+std::array<float, 3> PlayBot::JudgeLanes() const {
+    std::array<float, 3> value{0.0f, 0.1f, 0.0f};  // the centre keeps both ways open
+    PlayerController* player = PlayerController::Instance();
+    if (!player || !player->PlayerObject()) return value;
+    const float shipZ = player->PlayerObject()->GetTransform().Position().z;
+    const float speed = std::max(player->PlayerSpeed(), 0.5f);
+    const int lane = player->playerXpos;
+    const float interval = std::max(GameData::PlayerBombInterval(), 0.1f);
+    const bool superBombs = UiController::Instance() && UiController::Instance()->SuperBombLastCount() > 0;
+    engine::Scene& scene = GetScene();
+
+    auto ahead = [&](const engine::SceneObject& o, float& dz, int& objectLane) {
+        const glm::vec3 p = o.GetTransform().Position();
+        dz = p.z - shipZ;
+        objectLane = LaneOf(p.x);
+        return dz > -0.3f && dz < sight;
+    };
+    struct Obstacle {
+        const char* tag;
+        int hitPoints;
+    };
+    for (const Obstacle kind : {Obstacle{"Rock", GameConst::RockMaxHp}, Obstacle{"Enemy1", GameConst::EnemyMaxHp[0]},
+                                Obstacle{"Enemy2", GameConst::EnemyMaxHp[1]}, Obstacle{"Enemy3", GameConst::EnemyMaxHp[2]},
+                                Obstacle{"EnemyBomb", 99}, Obstacle{"BossBomb", 99}}) {
+        for (engine::SceneObject* o : scene.FindAllWithTag(kind.tag)) {
+            float dz;
+            int l;
+            if (!ahead(*o, dz, l)) continue;
+            const float timeToReach = std::max(dz, 0.0f) / speed;
+            const int hp = HitPointsOf(*o, kind.hitPoints);
+            // Bombs only fly down the ship's own lane; super bombs come four times as often.
+            const float shotGap = superBombs ? GameConst::PlayerSuperBombInterval : interval;
+            const float timeToBreak = hp * shotGap + dz / bombSpeed;
+            const bool breaksInTime = l == lane && kind.hitPoints < 99 && timeToBreak < timeToReach * 0.8f;
+            const float danger = breaksInTime ? 0.5f : 12.0f;
+            value[static_cast<std::size_t>(l + 1)] -= danger / (1.0f + std::max(dz, 0.0f) * 0.4f);
+        }
+    }
+    const int hp = GameData::PlayerHp();
+    struct Prize {
+        const char* tag;
+        float worth;
+    };
+    for (const Prize prize : {Prize{"Item1", 1.0f}, Prize{"Item2", hp < GameConst::PlayerMaxHp ? 3.0f : 0.2f},
+                              Prize{"Item3", 2.0f}}) {
+        for (engine::SceneObject* o : scene.FindAllWithTag(prize.tag)) {
+            float dz;
+            int l;
+            if (ahead(*o, dz, l)) value[static_cast<std::size_t>(l + 1)] += prize.worth / (1.0f + dz * 0.2f);
+        }
+    }
+    value[static_cast<std::size_t>(lane + 1)] += 0.3f;  // changing lanes for nothing is a risk
+    return value;
+}
+
+void PlayBot::OnUpdate() {
+    untilNextLook -= engine::Time::FrameTime();
+    if (untilNextLook > 0.0f) return;
+    untilNextLook = reactionTime;
+    PlayerController* player = PlayerController::Instance();
+    if (!player || player->GetStatus() != PlayerController::Status::Running) return;
+
+    const auto value = JudgeLanes();
+    const int lane = player->playerXpos;
+    const int best = static_cast<int>(std::max_element(value.begin(), value.end()) - value.begin()) - 1;
+    if (best < lane) {
+        player->OnFlickLeft();
+        ++flicks;
+    } else if (best > lane) {
+        player->OnFlickRight();
+        ++flicks;
+    }
+
+    // A wall: every lane blocked close ahead, and no super bombs in the air yet.
+    UiController* ui = UiController::Instance();
+    const bool wall = std::all_of(value.begin(), value.end(), [](float v) { return v < -2.0f; });
+    if (wall && ui && ui->SuperBombLastCount() == 0 && GameData::SuperBombItemCount > 0)
+        if (engine::SceneObject* button = ui->superBombButton.Get(); button && button->ActiveInHierarchy()) {
+            ui->OnSuperBombButton();
+            ++presses;
+        }
+}
+
+}  // namespace tovira
