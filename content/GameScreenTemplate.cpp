@@ -12,8 +12,11 @@
 #include "content/TreasureChest.h"
 #include "content/WorldBuilder.h"
 #include "content/WreckEffect.h"
+#include "content/field/FieldContent.h"
 #include "engine/audio/SoundSource.h"
 #include "game/play/Flick.h"
+#include "game/field/ItemGenerateer.h"
+#include "game/field/RouteManager.h"
 #include "game/play/PlayerController.h"
 
 namespace tovira::content {
@@ -30,6 +33,15 @@ engine::Template GameScreenTemplate::Template() {
         engine::SceneObject& lr = SceneKit::Child(advance, "PlayerLR");
         const PlayerShipBuilder::Result ship = PlayerShipBuilder::Build(lr);
         CourseBoundaries::Build(advance);
+
+        // The course fills the water ahead as the ship sails; what it places and what drops
+        // from it live under the field, like the bombs.
+        engine::SceneObject& course = SceneKit::Child(field, "Course");
+        auto& route = course.AddComponent<RouteManager>();
+        route.buildParent = &field;
+        route.player = &advance;
+        auto& items = course.AddComponent<ItemGenerateer>();
+        FieldContent::Install(route, items);
         const WorldBuilder::Result world = WorldBuilder::Build(root, advance);
 
         player.playerAdvance = &advance;

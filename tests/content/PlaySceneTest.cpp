@@ -34,6 +34,8 @@ using tovira::GameData;
 using tovira::GameScreenSound;
 using tovira::PlayerController;
 using tovira::ShipController;
+using tovira::content::BombTemplates;
+using tovira::content::CourseBoundaries;
 using tovira::content::PlayScene;
 
 namespace {
@@ -199,12 +201,17 @@ TEST_F(PlaySceneTest, AShortRunMovesTheShipAndItsBombsRunAheadAndVanishAtTheBoun
     ASSERT_GE(bombs.size(), 4u);
     for (SceneObject* b : bombs) {
         EXPECT_GT(b->GetTransform().Position().z, shipZ);
-        EXPECT_LT(b->GetTransform().Position().z, shipZ + tovira::content::CourseBoundaries::PlayerOutsideZ + 1.0f);
+        EXPECT_LT(b->GetTransform().Position().z, shipZ + CourseBoundaries::PlayerOutsideZ + 1.0f);
         EXPECT_TRUE(b->GetTransform().IsChildOf(play.field->GetTransform()));
     }
-    // Bombs keep vanishing ahead, so their number stays steady.
-    world.RunSeconds(6.0);
-    EXPECT_LE(world.Scene().FindAllWithTag("PlayerBomb").size(), bombs.size() + 1);
+    // Bombs keep vanishing ahead: no more are in flight than fit between the ship and the
+    // boundary at their spacing.
+    const float spacing = (BombTemplates::Speed - GameData::PlayerMaxSpeed) * GameData::PlayerBombInterval();
+    const auto most = static_cast<std::size_t>(CourseBoundaries::PlayerOutsideZ / spacing) + 1;
+    for (int second = 0; second < 6; ++second) {
+        world.RunSeconds(1.0);
+        EXPECT_LE(world.Scene().FindAllWithTag("PlayerBomb").size(), most);
+    }
 }
 
 TEST_F(PlaySceneTest, ArrowKeysAndADChangeLanesAndSpacePressesTheSuperBombButton) {
