@@ -153,7 +153,7 @@ engine::SoundClipPtr PlayMusic::BossClear() {
 
 engine::SoundClipPtr PlayMusic::GameOver() {
     return Clip("game-over", [] {
-        return Jingle(96, "C5:0.5 B4 A#4 A4:1 r:0.5 F4:0.5 E4 D#4 D4:2", "G4:0.5 F#4 F4 E4:1 r:0.5 C4:0.5 B3 A#3 A3:2",
+        return Jingle(124, "C5:0.5 B4 A#4 A4:1 r:0.5 F4:0.5 E4 D#4 D4:2", "G4:0.5 F#4 F4 E4:1 r:0.5 C4:0.5 B3 A#3 A3:2",
                       "C3:2 r:0.5 A2:0.5 G2:1 D2:2", Whistle, "");
     });
 }

@@ -163,7 +163,7 @@ std::vector<PlaySounds::Entry> PlaySounds::Entries() {
         {Clip("power-up", PowerUp, 0.75f), false, 0.9f},
         {PlayMusic::Boss(), true, 0.75f},
         {PlayMusic::BossClear(), false, 1.0f},
-        {Clip("warning", Warning, 0.8f), false, 0.9f},
+        {Clip("warning", Warning, 0.8f), false, 0.55f},
         {PlayMusic::GameOver(), false, 1.0f},
         {PlayMusic::HiScore(), false, 1.0f},
         {Clip("rain", Rain, 0.6f), true, 0.6f},
