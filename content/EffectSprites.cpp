@@ -117,9 +117,9 @@ Painter PaintBolt() {
     for (int i = 1; i <= 9; ++i) main.push_back({64.0f + (r.Next() - 0.5f) * 60.0f, 254.0f - i * 28.0f});
     std::vector<glm::vec2> branch{main[3]};
     for (int i = 1; i <= 4; ++i) branch.push_back(main[3] + glm::vec2(i * 10.0f + r.Next() * 8.0f, -i * 22.0f));
-    for (float w : {9.0f, 5.0f}) p.Strokes({main, branch}, w, Color(0.6f, 0.7f, 1.0f, 0.25f));
-    p.Strokes({main}, 2.6f, engine::colors::White);
-    p.Strokes({branch}, 1.6f, engine::colors::White);
+    for (float w : {14.0f, 8.0f}) p.Strokes({main, branch}, w, Color(0.55f, 0.65f, 1.0f, 0.3f));
+    p.Strokes({main}, 4.0f, engine::colors::White);
+    p.Strokes({branch}, 2.5f, engine::colors::White);
     return p;
 }
 

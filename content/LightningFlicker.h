@@ -16,10 +16,10 @@ namespace tovira::content {
 class LightningFlicker : public engine::Component {
 public:
     std::shared_ptr<engine::Material> overlay;
-    engine::Color overlayColor{0.85f, 0.88f, 1.0f, 0.75f};
+    engine::Color overlayColor{0.75f, 0.8f, 1.0f, 0.42f};
     engine::Ref<engine::SpriteRenderer> bolt;
     /// The bolt's range of places across the sky (x) in its parent's space.
-    float boltRange = 7.0f;
+    float boltRange = 4.0f;
 
     /// Brightness 0…1 `t` seconds after the flash began.
     static float Brightness(float t);

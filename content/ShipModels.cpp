@@ -202,10 +202,10 @@ ShipModels::Model Ironclad() {
     m.name = "iron-clad";
     MeshBuilder b;
     auto sections = HullShape::Standard(1.45f, 0.62f, 0.09f, 0.02f, 0.35f);
-    HullShape::Add(b, sections, {Rgb(85, 95, 108), Rgb(250, 200, 40), Rgb(150, 40, 30), Rgb(120, 60, 45), Rgb(70, 80, 92)});
+    HullShape::Add(b, sections, {Rgb(120, 138, 156), Rgb(250, 200, 40), Rgb(150, 40, 30), Rgb(170, 70, 50), Rgb(100, 115, 132)});
     // Armoured casemate, a turret with twin guns, a funnel with a band.
-    b.Frustum(0.3f, 0.22f, 0.14f, 8, Rgb(110, 120, 132), MeshBuilder::Place({0, 0.16f, -0.15f}, {0, 22.5f, 0}, {1, 1, 1.6f}));
-    b.Cylinder(0.15f, 0.12f, 10, Rgb(130, 140, 150), MeshBuilder::Place({0, 0.29f, 0.3f}));
+    b.Frustum(0.3f, 0.22f, 0.14f, 8, Rgb(150, 162, 176), MeshBuilder::Place({0, 0.16f, -0.15f}, {0, 22.5f, 0}, {1, 1, 1.6f}));
+    b.Cylinder(0.15f, 0.12f, 10, Rgb(175, 185, 198), MeshBuilder::Place({0, 0.29f, 0.3f}));
     b.Cylinder(0.155f, 0.025f, 10, Rgb(230, 60, 40), MeshBuilder::Place({0, 0.36f, 0.3f}));
     for (float s : {-1.0f, 1.0f})
         b.Cylinder(0.028f, 0.36f, 6, Rgb(50, 55, 62), MeshBuilder::Place({s * 0.06f, 0.3f, 0.5f}, {90, 0, 0}));

@@ -75,7 +75,7 @@ engine::SceneObject& WeatherEffects::Thunder(engine::SceneObject& camera) {
     flicker.overlay = engine::Material::Create("lightning", flicker.overlayColor, engine::Material::Shading::Additive);
     SceneKit::AddMesh(overlay, sheet, flicker.overlay);
 
-    engine::SceneObject& bolt = SceneKit::Child(thunder, "Bolt", {0, 9.0f, 24.0f}, {}, vec3(3.5f));
+    engine::SceneObject& bolt = SceneKit::Child(thunder, "Bolt", {0, 10.5f, 26.0f}, {}, vec3(2.6f));
     auto& boltSprite = SceneKit::AddSprite(bolt, EffectSprites::Bolt(), engine::colors::White, true);
     boltSprite.sortingOrder = 20;
     flicker.bolt = &boltSprite;
