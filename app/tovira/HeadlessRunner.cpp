@@ -1,5 +1,8 @@
 #include "app/tovira/HeadlessRunner.h"
 
+#include "app/tovira/PlaySession.h"
+#include "content/TestScene.h"
+
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -38,6 +41,13 @@ int RunHeadless(const Options& options) {
         else scene.BroadcastBackground(value);
     });
 
+    std::optional<PlaySession> session;
+    if (options.scene == "test") {
+        content::BuildTestScene(scene);
+    } else {
+        session.emplace(scene, PlaySession::Settings{options.bot, options.keepPlaying});
+    }
+
     const auto wallStart = std::chrono::steady_clock::now();
     long frames = 0;
     while (frames < frameLimit && !engine::Application::IsQuitRequested()) {
@@ -45,6 +55,10 @@ int RunHeadless(const Options& options) {
         if (script) script->FeedUntil(engine::Time::RealTime() + dt);
         scene.Step(dt);
         ++frames;
+        if (session) {
+            session->AfterFrame();
+            if (session->Finished()) break;
+        }
     }
     const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
@@ -53,6 +67,10 @@ int RunHeadless(const Options& options) {
         summary["frames"] = frames;
         summary["simSeconds"] = engine::Time::RealTime();
         summary["wallSeconds"] = wallSeconds;
+        if (session) {
+            const nlohmann::ordered_json play = session->Summary();
+            for (const auto& [key, value] : play.items()) summary[key] = value;
+        }
         std::ofstream out(*options.summaryJson);
         out << summary.dump(2) << "\n";
         if (!out) {

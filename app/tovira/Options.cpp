@@ -29,6 +29,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--trace", trace, "Write one JSON line per game event to this file");
     cli.add_option("--screenshot", screenshot, "Render frames in a window and write the last one to this PNG");
     cli.add_flag("--verbose", o.verbose, "Print every log line, not only warnings and errors");
+    cli.add_flag("--bot", o.bot, "Headless: a bot plays, looking ahead lane by lane");
+    cli.add_flag("--keep-playing", o.keepPlaying, "Headless: start a new play after each wreck");
+    int seed = 0;
+    auto* seedOpt = cli.add_option("--seed", seed, "Seed of the course generator (default 1, the same course every play)");
+    cli.add_option("--scene", o.scene, "What to show: play, or the renderer's test scene")
+        ->check(CLI::IsMember({"play", "test"}))
+        ->capture_default_str();
 
     try {
         cli.parse(argc, argv);
@@ -39,6 +46,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         std::cerr << "--seconds and --frames cannot be used together; choose one\n";
         return 2;
     }
+    if (seedOpt->count()) o.seed = seed;
     if (!dataDir.empty()) o.dataDir = dataDir;
     if (!language.empty()) {
         auto lang = engine::LanguageFromLocale(language);

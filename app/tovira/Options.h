@@ -20,6 +20,14 @@ struct Options {
     std::optional<std::string> trace;
     std::optional<std::string> screenshot;
     bool verbose = false;
+    /// A bot plays (headless).
+    bool bot = false;
+    /// Start a new play after each wreck instead of ending the run (headless; the window
+    /// always does).
+    bool keepPlaying = false;
+    std::optional<int> seed;
+    /// What to show: "play" (the default) or "test" (the renderer's test scene).
+    std::string scene = "play";
 };
 
 /// Parses the command line. Returns the exit code to leave with when the program should stop

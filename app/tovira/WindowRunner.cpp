@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/tovira/PlaySession.h"
 #include "content/TestScene.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
@@ -78,7 +79,12 @@ int RunWindow(const Options& options) {
         window.onText = [&events](const std::string& text) { events.TextTyped(text); };
         window.onComposition = [&events](const std::string& text) { events.Composition(text); };
         if (screenshot) engine::Input::SetScreenSize(glm::vec2(ScreenshotSize));
-        content::BuildTestScene(scene);
+        std::optional<PlaySession> session;
+        if (options.scene == "test") {
+            content::BuildTestScene(scene);
+        } else {
+            session.emplace(scene, PlaySession::Settings{false, /*keepPlaying=*/true});
+        }
 
         if (screenshot) {
             const long frames = options.frames.value_or(60);
@@ -88,6 +94,7 @@ int RunWindow(const Options& options) {
                 window.PumpEvents();
                 engine::Input::SetScreenSize(glm::vec2(ScreenshotSize));
                 scene.Step(1.0 / 60.0);
+                if (session) session->AfterFrame();
                 renderer.Render(scene, ScreenshotSize);
             }
             engine::Png png{ScreenshotSize.x, ScreenshotSize.y,
@@ -108,6 +115,7 @@ int RunWindow(const Options& options) {
                     std::min(std::chrono::duration<double>(now - last).count(), MaxFrameSeconds);
                 last = now;
                 scene.Step(dt);
+                if (session) session->AfterFrame();
                 renderer.Render(scene, window.DrawableSize());
                 window.Swap();
             }

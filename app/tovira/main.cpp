@@ -9,6 +9,7 @@
 #include "engine/app/Log.h"
 #include "engine/app/Trace.h"
 #include "engine/storage/PreferenceStore.h"
+#include "game/core/GameData.h"
 
 int main(int argc, char** argv) {
     tovira::app::Options options;
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     engine::Preferences::Open(options.dataDir ? std::filesystem::path(*options.dataDir)
                                               : engine::Preferences::DefaultDir());
     if (options.trace) engine::Trace::Open(*options.trace);
+    if (options.seed) tovira::GameData::RandomSeed = *options.seed;
 
     int code = 0;
     if (options.headless) {

@@ -1,0 +1,97 @@
+#include "app/tovira/PlaySession.h"
+
+#include "engine/app/Trace.h"
+#include "engine/time/Time.h"
+#include "game/core/GameData.h"
+#include "game/core/PlayStats.h"
+#include "game/core/SaveData.h"
+#include "game/play/PlayBot.h"
+
+namespace tovira::app {
+
+PlaySession::PlaySession(engine::Scene& scene, Settings settings) : scene_(scene), settings_(settings) {
+    PlayStats::Reset();
+    StartPlay();
+}
+
+PlaySession::~PlaySession() {
+    if (PlayerController* player = play_.player.Get()) player->onWreckWait.RemoveListener(wreckListener_);
+}
+
+void PlaySession::StartPlay() {
+    play_ = content::PlayScene::Build(scene_);
+    ++plays_;
+    waitingSince_.reset();
+    engine::Trace::Write("play", {{"play", plays_}});
+    if (PlayerController* player = play_.player.Get()) {
+        wreckListener_ = player->onWreckWait.AddListener([this] {
+            waitingSince_ = engine::Time::GameTime();
+            if (!firstWreckAt_) firstWreckAt_ = engine::Time::GameTime();
+        });
+    }
+    if (settings_.bot)
+        if (engine::SceneObject* screen = play_.screen.Get()) screen->AddComponent<PlayBot>();
+}
+
+float PlaySession::Distance() const {
+    PlayerController* player = play_.player.Get();
+    engine::SceneObject* ship = player ? player->PlayerObject() : nullptr;
+    return ship ? ship->GetTransform().LocalPosition().z : lastDistance_;
+}
+
+void PlaySession::EndPlay() {
+    if (UiController* ui = play_.ui.Get()) {
+        lastScore_ = ui->Score();
+        lastBosses_ = ui->Boss();
+    }
+    if (WorldManager* world = play_.world.Get()) {
+        lastStage_ = world->StageId();
+        // The sky, fog and light outlive the screen: the next play starts from the first look.
+        world->ResetWorld();
+    }
+    lastDistance_ = Distance();
+    coinsOfEndedPlays_ += GameData::Coin();
+    if (PlayerController* player = play_.player.Get()) player->onWreckWait.RemoveListener(wreckListener_);
+    if (engine::SceneObject* screen = play_.screen.Get()) engine::Destroy(*screen);
+    play_ = {};
+}
+
+void PlaySession::AfterFrame() {
+    if (startNext_) {
+        // The old screen was freed at the end of the last frame; only now is its once-only
+        // display gone, so that the new play finds its own.
+        startNext_ = false;
+        StartPlay();
+        return;
+    }
+    if (!waitingSince_ || finished_) return;
+    if (!settings_.keepPlaying) {
+        finished_ = true;
+        return;
+    }
+    if (engine::Time::GameTime() - *waitingSince_ + 1e-9 >= settings_.restartDelay) {
+        EndPlay();
+        startNext_ = true;
+    }
+}
+
+nlohmann::ordered_json PlaySession::Summary() const {
+    nlohmann::ordered_json s;
+    const UiController* ui = play_.ui.Get();
+    const WorldManager* world = play_.world.Get();
+    s["score"] = ui ? ui->Score() : lastScore_;
+    s["coins"] = coinsOfEndedPlays_ + (play_.screen ? GameData::Coin() : 0);
+    s["savedCoin"] = SaveData::Coin();
+    s["hiScore"] = SaveData::HiScore();
+    s["stage"] = world ? world->StageId() : lastStage_;
+    s["hp"] = GameData::PlayerHp();
+    s["distance"] = Distance();
+    s["bosses"] = ui ? ui->Boss() : lastBosses_;
+    s["placed"] = PlayStats::placed;
+    s["destroyed"] = PlayStats::destroyed;
+    s["wreckedAt"] = firstWreckAt_ ? nlohmann::ordered_json(*firstWreckAt_) : nlohmann::ordered_json(nullptr);
+    s["plays"] = plays_;
+    return s;
+}
+
+}  // namespace tovira::app

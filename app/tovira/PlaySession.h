@@ -1,0 +1,56 @@
+#pragma once
+
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "content/PlayScene.h"
+#include "engine/scene/Scene.h"
+
+namespace tovira::app {
+
+/// One run of plays in a scene, until the screen flow exists: builds a play, and when the
+/// ship has been wrecked and waits, either ends the run (headless) or starts a new play after
+/// a pause (the window, or a headless run told to keep playing). Gathers the run's summary.
+class PlaySession {
+public:
+    struct Settings {
+        bool bot = false;
+        bool keepPlaying = false;
+        /// Game seconds between the wreck's wait and the next play.
+        double restartDelay = 2.0;
+    };
+
+    PlaySession(engine::Scene& scene, Settings settings);
+    ~PlaySession();
+
+    /// Call after every scene frame.
+    void AfterFrame();
+    /// A wreck has ended the run (only when not keeping on playing).
+    bool Finished() const { return finished_; }
+
+    /// score, coins, savedCoin, hiScore, stage, hp, distance, bosses, placed, destroyed,
+    /// wreckedAt, plays.
+    nlohmann::ordered_json Summary() const;
+
+private:
+    void StartPlay();
+    void EndPlay();
+    float Distance() const;
+
+    engine::Scene& scene_;
+    Settings settings_;
+    content::PlayScene::Handles play_;
+    int wreckListener_ = 0;
+    std::optional<double> waitingSince_;
+    std::optional<double> firstWreckAt_;
+    bool finished_ = false;
+    bool startNext_ = false;
+    int plays_ = 0;
+    int coinsOfEndedPlays_ = 0;
+    // What the last ended play showed, for a summary written between plays.
+    int lastScore_ = 0, lastStage_ = 0, lastBosses_ = 0;
+    float lastDistance_ = 0.0f;
+};
+
+}  // namespace tovira::app
