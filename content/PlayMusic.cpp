@@ -19,10 +19,10 @@ namespace {
 constexpr int R = PlaySounds::Rate;
 
 // The band.
-const Synth::Instrument Lead{Waveform::Square, {0.008f, 0.08f, 0.55f, 0.08f}, 0.42f, 7.0f, 5.5f, 9.0f, 3800.0f};
+const Synth::Instrument Lead{Waveform::Square, {0.008f, 0.08f, 0.55f, 0.08f}, 0.42f, 0.0f, 5.5f, 9.0f, 3800.0f};
 const Synth::Instrument Whistle{Waveform::Triangle, {0.01f, 0.05f, 0.8f, 0.1f}, 0.5f, 0.0f, 6.0f, 14.0f};
 const Synth::Instrument Bass{Waveform::Saw, {0.004f, 0.08f, 0.6f, 0.05f}, 0.55f, 0.0f, 0, 0, 700.0f};
-const Synth::Instrument Chuck{Waveform::Square, {0.002f, 0.05f, 0.25f, 0.04f}, 0.22f, 12.0f, 0, 0, 2200.0f};
+const Synth::Instrument Chuck{Waveform::Square, {0.002f, 0.05f, 0.25f, 0.04f}, 0.22f, 0.0f, 0, 0, 2200.0f};
 const Synth::Instrument Brass{Waveform::Saw, {0.03f, 0.1f, 0.75f, 0.15f}, 0.45f, 14.0f, 5.0f, 6.0f, 2600.0f};
 
 Wave Kick() { return Synth::Sweep(Waveform::Sine, 150, 45, 0.22, R).Shape({0.001f, 0.05f, 0.5f, 0.14f}); }
@@ -38,44 +38,44 @@ std::string Repeat(const std::string& bar, int times) {
     return out;
 }
 
-// Root and fifth on the beat: one bar per chord name.
-std::string Bounce(const std::string& chords) {
+// The stage's chords: root and fifth bouncing in the bass on the beat, and the two upper
+// notes of the triad on the off-beats, the hornpipe's lift.
+struct Chord {
+    const char* name;
+    const char* bass;
+    const char* upper[2];
+};
+constexpr Chord Chords[] = {
+    {"D", "D2:1 A2 D3 A2", {"F#4", "A4"}},  {"G", "G2:1 D3 G3 D3", {"G4", "B4"}},
+    {"A", "A2:1 E3 A3 E3", {"E4", "A4"}},   {"Bm", "B2:1 F#3 B3 F#3", {"F#4", "B4"}},
+    {"Em", "E2:1 B2 E3 B2", {"G4", "B4"}},  {"GA", "G2:1 D3 A2 E3", {"G4", "B4"}},
+};
+
+// One bar per chord name in `chords` (names separated by spaces).
+template <class Bar>
+std::string Bars(const std::string& chords, Bar&& bar) {
     std::string out;
     std::size_t i = 0;
     while (i < chords.size()) {
-        const std::size_t j = chords.find(' ', i);
-        const std::string c = chords.substr(i, j == std::string::npos ? std::string::npos : j - i);
-        i = j == std::string::npos ? chords.size() : j + 1;
-        if (c == "D") out += "D2:1 A2 D3 A2 ";
-        else if (c == "G") out += "G2:1 D3 G3 D3 ";
-        else if (c == "A") out += "A2:1 E3 A3 E3 ";
-        else if (c == "Bm") out += "B2:1 F#3 B3 F#3 ";
-        else if (c == "Em") out += "E2:1 B2 E3 B2 ";
-        else if (c == "GA") out += "G2:1 D3 A2 E3 ";
-        out += "| ";
+        std::size_t j = chords.find(' ', i);
+        if (j == std::string::npos) j = chords.size();
+        const std::string name = chords.substr(i, j - i);
+        i = j + 1;
+        for (const Chord& c : Chords)
+            if (name == c.name) out += bar(c) + " | ";
     }
     return out;
 }
 
-// Off-beat chords, the hornpipe's lift: the upper two notes of each bar's triad.
+std::string Bounce(const std::string& chords) {
+    return Bars(chords, [](const Chord& c) { return std::string(c.bass); });
+}
+
 std::string Offbeats(const std::string& chords, int voice) {
-    std::string out;
-    std::size_t i = 0;
-    while (i < chords.size()) {
-        const std::size_t j = chords.find(' ', i);
-        const std::string c = chords.substr(i, j == std::string::npos ? std::string::npos : j - i);
-        i = j == std::string::npos ? chords.size() : j + 1;
-        std::string a, b;
-        if (c == "D") a = "F#4", b = "A4";
-        else if (c == "G") a = "G4", b = "B4";
-        else if (c == "A") a = "E4", b = "A4";
-        else if (c == "Bm") a = "F#4", b = "B4";
-        else if (c == "Em") a = "G4", b = "B4";
-        else a = "G4", b = "B4";
-        const std::string n = voice == 0 ? a : b;
-        out += "r:0.5 " + n + ":0.5 r " + n + " r " + n + " r " + n + " | ";
-    }
-    return out;
+    return Bars(chords, [voice](const Chord& c) {
+        const std::string n = c.upper[voice];
+        return "r:0.5 " + n + ":0.5 r " + n + " r " + n + " r " + n;
+    });
 }
 
 Wave StageMusic() {

@@ -1,6 +1,11 @@
 #include "content/PlayScene.h"
 
+#include "content/DigitSprites.h"
+#include "content/EffectSprites.h"
 #include "content/GameScreenTemplate.h"
+#include "content/HudSprites.h"
+#include "content/SeaTexture.h"
+#include "content/ShipModels.h"
 #include "content/PlaySounds.h"
 #include "engine/app/Log.h"
 #include "engine/audio/SoundSource.h"
@@ -16,6 +21,20 @@ void PlayScene::UseDefaultShipValues() {
         engine::Log::Info("PlayScene: no ship values were set for this play; using a bomb every 0.5 s");
     }
     if (GameData::PlayerHeartCount() <= 0) GameData::SetPlayerHeartCount(3);
+}
+
+void PlayScene::Prewarm() {
+    PlaySounds::Entries();
+    PlaySounds::Click();
+    for (int id = 0; id < ShipModels::Count; ++id) ShipModels::Get(id);
+    SeaTexture::Calm();
+    SeaTexture::Rough();
+    DigitSprites::Get();
+    for (auto* sprite : {&EffectSprites::Glow, &EffectSprites::Spark, &EffectSprites::Smoke, &EffectSprites::RainStreak,
+                         &EffectSprites::Bolt, &EffectSprites::Ring, &EffectSprites::Heart, &EffectSprites::Wake,
+                         &HudSprites::Coin, &HudSprites::Bomb, &HudSprites::SuperBomb, &HudSprites::Skull})
+        sprite();
+    EffectSprites::Flames();
 }
 
 PlayScene::Handles PlayScene::Build(engine::Scene& scene) {

@@ -386,3 +386,19 @@ TEST_F(PlaySceneTest, ANewPlayReusesWhatTheFirstOneMade) {
     // The scrolled sea materials are each play's own.
     EXPECT_NE(play.world->worldSettings[0].sea, firstSea);
 }
+
+TEST_F(PlaySceneTest, PrewarmingMakesTheSoundsAndPicturesBeforeThePlay) {
+    tovira::content::ContentCache::Clear();
+    PlayScene::Prewarm();
+    for (const char* key : {"clip/stage-music", "clip/boss-music", "clip/rain", "clip/click", "texture/sea-calm", "texture/digits",
+                            "ship/5", "sprites/flames"})
+        EXPECT_TRUE(tovira::content::ContentCache::Contains(key)) << key;
+    const std::size_t made = tovira::content::ContentCache::Size();
+    const auto music = tovira::content::ContentCache::Get<const engine::SoundClip>("clip/stage-music", [] {
+        ADD_FAILURE() << "made again";
+        return engine::SoundClipPtr{};
+    });
+    Build();
+    EXPECT_EQ(Sources()[0]->Clip(), music);
+    EXPECT_LT(tovira::content::ContentCache::Size() - made, 12u);  // only the few small meshes made on the way
+}
