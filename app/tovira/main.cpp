@@ -4,6 +4,7 @@
 
 #include "app/tovira/HeadlessRunner.h"
 #include "app/tovira/Options.h"
+#include "app/tovira/WindowRunner.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
 #include "engine/app/Trace.h"
@@ -24,8 +25,7 @@ int main(int argc, char** argv) {
     if (options.headless) {
         code = tovira::app::RunHeadless(options);
     } else {
-        std::cerr << "tovira: this build has no window backend yet; run it with --headless\n";
-        code = 2;
+        code = tovira::app::RunWindow(options);
     }
     engine::Trace::Close();
     return code;

@@ -9,16 +9,18 @@ namespace engine {
 glm::mat4 Camera::ViewMatrix() const {
     const Transform& t = GetTransform();
     const glm::vec3 eye = t.Position();
-    // Our objects look along +z; GL's camera looks along −z, hence the lookAt towards forward.
-    return glm::lookAt(eye, eye + t.Forward(), t.Up());
+    // The world is left-handed like the scene's design: looking along +z, +x is on the right
+    // of the screen and +y up. A right-handed view would show the lanes mirrored.
+    return glm::lookAtLH(eye, eye + t.Forward(), t.Up());
 }
 
 glm::mat4 Camera::ProjectionMatrix(float aspect) const {
-    return glm::perspective(glm::radians(fieldOfView), aspect, nearClip, farClip);
+    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClip, farClip);
 }
 
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world, glm::vec2 screenSize) const {
-    const glm::vec4 clip = ProjectionMatrix(screenSize.x / screenSize.y) * ViewMatrix() * glm::vec4(world, 1.0f);
+    const glm::vec4 clip =
+        ProjectionMatrix(screenSize.x / screenSize.y) * ViewMatrix() * glm::vec4(world, 1.0f);
     if (clip.w == 0.0f) return {0, 0, 0};
     const glm::vec3 ndc = glm::vec3(clip) / clip.w;
     return {(ndc.x * 0.5f + 0.5f) * screenSize.x, (ndc.y * 0.5f + 0.5f) * screenSize.y, clip.w};

@@ -45,11 +45,10 @@ public:
                         const glm::mat4& place = glm::mat4(1.0f));
     /// A flat grid in the xz plane facing +y, `cells` squares along x and z, with texture
     /// coordinates from 0 to `uvScale` across it (a tiling sea repeats its texture).
-    MeshBuilder& Plane(glm::vec2 size, glm::ivec2 cells, Color color, const glm::mat4& place = glm::mat4(1.0f),
-                       glm::vec2 uvScale = glm::vec2(1.0f));
+    MeshBuilder& Plane(glm::vec2 size, glm::ivec2 cells, Color color,
+                       const glm::mat4& place = glm::mat4(1.0f), glm::vec2 uvScale = glm::vec2(1.0f));
     /// Another mesh's triangles, placed, with their colours multiplied by `tint`.
-    MeshBuilder& Append(const Mesh& mesh, const glm::mat4& place = glm::mat4(1.0f),
-                        Color tint = Color(1.0f));
+    MeshBuilder& Append(const Mesh& mesh, const glm::mat4& place = glm::mat4(1.0f), Color tint = Color(1.0f));
 
     std::size_t VertexCount() const { return mesh_.vertices.size(); }
     std::size_t TriangleCount() const { return mesh_.indices.size() / 3; }
@@ -64,7 +63,9 @@ private:
         glm::vec3 normal;  // used when smooth
         glm::vec2 uv;
     };
-    void Triangle(const Corner& a, const Corner& b, const Corner& c, bool roundSurface);
+    static constexpr int MaxCorners = 256;
+    /// A flat convex polygon, corners counter-clockwise seen from outside.
+    void Polygon(const Corner* corners, int count, bool roundSurface);
     void Quad(const Corner& a, const Corner& b, const Corner& c, const Corner& d, bool roundSurface);
     void Begin(const glm::mat4& place, Color color);
 

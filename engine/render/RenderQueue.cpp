@@ -34,6 +34,7 @@ void RenderQueue::Gather(const Scene& scene, glm::vec2 screenSize) {
     const Transform& eye = camera->GetTransform();
     cameraPosition = eye.Position();
     const glm::vec3 forward = eye.Forward(), right = eye.Right(), up = eye.Up();
+    cameraForward = forward;
     auto depthOf = [&](const glm::vec3& p) { return glm::dot(p - cameraPosition, forward); };
 
     if ((light = scene.FindFirst<Light>())) toLight = -glm::normalize(light->GetTransform().Forward());
@@ -42,6 +43,7 @@ void RenderQueue::Gather(const Scene& scene, glm::vec2 screenSize) {
         if (!r->mesh || !r->material || r->mesh->indices.empty()) continue;
         if (r->material->shading == Material::Shading::SkyGradient) continue;  // only the sky uses it
         MeshDraw d;
+        d.renderer = r;
         d.mesh = r->mesh.get();
         d.material = r->material.get();
         d.model = r->GetTransform().LocalToWorld();

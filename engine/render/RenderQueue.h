@@ -15,6 +15,7 @@ namespace engine {
 
 class Camera;
 class Light;
+class MeshRenderer;
 class Scene;
 struct Material;
 struct Mesh;
@@ -27,6 +28,7 @@ struct Sprite;
 class RenderQueue {
 public:
     struct MeshDraw {
+        const MeshRenderer* renderer = nullptr;
         const Mesh* mesh = nullptr;
         const Material* material = nullptr;
         glm::mat4 model{1.0f};
@@ -54,6 +56,7 @@ public:
     glm::mat4 view{1.0f};
     glm::mat4 projection{1.0f};
     glm::vec3 cameraPosition{0.0f};
+    glm::vec3 cameraForward{0, 0, 1};
     const Light* light = nullptr;
     /// Towards the light (the opposite of where it shines), unit length; zero without a light.
     glm::vec3 toLight{0.0f};

@@ -23,7 +23,8 @@ UiDrawList::ImageArea UiDrawList::ImageGeometry(const Image& image, glm::vec4 re
         if (px.x > 0 && px.y > 0 && rect.z > 0 && rect.w > 0) {
             const float fit = std::min(rect.z / px.x, rect.w / px.y);
             const glm::vec2 size = px * fit;
-            area.rect = {rect.x + (rect.z - size.x) * 0.5f, rect.y + (rect.w - size.y) * 0.5f, size.x, size.y};
+            area.rect = {rect.x + (rect.z - size.x) * 0.5f, rect.y + (rect.w - size.y) * 0.5f, size.x,
+                         size.y};
         }
     }
     const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);

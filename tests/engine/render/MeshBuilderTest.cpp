@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 namespace engine {
 namespace {
@@ -55,8 +55,10 @@ TEST_P(MeshBuilderClosedShapes, FacesWindOutwardWithUnitNormalsAndEncloseTheExpe
     ASSERT_EQ(mesh->indices.size() % 3, 0u);
     for (std::uint32_t i : mesh->indices) ASSERT_LT(i, mesh->vertices.size());
 
-    if (shape.expectedVolume > 0) EXPECT_NEAR(SignedVolume(*mesh), shape.expectedVolume, shape.expectedVolume * 1e-3f);
-    else EXPECT_GT(SignedVolume(*mesh), 0.0f);
+    if (shape.expectedVolume > 0)
+        EXPECT_NEAR(SignedVolume(*mesh), shape.expectedVolume, shape.expectedVolume * 1e-3f);
+    else
+        EXPECT_GT(SignedVolume(*mesh), 0.0f);
     EXPECT_NEAR(glm::length(AreaWeightedNormalSum(*mesh)), 0.0f, 1e-3f) << "the surface has a hole";
     for (std::size_t t = 0; t < mesh->indices.size(); t += 3) {
         const auto& a = mesh->vertices[mesh->indices[t]];
@@ -69,34 +71,57 @@ TEST_P(MeshBuilderClosedShapes, FacesWindOutwardWithUnitNormalsAndEncloseTheExpe
             EXPECT_GT(glm::dot(v->normal, cross), 0.0f) << "normal against the winding at triangle " << t / 3;
         }
         const glm::vec3 centroid = (a.position + bb.position + c.position) / 3.0f;
-        EXPECT_GT(glm::dot(cross, centroid - shape.centre), 0.0f) << "face turned inwards at triangle " << t / 3;
+        EXPECT_GT(glm::dot(cross, centroid - shape.centre), 0.0f)
+            << "face turned inwards at triangle " << t / 3;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, MeshBuilderClosedShapes,
     ::testing::Values(
-        ClosedShape{"box", [](MeshBuilder& b) { b.Box({2, 3, 4}, colors::White); }, 24.0f, {0, 0, 0}},
+        ClosedShape{"box",
+                    [](MeshBuilder& b) {
+                        b.Box({2, 3, 4}, colors::White);
+                    },
+                    24.0f,
+                    {0, 0, 0}},
         ClosedShape{"placedBox",
-                    [](MeshBuilder& b) { b.Box({1, 2, 3}, colors::White, MeshBuilder::Place({5, -1, 2}, {30, 45, 10})); },
-                    6.0f, {5, -1, 2}},
+                    [](MeshBuilder& b) {
+                        b.Box({1, 2, 3}, colors::White, MeshBuilder::Place({5, -1, 2}, {30, 45, 10}));
+                    },
+                    6.0f,
+                    {5, -1, 2}},
         ClosedShape{"mirroredBox",
-                    [](MeshBuilder& b) { b.Box({1, 1, 1}, colors::White, MeshBuilder::Place({0, 0, 0}, {}, {-2, 1, 1})); },
-                    2.0f, {0, 0, 0}},
-        ClosedShape{"cylinder", [](MeshBuilder& b) { b.Cylinder(1.0f, 2.0f, 12, colors::White); },
-                    PolygonArea(1.0f, 12) * 2.0f, {0, 0, 0}},
-        ClosedShape{"cone", [](MeshBuilder& b) { b.Cone(1.5f, 3.0f, 8, colors::White); },
-                    PolygonArea(1.5f, 8) * 3.0f / 3.0f, {0, -0.5f, 0}},
-        ClosedShape{"frustum", [](MeshBuilder& b) { b.Frustum(2.0f, 1.0f, 1.0f, 16, colors::White); },
+                    [](MeshBuilder& b) {
+                        b.Box({1, 1, 1}, colors::White, MeshBuilder::Place({0, 0, 0}, {}, {-2, 1, 1}));
+                    },
+                    2.0f,
+                    {0, 0, 0}},
+        ClosedShape{"cylinder",
+                    [](MeshBuilder& b) { b.Cylinder(1.0f, 2.0f, 12, colors::White); },
+                    PolygonArea(1.0f, 12) * 2.0f,
+                    {0, 0, 0}},
+        ClosedShape{"cone",
+                    [](MeshBuilder& b) { b.Cone(1.5f, 3.0f, 8, colors::White); },
+                    PolygonArea(1.5f, 8) * 3.0f / 3.0f,
+                    {0, -0.5f, 0}},
+        ClosedShape{"frustum",
+                    [](MeshBuilder& b) { b.Frustum(2.0f, 1.0f, 1.0f, 16, colors::White); },
                     // a pyramid frustum: h/3 (A1 + A2 + sqrt(A1 A2))
                     (PolygonArea(2.0f, 16) + PolygonArea(1.0f, 16) +
-                     std::sqrt(PolygonArea(2.0f, 16) * PolygonArea(1.0f, 16))) / 3.0f,
+                     std::sqrt(PolygonArea(2.0f, 16) * PolygonArea(1.0f, 16))) /
+                        3.0f,
                     {0, 0, 0}},
-        ClosedShape{"tooFewSegments", [](MeshBuilder& b) { b.Cylinder(1.0f, 1.0f, 1, colors::White); },
-                    PolygonArea(1.0f, 3), {0, 0, 0}},
+        ClosedShape{"tooFewSegments",
+                    [](MeshBuilder& b) { b.Cylinder(1.0f, 1.0f, 1, colors::White); },
+                    PolygonArea(1.0f, 3),
+                    {0, 0, 0}},
         ClosedShape{"stretchedSphere",
-                    [](MeshBuilder& b) { b.Sphere(1.0f, 24, 16, colors::White, MeshBuilder::Place({0, 3, 0}, {}, {1, 2, 1})); },
-                    -1.0f, {0, 3, 0}}),
+                    [](MeshBuilder& b) {
+                        b.Sphere(1.0f, 24, 16, colors::White, MeshBuilder::Place({0, 3, 0}, {}, {1, 2, 1}));
+                    },
+                    -1.0f,
+                    {0, 3, 0}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(MeshBuilder, SphereIsCloseToTheRoundVolumeAndSmoothNormalsPointFromTheCentre) {
@@ -121,6 +146,38 @@ TEST(MeshBuilder, FlatFacesShareOneNormalPerTriangle) {
     for (std::size_t t = 0; t < mesh->indices.size(); t += 3) {
         EXPECT_EQ(mesh->vertices[mesh->indices[t]].normal, mesh->vertices[mesh->indices[t + 1]].normal);
         EXPECT_EQ(mesh->vertices[mesh->indices[t]].normal, mesh->vertices[mesh->indices[t + 2]].normal);
+    }
+}
+
+TEST(MeshBuilder, FlatFacesShareTheirCornersSoFewVerticesAreShaded) {
+    struct Case {
+        const char* name;
+        std::function<void(MeshBuilder&)> add;
+        std::size_t vertices, triangles;
+    };
+    const Case cases[] = {
+        {"box",
+         [](MeshBuilder& b) {
+             b.Box({1, 1, 1}, colors::White);
+         },
+         6 * 4, 12},
+        {"cylinder", [](MeshBuilder& b) { b.Cylinder(1, 1, 8, colors::White); }, 8 * 4 + 2 * 8,
+         8 * 2 + 2 * 6},
+        {"cone", [](MeshBuilder& b) { b.Cone(1, 1, 8, colors::White); }, 8 * 3 + 8, 8 + 6},
+        // the rings next to the poles are triangles
+        {"sphere", [](MeshBuilder& b) { b.Sphere(1, 6, 4, colors::White); }, 6 * 3 * 2 + 6 * 2 * 4,
+         6 * 2 + 6 * 2 * 2},
+        {"grid",
+         [](MeshBuilder& b) {
+             b.Plane({1, 1}, {3, 2}, colors::White);
+         },
+         6 * 4, 12},
+    };
+    for (const Case& c : cases) {
+        MeshBuilder b;
+        c.add(b);
+        EXPECT_EQ(b.VertexCount(), c.vertices) << c.name;
+        EXPECT_EQ(b.TriangleCount(), c.triangles) << c.name;
     }
 }
 
@@ -152,7 +209,8 @@ TEST(MeshBuilder, PlaneIsAnUpFacingGridWithTiledTextureCoordinates) {
     EXPECT_EQ(uvLo, glm::vec2(0, 0));
     EXPECT_EQ(uvHi, glm::vec2(3, 6));
     for (std::size_t t = 0; t < mesh->indices.size(); t += 3) {
-        const glm::vec3 a = mesh->vertices[mesh->indices[t]].position, c1 = mesh->vertices[mesh->indices[t + 1]].position,
+        const glm::vec3 a = mesh->vertices[mesh->indices[t]].position,
+                        c1 = mesh->vertices[mesh->indices[t + 1]].position,
                         c2 = mesh->vertices[mesh->indices[t + 2]].position;
         EXPECT_GT(glm::cross(c1 - a, c2 - a).y, 0.0f) << "the plane must face up";
     }
@@ -174,7 +232,7 @@ TEST(MeshBuilder, PartsKeepTheirColoursAndAppendTintsAndPlaces) {
         if (v.color == colors::Red) ++red;
         if (v.color == Rgb(0, 0, 255)) ++blue;
     }
-    EXPECT_EQ(red, 36u);  // 6 faces × 2 triangles × 3 corners
+    EXPECT_EQ(red, 24u);  // 6 faces × 4 shared corners
     EXPECT_EQ(red + blue, part->vertices.size());
 
     MeshBuilder fleet;

@@ -1,7 +1,7 @@
 #include "engine/render/RenderQueue.h"
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -81,7 +81,8 @@ TEST_F(RenderQueueTest, HiddenRenderersAreLeftOutAndTransparentOnesBlended) {
     AddMesh("inactive", {0, 0, 0}, solid).Owner().SetActive(false);
     AddMesh("noMesh", {0, 0, 0}, solid).mesh.reset();
     AddMesh("glass", {0, 0, 0}, glass);
-    AddMesh("invisible", {0, 0, 0}, Material::Create("gone", Color(1, 1, 1, 0), Material::Shading::Transparent));
+    AddMesh("invisible", {0, 0, 0},
+            Material::Create("gone", Color(1, 1, 1, 0), Material::Shading::Transparent));
     Gather();
     ASSERT_EQ(queue.opaque.size(), 1u);
     EXPECT_EQ(queue.opaque[0].material, solid.get());
@@ -109,11 +110,11 @@ TEST_F(RenderQueueTest, OpaqueMeshesOfOneMaterialAndMeshComeTogether) {
 
 TEST_F(RenderQueueTest, BlendedThingsGoFromFarToNearAndByOrderAtOneDepth) {
     AddCamera({0, 0, -10});
-    AddSprite({0, 0, 0}, 2);   // depth 10, drawn last of the three at 10
+    AddSprite({0, 0, 0}, 2);              // depth 10, drawn last of the three at 10
     AddMesh("glass", {0, 0, 20}, glass);  // depth 30
-    AddSprite({0, 1, 0}, 1);  // depth 10
-    AddSprite({0, 0, 5});     // depth 15
-    AddSprite({2, 0, 0}, 1);  // depth 10, after its twin in creation order
+    AddSprite({0, 1, 0}, 1);              // depth 10
+    AddSprite({0, 0, 5});                 // depth 15
+    AddSprite({2, 0, 0}, 1);              // depth 10, after its twin in creation order
     Gather();
     ASSERT_EQ(queue.blended.size(), 5u);
     EXPECT_EQ(queue.blended[0].kind, RenderQueue::Blended::Kind::Mesh);
@@ -142,7 +143,8 @@ TEST_F(RenderQueueTest, BillboardsFaceTheCameraAtTheirSizeAroundThePivot) {
     const glm::vec3 right = cam.GetTransform().Right(), up = cam.GetTransform().Up();
     EXPECT_NEAR(glm::distance(c[1] - c[0], right * 1.0f), 0.0f, 1e-4f);  // 0.5 units × 2
     EXPECT_NEAR(glm::distance(c[3] - c[0], up * 3.0f), 0.0f, 1e-4f);     // 1 unit × 3
-    EXPECT_NEAR(glm::distance((c[0] + c[1]) * 0.5f, glm::vec3(3, 1, 4)), 0.0f, 1e-4f);  // pivot at the bottom middle
+    EXPECT_NEAR(glm::distance((c[0] + c[1]) * 0.5f, glm::vec3(3, 1, 4)), 0.0f,
+                1e-4f);  // pivot at the bottom middle
 }
 
 TEST_F(RenderQueueTest, FlatSpritesLieInTheirObjectsPlane) {

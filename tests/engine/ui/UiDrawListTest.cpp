@@ -86,7 +86,8 @@ TEST_F(UiDrawListTest, ReferenceUnitsMapToScreenPixels) {
     Names();
     ASSERT_EQ(list.items.size(), 1u);
     const auto& item = list.items[0];
-    const glm::vec4 topRight = item.toScreen * glm::vec4(item.rect.x + item.rect.z, item.rect.y + item.rect.w, 0, 1);
+    const glm::vec4 topRight =
+        item.toScreen * glm::vec4(item.rect.x + item.rect.z, item.rect.y + item.rect.w, 0, 1);
     const glm::vec4 bottomLeft = item.toScreen * glm::vec4(item.rect.x, item.rect.y, 0, 1);
     EXPECT_NEAR(topRight.x, 540, 1e-3f);
     EXPECT_NEAR(topRight.y, 960, 1e-3f);

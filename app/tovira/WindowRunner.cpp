@@ -1,0 +1,124 @@
+#include "app/tovira/WindowRunner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <memory>
+
+#include "content/TestScene.h"
+#include "engine/app/Application.h"
+#include "engine/app/Log.h"
+#include "engine/audio/Audio.h"
+#include "engine/backend/sdl/FontLibrary.h"
+#include "engine/backend/sdl/FreeTypeFontMetrics.h"
+#include "engine/backend/sdl/GlFramebuffer.h"
+#include "engine/backend/sdl/GlRenderer.h"
+#include "engine/backend/sdl/Png.h"
+#include "engine/backend/sdl/SdlAudioBackend.h"
+#include "engine/backend/sdl/SdlWindow.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/Time.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/FontMetrics.h"
+
+namespace tovira::app {
+namespace {
+
+constexpr double MaxFrameSeconds = 0.1;
+constexpr glm::ivec2 ScreenshotSize{540, 960};
+
+}  // namespace
+
+int RunWindow(const Options& options) {
+    const bool screenshot = options.screenshot.has_value();
+    engine::SdlWindow window;
+    engine::SdlWindow::Settings settings;
+    settings.hidden = screenshot;
+    std::string error;
+    if (!window.Open(settings, error)) {
+        std::cerr << "tovira: " << error << "\n";
+        return 1;
+    }
+    engine::Log::Info("window: " + window.RendererName());
+
+    engine::FontLibrary fonts;
+    if (!fonts.Open(error)) {
+        std::cerr << "tovira: " << error << "\n";
+        return 1;
+    }
+    engine::FontMetrics::Use(std::make_shared<engine::FreeTypeFontMetrics>(fonts));
+    engine::GlRenderer renderer(fonts);
+    if (!renderer.Init(error)) {
+        std::cerr << "tovira: the renderer could not start: " << error << "\n";
+        engine::FontMetrics::Use(nullptr);
+        return 1;
+    }
+    engine::GlFramebuffer offscreen;
+    if (screenshot && !offscreen.Create(ScreenshotSize)) {
+        std::cerr << "tovira: the driver refused an off-screen picture for the screenshot\n";
+        engine::FontMetrics::Use(nullptr);
+        return 1;
+    }
+
+    // Screenshots are silent; a run without a sound device plays on without sound.
+    if (!screenshot) engine::SdlAudioBackend::Install();
+
+    engine::Time::Reset();
+    int code = 0;
+    {
+        engine::Scene scene;
+        engine::Application::SetLifecycleListener([&scene](bool isFocus, bool value) {
+            if (isFocus)
+                scene.BroadcastFocus(value);
+            else
+                scene.BroadcastBackground(value);
+        });
+        engine::EventSystem& events = engine::EventSystem::Of(scene);
+        window.onText = [&events](const std::string& text) { events.TextTyped(text); };
+        window.onComposition = [&events](const std::string& text) { events.Composition(text); };
+        if (screenshot) engine::Input::SetScreenSize(glm::vec2(ScreenshotSize));
+        content::BuildTestScene(scene);
+
+        if (screenshot) {
+            const long frames = options.frames.value_or(60);
+            offscreen.Bind();
+            for (long i = 0; i < frames && !engine::Application::IsQuitRequested(); ++i) {
+                engine::Input::BeginFrame();
+                window.PumpEvents();
+                engine::Input::SetScreenSize(glm::vec2(ScreenshotSize));
+                scene.Step(1.0 / 60.0);
+                renderer.Render(scene, ScreenshotSize);
+            }
+            engine::Png png{ScreenshotSize.x, ScreenshotSize.y,
+                            engine::GlFramebuffer::ReadPixels(ScreenshotSize)};
+            engine::GlFramebuffer::BindWindow();
+            if (!png.Write(*options.screenshot, error)) {
+                std::cerr << "tovira: " << error << "\n";
+                code = 1;
+            }
+        } else {
+            auto last = std::chrono::steady_clock::now();
+            while (!engine::Application::IsQuitRequested()) {
+                engine::Input::BeginFrame();
+                window.PumpEvents();
+                window.SetTextInput(events.FocusedField() != nullptr);
+                const auto now = std::chrono::steady_clock::now();
+                const double dt =
+                    std::min(std::chrono::duration<double>(now - last).count(), MaxFrameSeconds);
+                last = now;
+                scene.Step(dt);
+                renderer.Render(scene, window.DrawableSize());
+                window.Swap();
+            }
+        }
+        engine::Application::SetLifecycleListener(nullptr);
+        window.onText = nullptr;
+        window.onComposition = nullptr;
+    }
+    engine::Audio::UseBackend(nullptr);
+    engine::FontMetrics::Use(nullptr);
+    return code;
+}
+
+}  // namespace tovira::app

@@ -1,0 +1,18 @@
+#include "engine/backend/sdl/FreeTypeFontMetrics.h"
+
+#include "engine/backend/sdl/FontLibrary.h"
+
+namespace engine {
+
+float FreeTypeFontMetrics::Advance(char32_t c, float fontSize, Text::FontStyle style) {
+    float em = fonts_.Advance(fonts_.DefaultFace(), c);
+    if (em > 0.0f && (style == Text::FontStyle::Bold || style == Text::FontStyle::BoldAndItalic))
+        em += FontLibrary::BoldExtra;
+    return em * fontSize;
+}
+
+float FreeTypeFontMetrics::LineHeight(float fontSize) { return fonts_.DefaultFace().lineHeight * fontSize; }
+
+float FreeTypeFontMetrics::Ascent(float fontSize) { return fonts_.DefaultFace().ascender * fontSize; }
+
+}  // namespace engine

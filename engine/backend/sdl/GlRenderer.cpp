@@ -1,0 +1,750 @@
+#include "engine/backend/sdl/GlRenderer.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
+
+#include "engine/app/Log.h"
+#include "engine/backend/sdl/FontLibrary.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Environment.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Image.h"
+
+namespace engine {
+namespace {
+
+// Meshes and sprites share the fragment shader: colour × (lit) vertex colour × texture,
+// then exponential-squared fog over the depth along the view (additive things fade to
+// nothing instead). Lighting is per vertex: with a directional light and flat faces that is
+// exact, and it keeps software rasterisers fast.
+constexpr const char* WorldFragment = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+in float vDepth;
+out vec4 fragColor;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform int uAdditive;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+void main() {
+    vec4 c = uColor * vColor * texture(uTexture, vUv);
+    float f = uFogDensity * vDepth;
+    float visibility = exp(-f * f);
+    if (uAdditive == 1) c.rgb *= visibility;
+    else c.rgb = mix(uFogColor, c.rgb, visibility);
+    fragColor = c;
+}
+)";
+
+constexpr const char* MeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+layout(location = 4) in mat4 iModel;
+layout(location = 8) in vec3 iNormal0;
+layout(location = 9) in vec3 iNormal1;
+layout(location = 10) in vec3 iNormal2;
+uniform mat4 uViewProjection;
+uniform vec4 uUvTransform;
+uniform int uLit;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform vec3 uCameraForward;
+out vec4 vColor;
+out vec2 vUv;
+out float vDepth;
+void main() {
+    vec4 world = iModel * vec4(aPosition, 1.0);
+    vColor = aColor;
+    if (uLit == 1) {
+        vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+        vColor.rgb *= uAmbient + uLightColor * max(dot(n, uToLight), 0.0);
+    }
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    vDepth = dot(world.xyz - uCameraPosition, uCameraForward);
+    gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* SpriteVertexSource = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uCameraForward;
+out vec4 vColor;
+out vec2 vUv;
+out float vDepth;
+void main() {
+    vColor = aColor;
+    vUv = aUv;
+    vDepth = dot(aPosition - uCameraPosition, uCameraForward);
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+// A grid over the screen at the far plane, drawn after the opaque things so that only the
+// sky that shows is shaded; each corner finds its view direction and blends the horizon
+// colour up to the zenith colour.
+constexpr int SkyColumns = 4, SkyRows = 24;
+constexpr const char* SkyVertex = R"(#version 330 core
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec4 uZenith;
+uniform vec4 uHorizon;
+out vec3 vColor;
+const int Columns = 4;
+const int Rows = 24;
+void main() {
+    int cell = gl_VertexID / 6, corner = gl_VertexID % 6;
+    int cx = cell % Columns + ((corner == 1 || corner == 2 || corner == 4) ? 1 : 0);
+    int cy = cell / Columns + ((corner == 2 || corner == 4 || corner == 5) ? 1 : 0);
+    vec2 ndc = vec2(cx, cy) / vec2(Columns, Rows) * 2.0 - 1.0;
+    vec4 far = uInverseViewProjection * vec4(ndc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
+    float t = 1.0 - clamp(dir.y, 0.0, 1.0);
+    vColor = mix(uHorizon.rgb, uZenith.rgb, 1.0 - t * t);
+    gl_Position = vec4(ndc, 1.0, 1.0);
+}
+)";
+
+constexpr const char* SkyFragment = R"(#version 330 core
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
+)";
+
+constexpr const char* UiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aLocal;
+layout(location = 4) in vec3 aShape;
+layout(location = 5) in vec4 aOutline;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vLocal;
+flat out vec3 vShape;
+flat out vec4 vOutline;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vOutline = aOutline;
+    vLocal = aLocal;
+    vShape = aShape;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Shapes are cut by their signed distance in pixels, which gives a one-pixel smooth edge.
+// Glyphs lay their fill over their outline in one go.
+constexpr const char* UiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vLocal;
+flat in vec3 vShape;
+flat in vec4 vOutline;
+out vec4 fragColor;
+uniform sampler2D uTexture;
+uniform sampler2D uAtlas;
+void main() {
+    vec4 c = vColor;
+    if (vShape.z > 0.5) {
+        vec2 coverage = texture(uAtlas, vUv / vec2(textureSize(uAtlas, 0))).rg;
+        float fill = vColor.a * coverage.r;
+        float border = vOutline.a * coverage.g * (1.0 - fill);
+        float a = fill + border;
+        c = vec4(a > 0.0 ? (vColor.rgb * fill + vOutline.rgb * border) / a : vColor.rgb, a);
+    } else {
+        c *= texture(uTexture, vUv);
+    }
+    if (vShape.y > 0.5) {
+        vec2 halfSize = max(vLocal.zw, vec2(0.5));
+        vec2 p = vLocal.xy;
+        float d;
+        if (vShape.y > 1.5) {
+            d = (length(p / halfSize) - 1.0) * min(halfSize.x, halfSize.y);
+        } else {
+            float r = min(vShape.x, min(halfSize.x, halfSize.y));
+            vec2 q = abs(p) - (halfSize - r);
+            d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+        }
+        c.a *= clamp(0.5 - d, 0.0, 1.0);
+    }
+    if (c.a <= 0.0) discard;
+    fragColor = c;
+}
+)";
+
+constexpr std::size_t InitialQuads = 4096;
+
+void* Offset(std::size_t bytes) { return reinterpret_cast<void*>(bytes); }
+
+}  // namespace
+
+GlRenderer::GlRenderer(FontLibrary& fonts) : fonts_(fonts), text_(fonts) {}
+
+GlRenderer::~GlRenderer() {
+    for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
+    for (auto& [key, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    const GLuint buffers[] = {instanceBuffer_, spriteBuffer_, uiBuffer_, quadIndices_};
+    glDeleteBuffers(4, buffers);
+    const GLuint arrays[] = {emptyVao_, spriteVao_, uiVao_};
+    glDeleteVertexArrays(3, arrays);
+    const GLuint own[] = {white_, atlas_};
+    glDeleteTextures(2, own);
+}
+
+bool GlRenderer::Init(std::string& error) {
+    if (!worldProgram_.Build("mesh", MeshVertex, WorldFragment, error) ||
+        !spriteProgram_.Build("sprite", SpriteVertexSource, WorldFragment, error) ||
+        !skyProgram_.Build("sky", SkyVertex, SkyFragment, error) ||
+        !uiProgram_.Build("ui", UiVertex, UiFragment, error))
+        return false;
+    for (const GlProgram* p : {&worldProgram_, &spriteProgram_}) {
+        p->Use();
+        glUniform1i(p->Uniform("uTexture"), 0);
+    }
+    uiProgram_.Use();
+    glUniform1i(uiProgram_.Uniform("uTexture"), 0);
+    glUniform1i(uiProgram_.Uniform("uAtlas"), 1);
+
+    glGenVertexArrays(1, &emptyVao_);
+    glGenBuffers(1, &instanceBuffer_);
+    glGenBuffers(1, &quadIndices_);
+    EnsureQuadIndices(InitialQuads);
+
+    glGenVertexArrays(1, &spriteVao_);
+    glGenBuffers(1, &spriteBuffer_);
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          Offset(offsetof(SpriteVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), Offset(offsetof(SpriteVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          Offset(offsetof(SpriteVertex, color)));
+
+    glGenVertexArrays(1, &uiVao_);
+    glGenBuffers(1, &uiBuffer_);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices_);
+    using V = UiBatch::Vertex;
+    const std::pair<int, std::size_t> uiAttributes[] = {
+        {2, offsetof(V, position)}, {2, offsetof(V, uv)},    {4, offsetof(V, color)},
+        {4, offsetof(V, local)},    {3, offsetof(V, shape)}, {4, offsetof(V, outline)}};
+    for (GLuint i = 0; i < 6; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, uiAttributes[i].first, GL_FLOAT, GL_FALSE, sizeof(V),
+                              Offset(uiAttributes[i].second));
+    }
+    glBindVertexArray(0);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glGenTextures(1, &atlas_);
+    glBindTexture(GL_TEXTURE_2D, atlas_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    atlasSize_ = {0, 0};
+    if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
+        error = "OpenGL error " + std::to_string(e) + " while setting up the renderer";
+        return false;
+    }
+    return true;
+}
+
+void GlRenderer::EnsureQuadIndices(std::size_t quads) {
+    if (quads <= quadIndexCapacity_) return;
+    std::size_t capacity = std::max(quadIndexCapacity_ * 2, InitialQuads);
+    while (capacity < quads) capacity *= 2;
+    std::vector<std::uint32_t> indices(capacity * 6);
+    for (std::size_t q = 0; q < capacity; ++q) {
+        const auto v = static_cast<std::uint32_t>(q * 4);
+        const std::uint32_t quad[6] = {v, v + 1, v + 2, v, v + 2, v + 3};
+        std::copy(quad, quad + 6, indices.begin() + static_cast<std::ptrdiff_t>(q * 6));
+    }
+    // The index buffer is part of whichever vertex array is bound; bind none while filling it.
+    glBindVertexArray(emptyVao_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindVertexArray(0);
+    quadIndexCapacity_ = capacity;
+}
+
+void GlRenderer::Upload(GpuTexture& gpu, const Texture& texture) {
+    if (!gpu.id) glGenTextures(1, &gpu.id);
+    glBindTexture(GL_TEXTURE_2D, gpu.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    // Rows are stored from the bottom up, which is GL's own order.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width, texture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture.pixels.data());
+    const GLint wrap = texture.wrap == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (texture.filter == Texture::Filter::Nearest) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    } else {
+        // Mipmaps keep a tiled sea from shimmering towards the horizon; the nearest level
+        // filtered, not a blend of two, is half the work for a software rasteriser.
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+    gpu.version = texture.version;
+    gpu.filter = texture.filter;
+    gpu.wrap = texture.wrap;
+    ++stats_.textureUploads;
+}
+
+GLuint GlRenderer::TextureFor(const std::shared_ptr<Texture>& texture) {
+    if (!texture || texture->width <= 0 || texture->height <= 0 ||
+        texture->pixels.size() != static_cast<std::size_t>(texture->width) * texture->height * 4)
+        return white_;
+    GpuTexture& gpu = textures_[texture.get()];
+    // An expired source means another texture now lives at this address.
+    if (!gpu.id || gpu.source.expired() || gpu.version != texture->version || gpu.filter != texture->filter ||
+        gpu.wrap != texture->wrap) {
+        gpu.source = texture;
+        Upload(gpu, *texture);
+    }
+    return gpu.id;
+}
+
+void GlRenderer::Upload(GpuMesh& gpu, const Mesh& mesh) {
+    if (!gpu.vao) {
+        glGenVertexArrays(1, &gpu.vao);
+        glGenBuffers(1, &gpu.vbo);
+        glGenBuffers(1, &gpu.ibo);
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+        using V = Mesh::Vertex;
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), Offset(offsetof(V, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V), Offset(offsetof(V, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(V), Offset(offsetof(V, color)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(V), Offset(offsetof(V, uv)));
+        for (GLuint loc = 4; loc <= 10; ++loc) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribDivisor(loc, 1);
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+    } else {
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Mesh::Vertex)),
+                 mesh.vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    gpu.indexCount = static_cast<GLsizei>(mesh.indices.size() / 3 * 3);
+    gpu.version = mesh.version;
+    const glm::vec3 lo = mesh.BoundsMin(), hi = mesh.BoundsMax();
+    gpu.centre = (lo + hi) * 0.5f;
+    gpu.radius = glm::length(hi - lo) * 0.5f;
+    ++stats_.meshUploads;
+}
+
+GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
+    if (!mesh) return nullptr;
+    GpuMesh& gpu = meshes_[mesh.get()];
+    if (gpu.vao && !gpu.source.expired() && gpu.version == mesh->version)
+        return gpu.indexCount > 0 ? &gpu : nullptr;
+    gpu.source = mesh;
+    const auto count = mesh->vertices.size();
+    if (std::any_of(mesh->indices.begin(), mesh->indices.end(),
+                    [count](std::uint32_t i) { return i >= count; })) {
+        // Drawing it would read past the vertices; leave it out until it is mended.
+        Log::Warning("mesh \"" + mesh->name + "\" has indices past its vertices and is not drawn");
+        gpu.version = mesh->version;
+        gpu.indexCount = 0;
+        if (!gpu.vao) glGenVertexArrays(1, &gpu.vao);
+        return nullptr;
+    }
+    Upload(gpu, *mesh);
+    return gpu.indexCount > 0 ? &gpu : nullptr;
+}
+
+void GlRenderer::Sweep() {
+    std::erase_if(textures_, [](auto& entry) {
+        if (!entry.second.source.expired()) return false;
+        glDeleteTextures(1, &entry.second.id);
+        return true;
+    });
+    std::erase_if(meshes_, [](auto& entry) {
+        if (!entry.second.source.expired()) return false;
+        const GpuMesh& m = entry.second;
+        glDeleteVertexArrays(1, &m.vao);
+        if (m.vbo) glDeleteBuffers(1, &m.vbo);
+        if (m.ibo) glDeleteBuffers(1, &m.ibo);
+        return true;
+    });
+}
+
+void GlRenderer::SetWorldUniforms(const GlProgram& p) {
+    p.Use();
+    glUniformMatrix4fv(p.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection_));
+    glUniform3fv(p.Uniform("uCameraPosition"), 1, glm::value_ptr(queue_.cameraPosition));
+    glUniform3fv(p.Uniform("uCameraForward"), 1, glm::value_ptr(queue_.cameraForward));
+    glUniform3fv(p.Uniform("uFogColor"), 1, glm::value_ptr(glm::vec3(Environment::fogColor)));
+    glUniform1f(p.Uniform("uFogDensity"), Environment::fog ? Environment::fogDensity : 0.0f);
+    glUniform3fv(p.Uniform("uToLight"), 1, glm::value_ptr(queue_.toLight));
+    const glm::vec3 light =
+        queue_.light ? glm::vec3(queue_.light->color) * queue_.light->intensity : glm::vec3(0.0f);
+    glUniform3fv(p.Uniform("uLightColor"), 1, glm::value_ptr(light));
+    glUniform3fv(p.Uniform("uAmbient"), 1, glm::value_ptr(glm::vec3(Environment::ambientLight)));
+}
+
+void GlRenderer::BindMaterial(const Material& m, bool additive) {
+    if (boundMaterial_ == &m && boundAdditive_ == additive) return;
+    boundMaterial_ = &m;
+    boundAdditive_ = additive;
+    const GlProgram& p = worldProgram_;
+    glUniform4fv(p.Uniform("uColor"), 1, glm::value_ptr(m.color));
+    glUniform4f(p.Uniform("uUvTransform"), m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
+                m.mainTextureOffset.y);
+    glUniform1i(p.Uniform("uLit"), m.shading == Material::Shading::Lit ? 1 : 0);  // per vertex
+    glUniform1i(p.Uniform("uAdditive"), additive ? 1 : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(m.texture));
+}
+
+void GlRenderer::ExtractFrustum() {
+    // The planes of the view volume from the rows of the view-projection matrix; inside is
+    // where every plane's distance is positive.
+    const glm::mat4& m = viewProjection_;
+    auto row = [&m](int r) { return glm::vec4(m[0][r], m[1][r], m[2][r], m[3][r]); };
+    const glm::vec4 w = row(3);
+    const glm::vec4 planes[6] = {w + row(0), w - row(0), w + row(1), w - row(1), w + row(2), w - row(2)};
+    for (int i = 0; i < 6; ++i) frustum_[i] = planes[i] / glm::length(glm::vec3(planes[i]));
+}
+
+bool GlRenderer::AddInstance(const RenderQueue::MeshDraw& d, const GpuMesh& mesh) {
+    const glm::vec3 centre = glm::vec3(d.model * glm::vec4(mesh.centre, 1.0f));
+    const float scale = std::max({glm::length(glm::vec3(d.model[0])), glm::length(glm::vec3(d.model[1])),
+                                  glm::length(glm::vec3(d.model[2]))});
+    const float radius = mesh.radius * scale;
+    for (const glm::vec4& plane : frustum_)
+        if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius) return false;
+    Instance inst;
+    std::copy_n(glm::value_ptr(d.model), 16, inst.model);
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
+    std::copy_n(glm::value_ptr(normal), 9, inst.normal);
+    instances_.push_back(inst);
+    return true;
+}
+
+void GlRenderer::DrawMeshes(const RenderQueue::MeshDraw& d, const GpuMesh& mesh, std::size_t firstInstance,
+                            std::size_t count) {
+    BindMaterial(*d.material, d.material->shading == Material::Shading::Additive);
+    // Faces wind counter-clockwise seen from outside; the left-handed view shows that as
+    // clockwise on the screen, and a mirroring model matrix turns it back.
+    glFrontFace(d.mirrored ? GL_CCW : GL_CW);
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const std::size_t base = firstInstance * sizeof(Instance);
+    for (GLuint i = 0; i < 4; ++i)
+        glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              Offset(base + offsetof(Instance, model) + i * 4 * sizeof(float)));
+    for (GLuint i = 0; i < 3; ++i)
+        glVertexAttribPointer(8 + i, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              Offset(base + offsetof(Instance, normal) + i * 3 * sizeof(float)));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(count));
+    ++stats_.drawCalls;
+}
+
+void GlRenderer::DrawSky() {
+    const Material& sky = *Environment::skyMaterial;
+    skyProgram_.Use();
+    glUniformMatrix4fv(skyProgram_.Uniform("uInverseViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(glm::inverse(viewProjection_)));
+    glUniform3fv(skyProgram_.Uniform("uCameraPosition"), 1, glm::value_ptr(queue_.cameraPosition));
+    glUniform4fv(skyProgram_.Uniform("uZenith"), 1, glm::value_ptr(sky.color));
+    glUniform4fv(skyProgram_.Uniform("uHorizon"), 1, glm::value_ptr(sky.secondaryColor));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);  // only where nothing was drawn: the depth there is still the far plane
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, SkyColumns * SkyRows * 6);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    ++stats_.drawCalls;
+}
+
+void GlRenderer::DrawBlended() {
+    spriteVertices_.clear();
+    for (const auto& b : queue_.blended) {
+        if (b.kind != RenderQueue::Blended::Kind::Sprite) continue;
+        const RenderQueue::SpriteDraw& s = queue_.sprites[b.index];
+        const glm::vec4 uv = s.sprite->uvRect;
+        const glm::vec2 uvs[4] = {
+            {uv.x, uv.y}, {uv.x + uv.z, uv.y}, {uv.x + uv.z, uv.y + uv.w}, {uv.x, uv.y + uv.w}};
+        for (int i = 0; i < 4; ++i) spriteVertices_.push_back({s.corners[i], uvs[i], s.color});
+    }
+    if (!spriteVertices_.empty()) {
+        EnsureQuadIndices(spriteVertices_.size() / 4);
+        glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteVertices_.size() * sizeof(SpriteVertex)),
+                     spriteVertices_.data(), GL_STREAM_DRAW);
+    }
+
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    bool spriteState = false;
+    GLuint runTexture = 0;
+    bool runAdditive = false;
+    std::size_t runFirst = 0, runCount = 0, spriteCursor = 0;
+    auto blendFor = [](bool additive) {
+        if (additive)
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    };
+    auto flush = [&]() {
+        if (!runCount) return;
+        blendFor(runAdditive);
+        glUniform1i(spriteProgram_.Uniform("uAdditive"), runAdditive ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, runTexture);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(runCount * 6), GL_UNSIGNED_INT,
+                       Offset(runFirst * 6 * sizeof(std::uint32_t)));
+        ++stats_.drawCalls;
+        runCount = 0;
+    };
+    for (const auto& b : queue_.blended) {
+        if (b.kind == RenderQueue::Blended::Kind::Mesh) {
+            flush();
+            if (spriteState) {
+                worldProgram_.Use();
+                boundMaterial_ = nullptr;
+                spriteState = false;
+            }
+            if (blendedInstance_[b.index] == NotDrawn) continue;
+            const RenderQueue::MeshDraw& d = queue_.blendedMeshes[b.index];
+            blendFor(d.material->shading == Material::Shading::Additive);
+            glEnable(GL_CULL_FACE);
+            DrawMeshes(d, meshes_.at(d.mesh), blendedInstance_[b.index], 1);
+            continue;
+        }
+        const RenderQueue::SpriteDraw& s = queue_.sprites[b.index];
+        if (!spriteState) {
+            spriteProgram_.Use();
+            glBindVertexArray(spriteVao_);
+            glDisable(GL_CULL_FACE);
+            glActiveTexture(GL_TEXTURE0);
+            spriteState = true;
+            boundMaterial_ = nullptr;
+        }
+        const GLuint texture = TextureFor(s.sprite->texture);
+        if (runCount && (texture != runTexture || s.additive != runAdditive)) flush();
+        if (!runCount) {
+            runTexture = texture;
+            runAdditive = s.additive;
+            runFirst = spriteCursor;
+        }
+        ++runCount;
+        ++spriteCursor;
+    }
+    flush();
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::UploadAtlas() {
+    GlyphAtlas& atlas = fonts_.Atlas();
+    const GlyphAtlas::Dirty dirty = atlas.TakeDirty();
+    if (!dirty.resized && dirty.first >= dirty.last && atlasSize_ == atlas.Size()) return;
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, atlas_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const glm::ivec2 size = atlas.Size();
+    if (dirty.resized || atlasSize_ != size) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, size.x, size.y, 0, GL_RG, GL_UNSIGNED_BYTE,
+                     atlas.Pixels().data());
+        atlasSize_ = size;
+        ++stats_.textureUploads;
+    } else {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, dirty.first, size.x, dirty.last - dirty.first, GL_RG,
+                        GL_UNSIGNED_BYTE,
+                        atlas.Pixels().data() + static_cast<std::size_t>(dirty.first) * size.x * 2);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderer::DrawUi(glm::ivec2 size) {
+    uiBatch_.Clear();
+    for (const UiDrawList::Item& item : ui_.items) {
+        if (item.kind == UiDrawList::Item::Kind::Text) {
+            text_.Add(item, uiBatch_);
+            continue;
+        }
+        const Image& image = item.AsImage();
+        const UiDrawList::ImageArea area = UiDrawList::ImageGeometry(image, item.rect);
+        if (area.rect.z <= 0.0f || area.rect.w <= 0.0f) continue;
+        const glm::vec2 axisScale{glm::length(glm::vec3(item.toScreen[0])),
+                                  glm::length(glm::vec3(item.toScreen[1]))};
+        const glm::vec2 centre{item.rect.x + item.rect.z * 0.5f, item.rect.y + item.rect.w * 0.5f};
+        const glm::vec2 local[4] = {{area.rect.x, area.rect.y},
+                                    {area.rect.x + area.rect.z, area.rect.y},
+                                    {area.rect.x + area.rect.z, area.rect.y + area.rect.w},
+                                    {area.rect.x, area.rect.y + area.rect.w}};
+        UiBatch::Quad q;
+        for (int i = 0; i < 4; ++i) {
+            q.corners[i] = glm::vec2(item.toScreen * glm::vec4(local[i], 0.0f, 1.0f));
+            q.local[i] = (local[i] - centre) * axisScale;
+        }
+        q.uvRect = area.uvRect;
+        q.color = image.color;
+        q.color.a = item.alpha;
+        q.halfSize = glm::vec2(item.rect.z, item.rect.w) * 0.5f * axisScale;
+        if (image.shape == Image::Shape::Rounded) {
+            q.shape = UiBatch::Shape::Rounded;
+            q.radius = image.cornerRadius * std::min(axisScale.x, axisScale.y);
+        } else if (image.shape == Image::Shape::Circle) {
+            q.shape = UiBatch::Shape::Ellipse;
+        }
+        q.texture = image.sprite ? TextureFor(image.sprite->texture) : white_;
+        uiBatch_.Add(q);
+    }
+    if (uiBatch_.QuadCount() == 0) return;
+    UploadAtlas();
+    EnsureQuadIndices(uiBatch_.QuadCount());
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    uiProgram_.Use();
+    glUniform2f(uiProgram_.Uniform("uScreen"), static_cast<float>(size.x), static_cast<float>(size.y));
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(uiBatch_.Vertices().size() * sizeof(UiBatch::Vertex)),
+                 uiBatch_.Vertices().data(), GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, atlas_);
+    glActiveTexture(GL_TEXTURE0);
+    for (const UiBatch::Run& run : uiBatch_.Runs()) {
+        glBindTexture(GL_TEXTURE_2D, run.texture ? run.texture : white_);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quadCount * 6), GL_UNSIGNED_INT,
+                       Offset(static_cast<std::size_t>(run.firstQuad) * 6 * sizeof(std::uint32_t)));
+        ++stats_.drawCalls;
+    }
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::Render(const Scene& scene, glm::ivec2 size) {
+    ++frame_;
+    stats_ = {};
+    boundMaterial_ = nullptr;
+    queue_.Gather(scene, glm::vec2(size));
+    ui_.Gather(scene, glm::vec2(size));
+
+    glViewport(0, 0, size.x, size.y);
+    const Material* sky = Environment::skyMaterial.get();
+    const bool gradient = sky && sky->shading == Material::Shading::SkyGradient;
+    Color clear = queue_.camera ? queue_.camera->backgroundColor : colors::Black;
+    if (queue_.camera && sky && !gradient) clear = sky->color;
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    // A gradient sky covers every pixel nothing else does, so the colour needs no clearing.
+    glClear(queue_.camera && gradient ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (queue_.camera) {
+        viewProjection_ = queue_.projection * queue_.view;
+
+        ExtractFrustum();
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glDisable(GL_BLEND);
+        SetWorldUniforms(spriteProgram_);
+        glUniform4f(spriteProgram_.Uniform("uColor"), 1, 1, 1, 1);
+        SetWorldUniforms(worldProgram_);
+
+        // Runs of one mesh and material, the copies in view instanced together; the runs go
+        // nearest first, so that what lies behind (the sea under everything) fails the depth
+        // test before it is shaded.
+        instances_.clear();
+        groups_.clear();
+        const auto& opaque = queue_.opaque;
+        for (std::size_t i = 0; i < opaque.size();) {
+            std::size_t j = i + 1;
+            while (j < opaque.size() && opaque[j].material == opaque[i].material &&
+                   opaque[j].mesh == opaque[i].mesh && opaque[j].mirrored == opaque[i].mirrored)
+                ++j;
+            if (GpuMesh* mesh = MeshFor(opaque[i].renderer->mesh)) {
+                Group g{i, instances_.size(), 0, std::numeric_limits<float>::max(), mesh};
+                for (std::size_t k = i; k < j; ++k)
+                    if (AddInstance(opaque[k], *mesh))
+                        g.nearest = std::min(g.nearest, opaque[k].depth), ++g.count;
+                if (g.count) groups_.push_back(g);
+            }
+            i = j;
+        }
+        blendedInstance_.assign(queue_.blendedMeshes.size(), NotDrawn);
+        for (std::size_t k = 0; k < queue_.blendedMeshes.size(); ++k)
+            if (GpuMesh* mesh = MeshFor(queue_.blendedMeshes[k].renderer->mesh)) {
+                const std::size_t at = instances_.size();
+                if (AddInstance(queue_.blendedMeshes[k], *mesh)) blendedInstance_[k] = at;
+            }
+        stats_.meshesDrawn = static_cast<int>(instances_.size());
+        if (!instances_.empty()) {
+            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
+                         instances_.data(), GL_STREAM_DRAW);
+        }
+        std::sort(groups_.begin(), groups_.end(),
+                  [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
+        for (const Group& g : groups_) DrawMeshes(opaque[g.draw], *g.mesh, g.firstInstance, g.count);
+        glFrontFace(GL_CCW);
+        if (gradient) DrawSky();
+        DrawBlended();
+        glFrontFace(GL_CCW);
+    }
+    DrawUi(size);
+    glBindVertexArray(0);
+
+    text_.EndFrame();
+    if (frame_ % 300 == 0) Sweep();
+}
+
+}  // namespace engine

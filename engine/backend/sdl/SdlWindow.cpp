@@ -1,0 +1,299 @@
+#include "engine/backend/sdl/SdlWindow.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "engine/app/Application.h"
+#include "engine/app/Log.h"
+#include "engine/input/Input.h"
+
+namespace engine {
+
+SdlWindow::~SdlWindow() {
+    if (textInput_) SDL_StopTextInput();
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlWindow::Open(const Settings& settings, std::string& error) {
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    // Touches arrive as finger events; the copies SDL would make as mouse events are skipped
+    // below, and mouse clicks must not come back as touches.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display to open a window on (") + SDL_GetError() +
+                "); run from a desktop session, or under tools/with-display";
+        return false;
+    }
+    videoStarted_ = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               settings.width, settings.height, flags);
+    if (!window_) {
+        error = std::string("the window could not be opened: ") + SDL_GetError();
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError() +
+                "; update the graphics driver (Mesa's llvmpipe will do)";
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    if (epoxy_gl_version() < 33) {
+        error = "OpenGL 3.3 is needed, the driver gives " + std::to_string(epoxy_gl_version() / 10) + "." +
+                std::to_string(epoxy_gl_version() % 10);
+        return false;
+    }
+    if (settings.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    if (!settings.vsync) SDL_GL_SetSwapInterval(0);
+    SDL_StopTextInput();  // SDL starts with it on; an input field switches it on when focused
+    const glm::ivec2 size = DrawableSize();
+    Input::SetScreenSize(glm::vec2(size));
+    return true;
+}
+
+std::string SdlWindow::RendererName() const {
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return std::string(renderer ? renderer : "?") + ", OpenGL " + (version ? version : "?");
+}
+
+glm::ivec2 SdlWindow::DrawableSize() const {
+    int w = 0, h = 0;
+    if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
+    return {w, h};
+}
+
+void SdlWindow::Swap() { SDL_GL_SwapWindow(window_); }
+
+void SdlWindow::SetFullscreen(bool fullscreen) {
+    if (!window_ || fullscreen == fullscreen_) return;
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+        fullscreen_ = fullscreen;
+}
+
+void SdlWindow::SetTextInput(bool on) {
+    if (on == textInput_) return;
+    textInput_ = on;
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+std::optional<Key> SdlWindow::MapKey(std::int32_t code) {
+    switch (code) {
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_a:
+            return Key::A;
+        case SDLK_d:
+            return Key::D;
+        case SDLK_w:
+            return Key::W;
+        case SDLK_s:
+            return Key::S;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return Key::Escape;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_DELETE:
+            return Key::Delete;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_END:
+            return Key::End;
+        case SDLK_F1:
+            return Key::F1;
+        case SDLK_F2:
+            return Key::F2;
+        case SDLK_F3:
+            return Key::F3;
+        case SDLK_F4:
+            return Key::F4;
+        case SDLK_F5:
+            return Key::F5;
+        case SDLK_F6:
+            return Key::F6;
+        case SDLK_F7:
+            return Key::F7;
+        case SDLK_F8:
+            return Key::F8;
+        case SDLK_F9:
+            return Key::F9;
+        case SDLK_F10:
+            return Key::F10;
+        case SDLK_F11:
+            return Key::F11;
+        case SDLK_F12:
+            return Key::F12;
+        case SDLK_LALT:
+            return Key::LeftAlt;
+        case SDLK_RALT:
+            return Key::RightAlt;
+        case SDLK_LSHIFT:
+            return Key::LeftShift;
+        case SDLK_RSHIFT:
+            return Key::RightShift;
+        case SDLK_LCTRL:
+            return Key::LeftCtrl;
+        case SDLK_RCTRL:
+            return Key::RightCtrl;
+        case SDLK_p:
+            return Key::P;
+        case SDLK_m:
+            return Key::M;
+        case SDLK_r:
+            return Key::R;
+        default:
+            return std::nullopt;
+    }
+}
+
+glm::vec2 SdlWindow::WindowToPixels(float x, float y) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const glm::vec2 drawable = glm::vec2(DrawableSize());
+    const glm::vec2 ratio = (ww > 0 && wh > 0) ? drawable / glm::vec2(ww, wh) : glm::vec2(1.0f);
+    return {x * ratio.x, drawable.y - y * ratio.y};
+}
+
+void SdlWindow::SetBackground(bool background) {
+    if (background == background_) return;
+    background_ = background;
+    Application::NotifyBackground(background);
+}
+
+void SdlWindow::PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Handle(e);
+    Input::SetScreenSize(glm::vec2(DrawableSize()));
+}
+
+void SdlWindow::Handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            Application::Quit();
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            SetBackground(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            SetBackground(false);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    SetBackground(true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    SetBackground(false);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    Application::NotifyFocus(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // Releases that happen elsewhere never reach us; let nothing stay held.
+                    Input::Reset();
+                    finger_.reset();
+                    Application::NotifyFocus(false);
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    Application::Quit();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN: {
+            const SDL_Keycode sym = e.key.keysym.sym;
+            const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            if (!e.key.repeat && (sym == SDLK_F11 || ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && alt))) {
+                SetFullscreen(!fullscreen_);
+                if (sym != SDLK_F11) break;  // Alt+Enter is the window's, not the game's
+            }
+            if (const auto key = MapKey(sym)) {
+                const bool editing = *key == Key::Backspace || *key == Key::Delete || *key == Key::Left ||
+                                     *key == Key::Right || *key == Key::Home || *key == Key::End;
+                if (e.key.repeat && textInput_ && editing)
+                    Input::FeedKeyUp(*key);  // so that it goes down anew
+                if (!e.key.repeat || (textInput_ && editing)) Input::FeedKeyDown(*key);
+            }
+            break;
+        }
+        case SDL_KEYUP:
+            if (const auto key = MapKey(e.key.keysym.sym)) Input::FeedKeyUp(*key);
+            break;
+        case SDL_TEXTINPUT:
+            if (textInput_ && onText) onText(e.text.text);
+            break;
+        case SDL_TEXTEDITING:
+            if (textInput_ && onComposition) onComposition(e.edit.text);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !finger_)
+                Input::FeedPointerDown(
+                    WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !finger_)
+                Input::FeedPointerUp(
+                    WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID && !finger_)
+                Input::FeedPointerMove(
+                    WindowToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Finger positions are 0…1 of the window, from the top.
+            const glm::vec2 drawable = glm::vec2(DrawableSize());
+            const glm::vec2 at{e.tfinger.x * drawable.x, (1.0f - e.tfinger.y) * drawable.y};
+            const auto id = static_cast<std::int64_t>(e.tfinger.fingerId);
+            if (e.type == SDL_FINGERDOWN && !finger_ && !Input::PointerHeld()) {
+                finger_ = id;
+                Input::FeedPointerDown(at);
+            } else if (finger_ && *finger_ == id) {
+                if (e.type == SDL_FINGERMOTION) {
+                    Input::FeedPointerMove(at);
+                } else if (e.type == SDL_FINGERUP) {
+                    Input::FeedPointerUp(at);
+                    finger_.reset();
+                }
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "engine/input/Key.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+/// The game's window with its OpenGL 3.3 core context, and the source of its input.
+///
+/// `PumpEvents` turns the window's events into the engine's: the mouse's left button and the
+/// first finger on a touch screen are the primary pointer (screen pixels, y up), keys go to
+/// `Input` (Escape and the Android back button are Escape), closing the window asks the
+/// application to quit, hiding or minimising it is a background notice and focus changes a
+/// focus notice. F11 and Alt+Enter switch fullscreen on and off. Typed text and the input
+/// method's unfinished composition go to the text handlers while text input is on; then a
+/// held editing key (Backspace, Delete, the arrows, Home, End) presses again as it repeats.
+class SdlWindow {
+public:
+    struct Settings {
+        std::string title = "Tovira";
+        int width = 540;  // in the desktop's points; the drawable may have more pixels
+        int height = 960;
+        bool hidden = false;
+        bool vsync = true;
+        bool resizable = true;
+    };
+
+    SdlWindow() = default;
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    /// Opens the window and makes its context current. False with a message that says what
+    /// is missing (no display, no OpenGL 3.3).
+    bool Open(const Settings& settings, std::string& error);
+
+    /// Reads every waiting event. Call once per frame after `Input::BeginFrame`.
+    void PumpEvents();
+    void Swap();
+    /// The size of the picture in pixels (larger than the window's on high-density screens).
+    glm::ivec2 DrawableSize() const;
+
+    void SetFullscreen(bool fullscreen);
+    bool IsFullscreen() const { return fullscreen_; }
+
+    /// Switches the delivery of typed text (and, on phones, the on-screen keyboard).
+    void SetTextInput(bool on);
+    bool IsTextInputOn() const { return textInput_; }
+    std::function<void(const std::string& utf8)> onText;
+    std::function<void(const std::string& utf8)> onComposition;
+
+    /// The engine's key for an SDL key code, if it has one.
+    static std::optional<Key> MapKey(std::int32_t sdlKeycode);
+
+    std::string RendererName() const;
+
+private:
+    void Handle(const SDL_Event& e);
+    glm::vec2 WindowToPixels(float x, float y) const;
+    void SetBackground(bool background);
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool fullscreen_ = false;
+    bool textInput_ = false;
+    bool background_ = false;
+    std::optional<std::int64_t> finger_;  // the finger that is the primary pointer
+    bool videoStarted_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#include "engine/backend/sdl/UiBatch.h"
+
+namespace engine {
+
+void UiBatch::Add(const Quad& q) {
+    const glm::vec2 uv[4] = {{q.uvRect.x, q.uvRect.y},
+                             {q.uvRect.x + q.uvRect.z, q.uvRect.y},
+                             {q.uvRect.x + q.uvRect.z, q.uvRect.y + q.uvRect.w},
+                             {q.uvRect.x, q.uvRect.y + q.uvRect.w}};
+    const glm::vec3 shape{q.radius, static_cast<float>(q.shape), static_cast<float>(q.source)};
+    for (int i = 0; i < 4; ++i)
+        vertices_.push_back(
+            {q.corners[i], uv[i], q.color, glm::vec4(q.local[i], q.halfSize), shape, q.outline});
+    // Glyphs use the atlas on its own unit, so they join any run; a run of glyphs alone has
+    // no texture yet (0) and takes the next one that comes.
+    const auto quad = static_cast<std::uint32_t>(vertices_.size() / 4 - 1);
+    if (!runs_.empty()) {
+        Run& last = runs_.back();
+        if (q.source == Source::Atlas || last.texture == q.texture || last.texture == 0) {
+            if (q.source == Source::Texture) last.texture = q.texture;
+            ++last.quadCount;
+            return;
+        }
+    }
+    runs_.push_back({q.source == Source::Atlas ? 0u : q.texture, quad, 1});
+}
+
+}  // namespace engine

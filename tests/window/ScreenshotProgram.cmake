@@ -1,0 +1,22 @@
+# Runs `tovira --screenshot` as a user would and checks that a PNG of the window's size came out.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${TOVIRA} --screenshot ${WORK}/shot.png --frames 10 --data-dir ${WORK}/data
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "tovira --screenshot exited with ${rc}: ${err}")
+endif()
+if(NOT EXISTS ${WORK}/shot.png)
+  message(FATAL_ERROR "tovira --screenshot exited cleanly but wrote no ${WORK}/shot.png")
+endif()
+file(READ ${WORK}/shot.png header LIMIT 24 HEX)
+string(SUBSTRING "${header}" 0 16 signature)
+string(SUBSTRING "${header}" 32 16 size)
+if(NOT signature STREQUAL "89504e470d0a1a0a")
+  message(FATAL_ERROR "${WORK}/shot.png is not a PNG (starts with ${signature})")
+endif()
+# IHDR width and height, big-endian: 540 × 960.
+if(NOT size STREQUAL "0000021c000003c0")
+  message(FATAL_ERROR "expected a 540 x 960 picture, the header says ${size}")
+endif()
+message(STATUS "${WORK}/shot.png: 540 x 960")
