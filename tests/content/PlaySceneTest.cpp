@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -243,13 +244,15 @@ TEST_F(PlaySceneTest, TheCameraShowsTheThreeLanesLeftToRightWithTheShipInTheLowe
     engine::Camera& camera = *play.ui->worldCamera;
     const glm::vec2 screen = engine::Input::ScreenSize();
     const float z = ShipZ();
-    float lastX = -1.0f;
+    std::optional<float> lastX;
     for (float lane : {-1.2f, 0.0f, 1.2f}) {
         const glm::vec3 p = camera.WorldToScreenPoint({lane, 0, z}, screen);
         // Whole ship beams inside the screen, lanes in order and well apart.
         EXPECT_GT(camera.WorldToScreenPoint({lane - 0.4f, 0, z}, screen).x, 0.0f);
         EXPECT_LT(camera.WorldToScreenPoint({lane + 0.4f, 0, z}, screen).x, screen.x);
-        EXPECT_GT(p.x, lastX + screen.x * 0.2f) << "lane " << lane;
+        if (lastX) {
+            EXPECT_GT(p.x, *lastX + screen.x * 0.2f) << "lane " << lane;
+        }
         lastX = p.x;
         EXPECT_GT(p.y, screen.y * 0.1f);
         EXPECT_LT(p.y, screen.y / 3.0f);
