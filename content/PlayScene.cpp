@@ -4,9 +4,9 @@
 #include "content/EffectSprites.h"
 #include "content/GameScreenTemplate.h"
 #include "content/HudSprites.h"
+#include "content/PlaySounds.h"
 #include "content/SeaTexture.h"
 #include "content/ShipModels.h"
-#include "content/PlaySounds.h"
 #include "engine/app/Log.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -30,9 +30,10 @@ void PlayScene::Prewarm() {
     SeaTexture::Calm();
     SeaTexture::Rough();
     DigitSprites::Get();
-    for (auto* sprite : {&EffectSprites::Glow, &EffectSprites::Spark, &EffectSprites::Smoke, &EffectSprites::RainStreak,
-                         &EffectSprites::Bolt, &EffectSprites::Ring, &EffectSprites::Heart, &EffectSprites::Wake,
-                         &HudSprites::Coin, &HudSprites::Bomb, &HudSprites::SuperBomb, &HudSprites::Skull})
+    for (auto* sprite :
+         {&EffectSprites::Glow, &EffectSprites::Spark, &EffectSprites::Smoke, &EffectSprites::RainStreak,
+          &EffectSprites::Bolt, &EffectSprites::Ring, &EffectSprites::Heart, &EffectSprites::Wake,
+          &HudSprites::Coin, &HudSprites::Bomb, &HudSprites::SuperBomb, &HudSprites::Skull})
         sprite();
     EffectSprites::Flames();
 }
@@ -56,7 +57,8 @@ PlayScene::Handles PlayScene::Build(engine::Scene& scene) {
     engine::SceneObject& screen = scene.CreateCopy(GameScreenTemplate::Template());
     sound->Setup(screen);
     out.screen = &screen;
-    if (engine::Transform* field = screen.GetTransform().Find(GameScreenTemplate::FieldName)) out.field = &field->Owner();
+    if (engine::Transform* field = screen.GetTransform().Find(GameScreenTemplate::FieldName))
+        out.field = &field->Owner();
     out.player = screen.GetComponentInChildren<PlayerController>();
     out.ui = screen.GetComponentInChildren<UiController>();
     out.world = screen.GetComponentInChildren<WorldManager>();

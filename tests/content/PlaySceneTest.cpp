@@ -46,9 +46,10 @@ class PlaySceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         GameData::Reset();
-        logId = engine::Log::Subscribe([this](std::string_view message, std::string_view, engine::LogType type) {
-            if (type != engine::LogType::Log) problems.emplace_back(message);
-        });
+        logId =
+            engine::Log::Subscribe([this](std::string_view message, std::string_view, engine::LogType type) {
+                if (type != engine::LogType::Log) problems.emplace_back(message);
+            });
     }
     void TearDown() override {
         engine::Log::Unsubscribe(logId);
@@ -99,10 +100,11 @@ TEST_F(PlaySceneTest, TheScreenRootCarriesTheSixteenSoundsInNumberOrder) {
         const char* clip;
         bool loop;
     };
-    const Expected expected[16] = {{"stage-music", true}, {"hit", false},         {"crash", false},     {"coin", false},
-                                   {"reward", false},     {"explosion", false},   {"cannon", false},    {"super-cannon", false},
-                                   {"power-up", false},   {"boss-music", true},   {"boss-clear", false}, {"warning", false},
-                                   {"game-over", false},  {"hi-score", false},    {"rain", true},       {"thunder", false}};
+    const Expected expected[16] = {
+        {"stage-music", true}, {"hit", false},       {"crash", false},      {"coin", false},
+        {"reward", false},     {"explosion", false}, {"cannon", false},     {"super-cannon", false},
+        {"power-up", false},   {"boss-music", true}, {"boss-clear", false}, {"warning", false},
+        {"game-over", false},  {"hi-score", false},  {"rain", true},        {"thunder", false}};
     ASSERT_EQ(sources.size(), 16u);
     for (std::size_t i = 0; i < 16; ++i) {
         SCOPED_TRACE("sound " + std::to_string(i));
@@ -143,7 +145,8 @@ TEST_F(PlaySceneTest, SixShipsEachWithTheirOwnModelContactVolumeAndPoints) {
         ASSERT_NE(volume, nullptr);
         EXPECT_GT(volume->Size().z, 0.9f);  // the length of a hull
         EXPECT_LT(volume->Size().x, 1.2f);  // narrower than a lane
-        for (const auto& point : {s.wake, s.hitPos, s.hpPos}) EXPECT_TRUE(point->GetTransform().IsChildOf(s.model->GetTransform()));
+        for (const auto& point : {s.wake, s.hitPos, s.hpPos})
+            EXPECT_TRUE(point->GetTransform().IsChildOf(s.model->GetTransform()));
         EXPECT_GT(s.hpPos->GetTransform().LocalPosition().y, 0.9f);
         auto* body = s.model->GetComponentInChildren<engine::MeshRenderer>(true);
         ASSERT_NE(body, nullptr);
@@ -163,7 +166,8 @@ TEST_F(PlaySceneTest, OnlyTheChosenShipShowsAndReportsContacts) {
         const auto& ships = h.player->shipController->ship;
         for (int id = 0; id < 6; ++id) {
             EXPECT_EQ(ships[static_cast<std::size_t>(id)].model->ActiveInHierarchy(), id == chosen);
-            EXPECT_EQ(static_cast<bool>(ships[static_cast<std::size_t>(id)].colliderController->Action), id == chosen);
+            EXPECT_EQ(static_cast<bool>(ships[static_cast<std::size_t>(id)].colliderController->Action),
+                      id == chosen);
         }
         // The hit points stand over the chosen ship.
         EXPECT_FLOAT_EQ(h.player->shipController->hp->GetTransform().Position().y,
@@ -277,7 +281,9 @@ TEST_F(PlaySceneTest, FiveWorldsWithTheirOwnSkySeaAndLightAndARainyOne) {
         seas.insert(s.sea.get());
         rainy += s.isRain ? 1 : 0;
         // Every world's sea scrolls, whichever is on.
-        EXPECT_EQ(std::count_if(scrollers.begin(), scrollers.end(), [&](auto* u) { return u->material == s.sea; }), 1);
+        EXPECT_EQ(
+            std::count_if(scrollers.begin(), scrollers.end(), [&](auto* u) { return u->material == s.sea; }),
+            1);
     }
     EXPECT_EQ(skies.size(), settings.size());
     EXPECT_EQ(seas.size(), settings.size());
@@ -289,7 +295,8 @@ TEST_F(PlaySceneTest, FiveWorldsWithTheirOwnSkySeaAndLightAndARainyOne) {
     play.world->ResetWorld();
     while (!settings[static_cast<std::size_t>(play.world->StageId() - 1)].isRain) play.world->SetWorld();
     EXPECT_TRUE(play.world->rain->ActiveInHierarchy());
-    EXPECT_EQ(engine::Environment::skyMaterial, settings[static_cast<std::size_t>(play.world->StageId() - 1)].skybox);
+    EXPECT_EQ(engine::Environment::skyMaterial,
+              settings[static_cast<std::size_t>(play.world->StageId() - 1)].skybox);
     world.RunSeconds(4.5);
     EXPECT_TRUE(play.sound->IsPlaying(GameScreenSound::Rain));
     EXPECT_TRUE(play.world->thunder->ActiveInHierarchy());
@@ -349,7 +356,8 @@ TEST_F(PlaySceneTest, TheHitPointCounterShowsTheShipsHitPointsInDigitSprites) {
     ASSERT_EQ(digits[0]->spriteList.size(), 10u);
     for (const auto& s : digits[0]->spriteList) sprites.insert(s.get());
     EXPECT_EQ(sprites.size(), 10u);
-    EXPECT_EQ(digits[0]->spriteRenderer->sprite, digits[0]->spriteList[static_cast<std::size_t>(GameData::PlayerHp() % 10)]);
+    EXPECT_EQ(digits[0]->spriteRenderer->sprite,
+              digits[0]->spriteList[static_cast<std::size_t>(GameData::PlayerHp() % 10)]);
     EXPECT_FALSE(digits[1]->Owner().ActiveSelf());  // one digit for a one-digit number
 }
 
@@ -359,7 +367,8 @@ TEST_F(PlaySceneTest, EffectsRemoveOrHideThemselves) {
     engine::Transform& field = play.field->GetTransform();
     engine::Ref<SceneObject> hit = &world.Scene().CreateCopy(Ship().hitEffect, &field);
     engine::Ref<SceneObject> wreck = &world.Scene().CreateCopy(play.player->enemyCrashEffect, &field);
-    engine::Ref<SceneObject> flash = &world.Scene().CreateCopy(play.player->itemGetEffect, &play.player->itemGetEffectParents->GetTransform());
+    engine::Ref<SceneObject> flash = &world.Scene().CreateCopy(
+        play.player->itemGetEffect, &play.player->itemGetEffectParents->GetTransform());
     Ship().GetHp();
     EXPECT_TRUE(Ship().getHpEffect->ActiveSelf());
     world.RunSeconds(1.5);
@@ -379,7 +388,8 @@ TEST_F(PlaySceneTest, ANewPlayReusesWhatTheFirstOneMade) {
         const PlayScene::Handles h = PlayScene::Build(first.Scene());
         cached = tovira::content::ContentCache::Size();
         clip = h.screen->GetComponents<engine::SoundSource>()[0]->Clip();
-        mesh = h.player->shipController->ship[3].model->GetComponentInChildren<engine::MeshRenderer>(true)->mesh;
+        mesh =
+            h.player->shipController->ship[3].model->GetComponentInChildren<engine::MeshRenderer>(true)->mesh;
         firstSea = h.world->worldSettings[0].sea;
     }
     Build();
@@ -393,8 +403,8 @@ TEST_F(PlaySceneTest, ANewPlayReusesWhatTheFirstOneMade) {
 TEST_F(PlaySceneTest, PrewarmingMakesTheSoundsAndPicturesBeforeThePlay) {
     tovira::content::ContentCache::Clear();
     PlayScene::Prewarm();
-    for (const char* key : {"clip/stage-music", "clip/boss-music", "clip/rain", "clip/click", "texture/sea-calm", "texture/digits",
-                            "ship/5", "sprites/flames"})
+    for (const char* key : {"clip/stage-music", "clip/boss-music", "clip/rain", "clip/click",
+                            "texture/sea-calm", "texture/digits", "ship/5", "sprites/flames"})
         EXPECT_TRUE(tovira::content::ContentCache::Contains(key)) << key;
     const std::size_t made = tovira::content::ContentCache::Size();
     const auto music = tovira::content::ContentCache::Get<const engine::SoundClip>("clip/stage-music", [] {
@@ -403,5 +413,6 @@ TEST_F(PlaySceneTest, PrewarmingMakesTheSoundsAndPicturesBeforeThePlay) {
     });
     Build();
     EXPECT_EQ(Sources()[0]->Clip(), music);
-    EXPECT_LT(tovira::content::ContentCache::Size() - made, 12u);  // only the few small meshes made on the way
+    EXPECT_LT(tovira::content::ContentCache::Size() - made,
+              12u);  // only the few small meshes made on the way
 }
