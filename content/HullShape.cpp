@@ -95,8 +95,7 @@ std::vector<HullShape::Section> HullShape::Standard(float length, float beam, fl
         s.z = -length * 0.5f + length * t;
         // Full amidships, narrowing a little at the stern and to a point at the bow.
         const float bow = t > 1.0f - bowPoint ? std::pow((1.0f - t) / bowPoint, 0.8f) : 1.0f;
-        const float width =
-            (0.82f + 0.18f * std::sin(3.14159f * std::min(t / 0.6f, 1.0f) * 0.5f + 0.0f)) * bow;
+        const float width = (0.82f + 0.18f * std::sin(1.5708f * std::min(t / 0.6f, 1.0f))) * bow;
         s.halfBeam = std::max(half * width, 0.01f);
         s.deckY = freeboard +
                   sheer * (std::pow(2.0f * t - 1.0f, 2.0f) + (t > 0.5f ? 0.5f * (2.0f * t - 1.0f) : 0.0f));
