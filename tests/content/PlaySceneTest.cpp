@@ -56,6 +56,8 @@ protected:
         GameData::Reset();
     }
     void Build() { play = PlayScene::Build(world.Scene()); }
+    // Open water: no course, so nothing ahead stops a bomb (drops are drawn afresh every run).
+    void ClearCourse() { play.field->GetTransform().Find("Course")->Owner().SetActive(false); }
     // The ship sails once the first stage message (3 seconds) is over.
     void StartSailing() { world.RunSeconds(3.1); }
 
@@ -198,6 +200,7 @@ TEST_F(PlaySceneTest, BothBombsAreTaggedLightBodiesThatOutrunTheShip) {
 
 TEST_F(PlaySceneTest, AShortRunMovesTheShipAndItsBombsRunAheadAndVanishAtTheBoundary) {
     Build();
+    ClearCourse();
     StartSailing();
     world.RunSeconds(4.0);
     const float shipZ = ShipZ();
@@ -222,6 +225,7 @@ TEST_F(PlaySceneTest, AShortRunMovesTheShipAndItsBombsRunAheadAndVanishAtTheBoun
 TEST_F(PlaySceneTest, ArrowKeysAndADChangeLanesAndSpacePressesTheSuperBombButton) {
     GameData::SuperBombItemCount = 2;
     Build();
+    ClearCourse();
     StartSailing();
     PressKey(engine::Key::Left);
     world.RunSeconds(0.5);
