@@ -330,6 +330,7 @@ TEST_F(PlaySceneTest, TheDisplayHasEveryPieceAndTheStageBannerHidesItself) {
 
 TEST_F(PlaySceneTest, FlyingCoinsLandOnTheCounterAreCreditedAndGo) {
     Build();
+    ClearCourse();
     StartSailing();
     auto coins = [&] { return play.ui->Owner().GetTransform().ChildCount(); };
     const std::size_t before = coins();
