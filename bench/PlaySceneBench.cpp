@@ -24,7 +24,10 @@ void Prepare() {
 
 static void BM_BuildPlayScene(benchmark::State& state) {
     Prepare();
-    { engine::Scene warm; tovira::content::PlayScene::Build(warm); }
+    {
+        engine::Scene warm;
+        tovira::content::PlayScene::Build(warm);
+    }
     for (auto _ : state) {
         engine::Scene scene;
         benchmark::DoNotOptimize(tovira::content::PlayScene::Build(scene).player.Get());

@@ -16,8 +16,14 @@ engine::SceneObject& BossFoam::Build(engine::SceneObject& parent) {
     for (int i = 0; i < 3; ++i) {
         engine::SceneObject& ring = SceneKit::Child(root, "Ring", {0, 0.01f * (i + 1), 0}, {-90, 0, 0});
         SceneKit::AddSprite(ring, EffectSprites::Ring(), Color(1, 1, 1, 1), false, flat);
-        SceneKit::AddRipple(ring, {.fromScale = vec3(0.8f), .toScale = vec3(5.0f), .fromAlpha = 0.8f, .toAlpha = 0.0f,
-                                   .time = 2.4f, .firstDelay = 0.8f * i, .ease = engine::Ease::Type::EaseOutSine, .loop = true});
+        SceneKit::AddRipple(ring, {.fromScale = vec3(0.8f),
+                                   .toScale = vec3(5.0f),
+                                   .fromAlpha = 0.8f,
+                                   .toAlpha = 0.0f,
+                                   .time = 2.4f,
+                                   .firstDelay = 0.8f * i,
+                                   .ease = engine::Ease::Type::EaseOutSine,
+                                   .loop = true});
     }
     root.SetActive(false);
     return root;

@@ -22,25 +22,36 @@ Stroke Join(Stroke a, const Stroke& b) {
 Glyph DigitStrokes(int d) {
     using P = Painter;
     switch (d) {
-        case 0: return {P::Arc({0.5f, 0.5f}, {0.29f, 0.39f}, 0, 360, 32)};
-        case 1: return {{{0.3f, 0.72f}, {0.53f, 0.9f}, {0.53f, 0.1f}}, {{0.3f, 0.1f}, {0.76f, 0.1f}}};
-        case 2: return {Join(P::Arc({0.5f, 0.66f}, {0.27f, 0.24f}, 165, -35, 20), {{0.22f, 0.1f}, {0.8f, 0.1f}})};
+        case 0:
+            return {P::Arc({0.5f, 0.5f}, {0.29f, 0.39f}, 0, 360, 32)};
+        case 1:
+            return {{{0.3f, 0.72f}, {0.53f, 0.9f}, {0.53f, 0.1f}}, {{0.3f, 0.1f}, {0.76f, 0.1f}}};
+        case 2:
+            return {Join(P::Arc({0.5f, 0.66f}, {0.27f, 0.24f}, 165, -35, 20), {{0.22f, 0.1f}, {0.8f, 0.1f}})};
         case 3:
-            return {Join(P::Arc({0.5f, 0.71f}, {0.25f, 0.19f}, 150, -90, 16), P::Arc({0.5f, 0.3f}, {0.28f, 0.2f}, 90, -150, 16))};
-        case 4: return {{{0.64f, 0.1f}, {0.64f, 0.9f}, {0.18f, 0.33f}, {0.84f, 0.33f}}};
+            return {Join(P::Arc({0.5f, 0.71f}, {0.25f, 0.19f}, 150, -90, 16),
+                         P::Arc({0.5f, 0.3f}, {0.28f, 0.2f}, 90, -150, 16))};
+        case 4:
+            return {{{0.64f, 0.1f}, {0.64f, 0.9f}, {0.18f, 0.33f}, {0.84f, 0.33f}}};
         case 5:
-            return {Join({{0.77f, 0.9f}, {0.3f, 0.9f}, {0.26f, 0.54f}}, P::Arc({0.5f, 0.33f}, {0.28f, 0.23f}, 125, -145, 20))};
+            return {Join({{0.77f, 0.9f}, {0.3f, 0.9f}, {0.26f, 0.54f}},
+                         P::Arc({0.5f, 0.33f}, {0.28f, 0.23f}, 125, -145, 20))};
         case 6:
-            return {Join(P::Arc({0.5f, 0.5f}, {0.29f, 0.4f}, 62, 180, 12), P::Arc({0.5f, 0.3f}, {0.29f, 0.2f}, 180, 540, 28))};
-        case 7: return {{{0.2f, 0.9f}, {0.8f, 0.9f}, {0.42f, 0.1f}}};
-        case 8: return {P::Arc({0.5f, 0.7f}, {0.23f, 0.19f}, 0, 360, 24), P::Arc({0.5f, 0.29f}, {0.28f, 0.2f}, 0, 360, 24)};
+            return {Join(P::Arc({0.5f, 0.5f}, {0.29f, 0.4f}, 62, 180, 12),
+                         P::Arc({0.5f, 0.3f}, {0.29f, 0.2f}, 180, 540, 28))};
+        case 7:
+            return {{{0.2f, 0.9f}, {0.8f, 0.9f}, {0.42f, 0.1f}}};
+        case 8:
+            return {P::Arc({0.5f, 0.7f}, {0.23f, 0.19f}, 0, 360, 24),
+                    P::Arc({0.5f, 0.29f}, {0.28f, 0.2f}, 0, 360, 24)};
         case 9: {
             Glyph six = DigitStrokes(6);
             for (auto& s : six)
                 for (auto& p : s) p = glm::vec2(1.0f) - p;
             return six;
         }
-        default: return {};
+        default:
+            return {};
     }
 }
 

@@ -26,9 +26,8 @@ std::shared_ptr<Sprite> MakeSprite(const std::string& name, std::shared_ptr<engi
 }
 
 std::shared_ptr<Sprite> Cached(const std::string& name, float pixelsPerUnit, Painter (*paint)()) {
-    return ContentCache::Get<Sprite>("sprite/" + name, [&] {
-        return MakeSprite(name, paint().ToTexture(name), pixelsPerUnit);
-    });
+    return ContentCache::Get<Sprite>(
+        "sprite/" + name, [&] { return MakeSprite(name, paint().ToTexture(name), pixelsPerUnit); });
 }
 
 // A small fixed generator, so effects look the same every run and draw nothing from the
@@ -50,7 +49,8 @@ Painter PaintGlow() {
 Painter PaintSpark() {
     Painter p(64, 64);
     const glm::vec2 c(32, 32);
-    p.FillPolygon({{32, 2}, {36, 28}, {62, 32}, {36, 36}, {32, 62}, {28, 36}, {2, 32}, {28, 28}}, Color(1, 1, 1, 0.9f));
+    p.FillPolygon({{32, 2}, {36, 28}, {62, 32}, {36, 36}, {32, 62}, {28, 36}, {2, 32}, {28, 28}},
+                  Color(1, 1, 1, 0.9f));
     p.Glow(c, 18, engine::colors::White, 1.5f);
     return p;
 }
@@ -116,7 +116,8 @@ Painter PaintBolt() {
     std::vector<glm::vec2> main{{64, 254}};
     for (int i = 1; i <= 9; ++i) main.push_back({64.0f + (r.Next() - 0.5f) * 60.0f, 254.0f - i * 28.0f});
     std::vector<glm::vec2> branch{main[3]};
-    for (int i = 1; i <= 4; ++i) branch.push_back(main[3] + glm::vec2(i * 10.0f + r.Next() * 8.0f, -i * 22.0f));
+    for (int i = 1; i <= 4; ++i)
+        branch.push_back(main[3] + glm::vec2(i * 10.0f + r.Next() * 8.0f, -i * 22.0f));
     for (float w : {14.0f, 8.0f}) p.Strokes({main, branch}, w, Color(0.55f, 0.65f, 1.0f, 0.3f));
     p.Strokes({main}, 4.0f, engine::colors::White);
     p.Strokes({branch}, 2.5f, engine::colors::White);
@@ -137,7 +138,8 @@ Painter PaintHeart() {
         for (int i = 0; i < 48; ++i) {
             const float t = 6.2831853f * i / 48.0f;
             const float x = 16.0f * std::pow(std::sin(t), 3.0f);
-            const float y = 13.0f * std::cos(t) - 5.0f * std::cos(2 * t) - 2.0f * std::cos(3 * t) - std::cos(4 * t);
+            const float y =
+                13.0f * std::cos(t) - 5.0f * std::cos(2 * t) - 2.0f * std::cos(3 * t) - std::cos(4 * t);
             pts.push_back(glm::vec2(32, 34) + glm::vec2(x, y) * s);
         }
         return pts;

@@ -6,17 +6,17 @@
 #include "content/CourseBoundaries.h"
 #include "content/KeyboardSteering.h"
 #include "content/PlayDisplay.h"
-#include "content/PlayerShipBuilder.h"
 #include "content/PlaySounds.h"
+#include "content/PlayerShipBuilder.h"
 #include "content/SceneKit.h"
 #include "content/TreasureChest.h"
 #include "content/WorldBuilder.h"
 #include "content/WreckEffect.h"
 #include "content/field/FieldContent.h"
 #include "engine/audio/SoundSource.h"
-#include "game/play/Flick.h"
 #include "game/field/ItemGenerateer.h"
 #include "game/field/RouteManager.h"
+#include "game/play/Flick.h"
 #include "game/play/PlayerController.h"
 
 namespace tovira::content {
@@ -24,7 +24,8 @@ namespace tovira::content {
 engine::Template GameScreenTemplate::Template() {
     return engine::Template(Name, [](engine::SceneObject& root) {
         // The sound manager addresses these by position: add them first, in number order.
-        for (const PlaySounds::Entry& e : PlaySounds::Entries()) root.AddComponent<engine::SoundSource>(e.clip, e.loop, e.volume);
+        for (const PlaySounds::Entry& e : PlaySounds::Entries())
+            root.AddComponent<engine::SoundSource>(e.clip, e.loop, e.volume);
 
         engine::SceneObject& field = SceneKit::Child(root, FieldName);
         engine::SceneObject& playerObject = SceneKit::Child(field, "Player");

@@ -41,7 +41,7 @@ void PaintBombBody(Painter& p, Color body, Color shine) {
     p.FillCircle(c, 42, body);
     p.FillCircle(c + glm::vec2(-14, 16), 12, shine);
     p.FillPolygon({{80, 88}, {96, 104}, {106, 94}, {90, 78}}, Color(0.3f, 0.3f, 0.35f, 1));  // cap
-    p.Polyline({{100, 100}, {108, 112}, {114, 114}}, 3.5f, Color(0.75f, 0.6f, 0.4f, 1));  // fuse
+    p.Polyline({{100, 100}, {108, 112}, {114, 114}}, 3.5f, Color(0.75f, 0.6f, 0.4f, 1));     // fuse
 }
 
 Painter PaintBomb() {

@@ -18,7 +18,8 @@ Ring RingOf(const HullShape::Section& s) {
     auto side = [&](float t) {
         return glm::vec2(s.halfBeam + (s.bilgeHalf - s.halfBeam) * t, s.deckY + (s.bilgeY - s.deckY) * t);
     };
-    const glm::vec2 half[5] = {side(0.0f), side(StripeTop), side(StripeBottom), side(1.0f), {s.keelHalf, s.keelY}};
+    const glm::vec2 half[5] = {
+        side(0.0f), side(StripeTop), side(StripeBottom), side(1.0f), {s.keelHalf, s.keelY}};
     Ring r;
     for (int i = 0; i < 5; ++i) {
         r[i] = {-half[i].x, half[i].y, s.z};
@@ -51,11 +52,12 @@ void Tri(engine::Mesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, engine::Colo
 
 }  // namespace
 
-void HullShape::Add(engine::MeshBuilder& builder, const std::vector<Section>& sections, const Colours& colours) {
+void HullShape::Add(engine::MeshBuilder& builder, const std::vector<Section>& sections,
+                    const Colours& colours) {
     if (sections.size() < 2) return;
     engine::Mesh mesh;
-    const engine::Color edge[RingSize] = {colours.topside, colours.stripe,  colours.topside, colours.bottom,
-                                          colours.bottom,  colours.bottom,  colours.topside, colours.stripe,
+    const engine::Color edge[RingSize] = {colours.topside, colours.stripe, colours.topside, colours.bottom,
+                                          colours.bottom,  colours.bottom, colours.topside, colours.stripe,
                                           colours.topside, colours.deck};
     for (std::size_t k = 1; k < sections.size(); ++k) {
         const Ring a = RingOf(sections[k - 1]), b = RingOf(sections[k]);
@@ -93,9 +95,10 @@ std::vector<HullShape::Section> HullShape::Standard(float length, float beam, fl
         s.z = -length * 0.5f + length * t;
         // Full amidships, narrowing a little at the stern and to a point at the bow.
         const float bow = t > 1.0f - bowPoint ? std::pow((1.0f - t) / bowPoint, 0.8f) : 1.0f;
-        const float width = (0.82f + 0.18f * std::sin(3.14159f * std::min(t / 0.6f, 1.0f) * 0.5f + 0.0f)) * bow;
+        const float width = (0.82f + 0.18f * std::sin(1.5708f * std::min(t / 0.6f, 1.0f))) * bow;
         s.halfBeam = std::max(half * width, 0.01f);
-        s.deckY = freeboard + sheer * (std::pow(2.0f * t - 1.0f, 2.0f) + (t > 0.5f ? 0.5f * (2.0f * t - 1.0f) : 0.0f));
+        s.deckY = freeboard +
+                  sheer * (std::pow(2.0f * t - 1.0f, 2.0f) + (t > 0.5f ? 0.5f * (2.0f * t - 1.0f) : 0.0f));
         s.bilgeHalf = s.halfBeam * 0.82f;
         s.bilgeY = -0.04f;
         s.keelHalf = s.halfBeam * 0.25f;

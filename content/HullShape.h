@@ -23,8 +23,8 @@ public:
         float keelY = -0.15f;
     };
     struct Colours {
-        engine::Color topside{1, 1, 1, 1};  // deck edge to bilge
-        engine::Color stripe{1, 1, 1, 1};   // a band along the topside
+        engine::Color topside{1, 1, 1, 1};           // deck edge to bilge
+        engine::Color stripe{1, 1, 1, 1};            // a band along the topside
         engine::Color bottom{0.7f, 0.15f, 0.1f, 1};  // bilge to keel
         engine::Color deck{0.75f, 0.55f, 0.35f, 1};
         engine::Color transom{1, 1, 1, 1};  // the flat stern
@@ -32,9 +32,11 @@ public:
 
     /// Sections from stern to bow (rising z); a last section of nearly zero beam makes a
     /// pointed bow. Adds the hull to `builder`.
-    static void Add(engine::MeshBuilder& builder, const std::vector<Section>& sections, const Colours& colours);
+    static void Add(engine::MeshBuilder& builder, const std::vector<Section>& sections,
+                    const Colours& colours);
     /// A simple section list: a hull `length` long and `beam` wide with a raised bow and stern.
-    static std::vector<Section> Standard(float length, float beam, float freeboard, float sheer, float bowPoint = 0.3f);
+    static std::vector<Section> Standard(float length, float beam, float freeboard, float sheer,
+                                         float bowPoint = 0.3f);
 };
 
 }  // namespace tovira::content

@@ -76,14 +76,36 @@ void Painter::Strokes(const std::vector<std::vector<glm::vec2>>& strokes, float 
             hi = glm::max(hi, p);
         }
     if (lo.x > hi.x) return;
-    Shade(lo - radius, hi + radius, c, [&](glm::vec2 p) {
-        float d = std::numeric_limits<float>::max();
-        for (const auto& s : strokes) {
-            if (s.size() == 1) d = std::min(d, glm::length(p - s[0]));
-            for (std::size_t i = 1; i < s.size(); ++i) d = std::min(d, SegmentDistance(p, s[i - 1], s[i]));
+    const float reach = radius + 1.0f;
+    const int x0 = std::max(0, static_cast<int>(std::floor(lo.x - reach)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(lo.y - reach)));
+    const int x1 = std::min(width_ - 1, static_cast<int>(std::ceil(hi.x + reach)));
+    const int y1 = std::min(height_ - 1, static_cast<int>(std::ceil(hi.y + reach)));
+    if (x0 > x1 || y0 > y1) return;
+    // The nearest distance to any segment, gathered segment by segment over the pixels each
+    // can reach, then turned into coverage once per pixel.
+    const int w = x1 - x0 + 1;
+    std::vector<float> nearest(static_cast<std::size_t>(w) * (y1 - y0 + 1),
+                               std::numeric_limits<float>::max());
+    auto segment = [&](glm::vec2 a, glm::vec2 b) {
+        const glm::vec2 slo = glm::min(a, b) - reach, shi = glm::max(a, b) + reach;
+        for (int y = std::max(y0, static_cast<int>(std::floor(slo.y)));
+             y <= std::min(y1, static_cast<int>(std::ceil(shi.y))); ++y)
+            for (int x = std::max(x0, static_cast<int>(std::floor(slo.x)));
+                 x <= std::min(x1, static_cast<int>(std::ceil(shi.x))); ++x) {
+                float& d = nearest[static_cast<std::size_t>(y - y0) * w + (x - x0)];
+                d = std::min(d, SegmentDistance(glm::vec2(x + 0.5f, y + 0.5f), a, b));
+            }
+    };
+    for (const auto& s : strokes) {
+        if (s.size() == 1) segment(s[0], s[0]);
+        for (std::size_t i = 1; i < s.size(); ++i) segment(s[i - 1], s[i]);
+    }
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const float d = nearest[static_cast<std::size_t>(y - y0) * w + (x - x0)];
+            if (d < reach) Over(x, y, c, EdgeCoverage(radius - d));
         }
-        return EdgeCoverage(radius - d);
-    });
 }
 
 void Painter::FillPolygon(const std::vector<glm::vec2>& points, engine::Color c) {
@@ -93,21 +115,40 @@ void Painter::FillPolygon(const std::vector<glm::vec2>& points, engine::Color c)
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
-    auto inside = [&](glm::vec2 q) {
-        bool in = false;
-        for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-            const glm::vec2 a = points[i], b = points[j];
-            if ((a.y > q.y) != (b.y > q.y) && q.x < (b.x - a.x) * (q.y - a.y) / (b.y - a.y) + a.x) in = !in;
+    // Scan lines, four per pixel row, each crossing the outline at sorted points; a pixel's
+    // coverage is the share of its 4 × 4 samples that fall between pairs of crossings.
+    constexpr int S = 4;
+    const int x0 = std::max(0, static_cast<int>(std::floor(lo.x))),
+              x1 = std::min(width_ - 1, static_cast<int>(std::ceil(hi.x)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(lo.y))),
+              y1 = std::min(height_ - 1, static_cast<int>(std::ceil(hi.y)));
+    if (x0 > x1 || y0 > y1) return;
+    std::vector<int> samples(static_cast<std::size_t>(x1 - x0 + 1));
+    std::vector<float> crossings;
+    for (int y = y0; y <= y1; ++y) {
+        std::fill(samples.begin(), samples.end(), 0);
+        for (int sy = 0; sy < S; ++sy) {
+            const float qy = y + (sy + 0.5f) / S;
+            crossings.clear();
+            for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+                const glm::vec2 a = points[i], b = points[j];
+                if ((a.y > qy) != (b.y > qy))
+                    crossings.push_back(a.x + (b.x - a.x) * (qy - a.y) / (b.y - a.y));
+            }
+            std::sort(crossings.begin(), crossings.end());
+            for (std::size_t k = 0; k + 1 < crossings.size(); k += 2)
+                for (int x = std::max(x0, static_cast<int>(std::floor(crossings[k])));
+                     x <= std::min(x1, static_cast<int>(std::floor(crossings[k + 1]))); ++x)
+                    for (int sx = 0; sx < S; ++sx) {
+                        const float qx = x + (sx + 0.5f) / S;
+                        if (qx >= crossings[k] && qx < crossings[k + 1])
+                            ++samples[static_cast<std::size_t>(x - x0)];
+                    }
         }
-        return in;
-    };
-    Shade(lo, hi, c, [&](glm::vec2 p) {
-        int n = 0;
-        for (int sy = 0; sy < 4; ++sy)
-            for (int sx = 0; sx < 4; ++sx)
-                if (inside(p + glm::vec2((sx - 1.5f) / 4.0f, (sy - 1.5f) / 4.0f))) ++n;
-        return n / 16.0f;
-    });
+        for (int x = x0; x <= x1; ++x)
+            if (const int n = samples[static_cast<std::size_t>(x - x0)])
+                Over(x, y, c, n / static_cast<float>(S * S));
+    }
 }
 
 void Painter::Glow(glm::vec2 centre, float radius, engine::Color c, float power) {

@@ -49,7 +49,8 @@ void Pulse(engine::SceneObject& o, float to, float time) {
     t.easeType = Ease::Type::EaseInOutSine;
 }
 
-engine::SceneObject& Band(engine::SceneObject& parent, const char* name, float y, float height, Color colour) {
+engine::SceneObject& Band(engine::SceneObject& parent, const char* name, float y, float height,
+                          Color colour) {
     engine::SceneObject& band = UiKit::Rect(parent, name, Centre, {0, y}, {1600, height});
     UiKit::AddPanel(band, colour, 0.0f, engine::Image::Shape::Rectangle);
     return band;
@@ -77,10 +78,12 @@ PlayDisplay::Result PlayDisplay::Build(engine::SceneObject& root, engine::Camera
     engine::SceneObject& coinIcon = UiKit::Rect(coinPanel, "CoinIcon", {0, 0.5f}, {56, 0}, {92, 92});
     UiKit::AddImage(coinIcon, HudSprites::Coin());
     out.coinIcon = &coinIcon;
-    engine::SceneObject& coinText = UiKit::Rect(coinPanel, "CoinText", {0, 0.5f}, {118, 2}, {200, 90}, {0, 0.5f});
+    engine::SceneObject& coinText =
+        UiKit::Rect(coinPanel, "CoinText", {0, 0.5f}, {118, 2}, {200, 90}, {0, 0.5f});
     ui.coinText = &UiKit::AddText(coinText, "0", 66, Gold, Text::Alignment::MiddleLeft);
 
-    engine::SceneObject& bombCount = UiKit::Rect(wallet, "SuperBombCount", TopLeft, {118, -112}, {200, 86}, {0, 1});
+    engine::SceneObject& bombCount =
+        UiKit::Rect(wallet, "SuperBombCount", TopLeft, {118, -112}, {200, 86}, {0, 1});
     ui.superBombCount = &UiKit::AddText(bombCount, "0", 58, Rgb(255, 160, 60), Text::Alignment::MiddleLeft);
     engine::SceneObject& bombIcon = UiKit::Rect(bombCount, "Icon", {0, 0.5f}, {-60, 0}, {84, 84});
     UiKit::AddImage(bombIcon, HudSprites::SuperBomb());
@@ -88,10 +91,13 @@ PlayDisplay::Result PlayDisplay::Build(engine::SceneObject& root, engine::Camera
     bombCount.SetActive(false);
 
     // Score, top centre; it flashes gold at every point.
-    engine::SceneObject& scorePanel = UiKit::Rect(display, "Score", TopCentre, {0, -36}, {380, 170}, {0.5f, 1});
-    engine::SceneObject& scoreLabel = UiKit::Rect(scorePanel, "Label", TopCentre, {0, -4}, {380, 50}, {0.5f, 1});
+    engine::SceneObject& scorePanel =
+        UiKit::Rect(display, "Score", TopCentre, {0, -36}, {380, 170}, {0.5f, 1});
+    engine::SceneObject& scoreLabel =
+        UiKit::Rect(scorePanel, "Label", TopCentre, {0, -4}, {380, 50}, {0.5f, 1});
     UiKit::AddText(scoreLabel, "SCORE", 40, Rgb(255, 235, 150));
-    engine::SceneObject& scoreText = UiKit::Rect(scorePanel, "ScoreText", TopCentre, {0, -52}, {380, 110}, {0.5f, 1});
+    engine::SceneObject& scoreText =
+        UiKit::Rect(scorePanel, "ScoreText", TopCentre, {0, -52}, {380, 110}, {0.5f, 1});
     ui.scoreText = &UiKit::AddText(scoreText, "0", 96, engine::colors::White);
     auto& flash = scoreText.AddComponent<TweenColor>();
     flash.from = Rgb(255, 200, 40);
@@ -100,7 +106,8 @@ PlayDisplay::Result PlayDisplay::Build(engine::SceneObject& root, engine::Camera
     flash.easeType = Ease::Type::EaseOutQuad;
 
     // Pause, top right.
-    engine::SceneObject& pause = UiKit::Rect(display, "PauseButton", TopRight, {-36, -40}, {124, 124}, {1, 1});
+    engine::SceneObject& pause =
+        UiKit::Rect(display, "PauseButton", TopRight, {-36, -40}, {124, 124}, {1, 1});
     auto& pauseImage = UiKit::AddPanel(pause, PanelColour, 62.0f, engine::Image::Shape::Circle);
     pauseImage.raycastTarget = true;
     out.pauseButton = &pause.AddComponent<engine::Button>();
@@ -189,7 +196,8 @@ PlayDisplay::Result PlayDisplay::Build(engine::SceneObject& root, engine::Camera
     loading.SetActive(false);
 
     // The super-bomb button, bottom right, above where a banner may show.
-    engine::SceneObject& button = UiKit::Rect(display, "SuperBombButton", BottomRight, {-40, 250}, {240, 240}, {1, 0});
+    engine::SceneObject& button =
+        UiKit::Rect(display, "SuperBombButton", BottomRight, {-40, 250}, {240, 240}, {1, 0});
     auto& face = UiKit::AddPanel(button, Rgb(235, 95, 30), 120.0f, engine::Image::Shape::Circle);
     face.raycastTarget = true;
     out.superBombButton = &button.AddComponent<engine::Button>();

@@ -1,7 +1,12 @@
 #include "content/PlayScene.h"
 
+#include "content/DigitSprites.h"
+#include "content/EffectSprites.h"
 #include "content/GameScreenTemplate.h"
+#include "content/HudSprites.h"
 #include "content/PlaySounds.h"
+#include "content/SeaTexture.h"
+#include "content/ShipModels.h"
 #include "engine/app/Log.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -16,6 +21,21 @@ void PlayScene::UseDefaultShipValues() {
         engine::Log::Info("PlayScene: no ship values were set for this play; using a bomb every 0.5 s");
     }
     if (GameData::PlayerHeartCount() <= 0) GameData::SetPlayerHeartCount(3);
+}
+
+void PlayScene::Prewarm() {
+    PlaySounds::Entries();
+    PlaySounds::Click();
+    for (int id = 0; id < ShipModels::Count; ++id) ShipModels::Get(id);
+    SeaTexture::Calm();
+    SeaTexture::Rough();
+    DigitSprites::Get();
+    for (auto* sprite :
+         {&EffectSprites::Glow, &EffectSprites::Spark, &EffectSprites::Smoke, &EffectSprites::RainStreak,
+          &EffectSprites::Bolt, &EffectSprites::Ring, &EffectSprites::Heart, &EffectSprites::Wake,
+          &HudSprites::Coin, &HudSprites::Bomb, &HudSprites::SuperBomb, &HudSprites::Skull})
+        sprite();
+    EffectSprites::Flames();
 }
 
 PlayScene::Handles PlayScene::Build(engine::Scene& scene) {
@@ -37,7 +57,8 @@ PlayScene::Handles PlayScene::Build(engine::Scene& scene) {
     engine::SceneObject& screen = scene.CreateCopy(GameScreenTemplate::Template());
     sound->Setup(screen);
     out.screen = &screen;
-    if (engine::Transform* field = screen.GetTransform().Find(GameScreenTemplate::FieldName)) out.field = &field->Owner();
+    if (engine::Transform* field = screen.GetTransform().Find(GameScreenTemplate::FieldName))
+        out.field = &field->Owner();
     out.player = screen.GetComponentInChildren<PlayerController>();
     out.ui = screen.GetComponentInChildren<UiController>();
     out.world = screen.GetComponentInChildren<WorldManager>();

@@ -27,6 +27,11 @@ public:
 
     static Handles Build(engine::Scene& scene);
 
+    /// Makes the sounds, music, models and pictures a play uses, if not made yet, so that the
+    /// first play starts as quickly as the later ones. About 0.15 s of work: call it while
+    /// something else is on screen (the start-up screen's wait).
+    static void Prewarm();
+
     /// The ship's values for a play that no ship select prepared (a bomb every 0.5 seconds,
     /// 3 hit points); values already set are kept.
     static void UseDefaultShipValues();

@@ -63,7 +63,7 @@ Wave Crash() {
 Wave Coin() {
     // Two bright notes, up a fourth.
     const Synth::Instrument bell{Waveform::Square, {0.001f, 0.08f, 0.4f, 0.18f}, 0.5f, 0, 0, 0, 5000};
-    Wave w = Synth::Note(bell, Synth::MidiToHz(83), 0.06, 1.0f, R);  // B5
+    Wave w = Synth::Note(bell, Synth::MidiToHz(83), 0.06, 1.0f, R);     // B5
     w.Mix(Synth::Note(bell, Synth::MidiToHz(88), 0.2, 1.0f, R), 0.07);  // E6
     return w;
 }
@@ -73,9 +73,11 @@ Wave Reward() {
     const Synth::Instrument pluck{Waveform::Triangle, {0.001f, 0.06f, 0.5f, 0.12f}, 0.7f};
     Wave w = Wave::Silence(0.9, R);
     const int notes[] = {79, 83, 86, 91};  // G5 B5 D6 G6
-    for (int i = 0; i < 4; ++i) w.Mix(Synth::Note(pluck, Synth::MidiToHz(static_cast<float>(notes[i])), 0.05, 1.0f, R), i * 0.05);
+    for (int i = 0; i < 4; ++i)
+        w.Mix(Synth::Note(pluck, Synth::MidiToHz(static_cast<float>(notes[i])), 0.05, 1.0f, R), i * 0.05);
     const Synth::Instrument chime{Waveform::Sine, {0.002f, 0.6f, 0.0f, 0.3f}, 0.5f, 0, 6.0f, 12.0f};
-    for (int midi : {91, 95, 98}) w.Mix(Synth::Note(chime, Synth::MidiToHz(static_cast<float>(midi)), 0.5, 0.6f, R), 0.2);
+    for (int midi : {91, 95, 98})
+        w.Mix(Synth::Note(chime, Synth::MidiToHz(static_cast<float>(midi)), 0.5, 0.6f, R), 0.2);
     Wave sparkle = Synth::Noise(0.5, Noise::White, 8, R).HighPass(8000).Shape({0.01f, 0.1f, 0.3f, 0.3f});
     return w.Mix(sparkle, 0.2, 0.25f);
 }
@@ -90,7 +92,8 @@ Wave Cannon() {
 
 Wave SuperCannon() {
     // A rising zap into a heavy blast.
-    Wave zap = Synth::Sweep(Waveform::Saw, 220, 1500, 0.22, R).LowPass(3500).Shape({0.005f, 0.0f, 1.0f, 0.06f});
+    Wave zap =
+        Synth::Sweep(Waveform::Saw, 220, 1500, 0.22, R).LowPass(3500).Shape({0.005f, 0.0f, 1.0f, 0.06f});
     Wave w = Boom(0.6, 230, 45, 1600, 51).Shape({0.002f, 0.12f, 0.5f, 0.4f});
     return zap.Gain(0.5f).Mix(w, 0.12, 1.0f);
 }
@@ -99,7 +102,8 @@ Wave PowerUp() {
     const Synth::Instrument tone{Waveform::Square, {0.002f, 0.04f, 0.6f, 0.06f}, 0.45f, 10.0f, 0, 0, 4000};
     Wave w = Wave::Silence(0.6, R);
     const int notes[] = {72, 76, 79, 84, 88, 91};  // C5 E5 G5 C6 E6 G6
-    for (int i = 0; i < 6; ++i) w.Mix(Synth::Note(tone, Synth::MidiToHz(static_cast<float>(notes[i])), 0.05, 1.0f, R), i * 0.055);
+    for (int i = 0; i < 6; ++i)
+        w.Mix(Synth::Note(tone, Synth::MidiToHz(static_cast<float>(notes[i])), 0.05, 1.0f, R), i * 0.055);
     Wave glitter = Synth::Sweep(Waveform::Sine, 1800, 3600, 0.3, R).Shape({0.01f, 0.1f, 0.4f, 0.15f});
     return w.Mix(glitter, 0.3, 0.25f);
 }
@@ -145,7 +149,8 @@ Wave Thunder() {
 Wave Click() { return Synth::Tone(Waveform::Sine, 1500, 0.035, R).Shape({0.0005f, 0.01f, 0.3f, 0.02f}); }
 
 engine::SoundClipPtr Clip(const std::string& name, Wave (*make)(), float peak = 0.9f) {
-    return ContentCache::Get<const engine::SoundClip>("clip/" + name, [&] { return make().Normalise(peak).ToClip(name); });
+    return ContentCache::Get<const engine::SoundClip>("clip/" + name,
+                                                      [&] { return make().Normalise(peak).ToClip(name); });
 }
 
 }  // namespace

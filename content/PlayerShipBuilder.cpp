@@ -25,21 +25,33 @@ engine::SceneObject& Wake(engine::SceneObject& model, const ShipModels::Model& m
     const float stern = -m.length * 0.5f;
     engine::SceneObject& wake = SceneKit::Child(model, "Wake", {0, 0.02f, stern});
     const auto flat = engine::SpriteRenderer::Facing::Plane;
-    engine::SceneObject& fan = SceneKit::Child(wake, "Fan", {0, 0, -1.0f}, {-90, 0, 0}, {m.beam * 2.0f, 1.2f, 1});
+    engine::SceneObject& fan =
+        SceneKit::Child(wake, "Fan", {0, 0, -1.0f}, {-90, 0, 0}, {m.beam * 2.0f, 1.2f, 1});
     SceneKit::AddSprite(fan, EffectSprites::Wake(), Color(1, 1, 1, 0.85f), false, flat);
     for (int i = 0; i < 4; ++i) {
         const float x = (i % 2 ? 1.0f : -1.0f) * m.beam * (0.25f + 0.1f * i);
         engine::SceneObject& bubble = SceneKit::Child(wake, "Foam", {}, {-90, 0, 0});
         SceneKit::AddSprite(bubble, EffectSprites::Glow(), Color(1, 1, 1, 0.8f), false, flat);
-        SceneKit::AddMove(bubble, {x * 0.5f, 0.005f, 0.0f}, {x * 1.8f, 0.005f, -1.8f}, 1.2f, Ease::Type::Linear, true, 0.3f * i);
-        SceneKit::AddRipple(bubble, {.fromScale = vec3(0.18f), .toScale = vec3(0.5f), .fromAlpha = 0.8f, .toAlpha = 0.0f,
-                                     .time = 1.2f, .firstDelay = 0.3f * i, .ease = Ease::Type::Linear, .loop = true});
+        SceneKit::AddMove(bubble, {x * 0.5f, 0.005f, 0.0f}, {x * 1.8f, 0.005f, -1.8f}, 1.2f,
+                          Ease::Type::Linear, true, 0.3f * i);
+        SceneKit::AddRipple(bubble, {.fromScale = vec3(0.18f),
+                                     .toScale = vec3(0.5f),
+                                     .fromAlpha = 0.8f,
+                                     .toAlpha = 0.0f,
+                                     .time = 1.2f,
+                                     .firstDelay = 0.3f * i,
+                                     .ease = Ease::Type::Linear,
+                                     .loop = true});
     }
     // A ripple of spray at the bow.
     engine::SceneObject& bow = SceneKit::Child(wake, "BowSpray", {0, 0, m.length}, {-90, 0, 0});
     SceneKit::AddSprite(bow, EffectSprites::Ring(), Color(1, 1, 1, 0.7f), false, flat);
-    SceneKit::AddRipple(bow, {.fromScale = vec3(m.beam * 0.8f), .toScale = vec3(m.beam * 1.6f), .fromAlpha = 0.7f, .toAlpha = 0.0f,
-                              .time = 0.7f, .loop = true});
+    SceneKit::AddRipple(bow, {.fromScale = vec3(m.beam * 0.8f),
+                              .toScale = vec3(m.beam * 1.6f),
+                              .fromAlpha = 0.7f,
+                              .toAlpha = 0.0f,
+                              .time = 0.7f,
+                              .loop = true});
     wake.SetActive(false);
     return wake;
 }
@@ -62,7 +74,8 @@ ShipController::Ship Model(engine::SceneObject& models, int id) {
     ship.hpPos = &SceneKit::Child(model, "HpPos", m->hpPos);
 
     // The contact volume sits on the model itself, so it reports only while this ship shows.
-    model.AddComponent<engine::TriggerVolume>().SetBox({0, m->contactSize.y * 0.5f - 0.15f, 0}, m->contactSize);
+    model.AddComponent<engine::TriggerVolume>().SetBox({0, m->contactSize.y * 0.5f - 0.15f, 0},
+                                                       m->contactSize);
     ship.colliderController = &model.AddComponent<ColliderController>();
     model.SetActive(false);
     return ship;

@@ -5,8 +5,8 @@
 
 namespace tovira::content {
 
-engine::SceneObject& SceneKit::Child(engine::SceneObject& parent, std::string name, glm::vec3 position, glm::vec3 euler,
-                                     glm::vec3 scale) {
+engine::SceneObject& SceneKit::Child(engine::SceneObject& parent, std::string name, glm::vec3 position,
+                                     glm::vec3 euler, glm::vec3 scale) {
     engine::SceneObject& o = parent.GetScene().CreateObject(std::move(name), &parent.GetTransform());
     engine::Transform& t = o.GetTransform();
     t.SetLocalPosition(position);
@@ -23,8 +23,9 @@ engine::MeshRenderer& SceneKit::AddMesh(engine::SceneObject& object, std::shared
     return r;
 }
 
-engine::SpriteRenderer& SceneKit::AddSprite(engine::SceneObject& object, std::shared_ptr<engine::Sprite> sprite,
-                                            engine::Color color, bool additive, engine::SpriteRenderer::Facing facing) {
+engine::SpriteRenderer& SceneKit::AddSprite(engine::SceneObject& object,
+                                            std::shared_ptr<engine::Sprite> sprite, engine::Color color,
+                                            bool additive, engine::SpriteRenderer::Facing facing) {
     auto& r = object.AddComponent<engine::SpriteRenderer>();
     r.sprite = std::move(sprite);
     r.color = color;
@@ -50,8 +51,8 @@ RippleAnimation& SceneKit::AddRipple(engine::SceneObject& object, const Ripple& 
     return r;
 }
 
-TweenMove& SceneKit::AddMove(engine::SceneObject& object, glm::vec3 from, glm::vec3 to, float time, engine::Ease::Type ease,
-                             bool loop, float delay) {
+TweenMove& SceneKit::AddMove(engine::SceneObject& object, glm::vec3 from, glm::vec3 to, float time,
+                             engine::Ease::Type ease, bool loop, float delay) {
     auto& m = object.AddComponent<TweenMove>();
     m.playOnAwake = true;
     m.from = from;
@@ -69,7 +70,8 @@ TweenMove& SceneKit::AddMove(engine::SceneObject& object, glm::vec3 from, glm::v
 std::shared_ptr<engine::Material> SceneKit::VertexColourMaterial() {
     // Nothing writes to it: ships, chests and debris only ever show their vertex colours.
     return ContentCache::Get<engine::Material>("material/vertex-colour", [] {
-        return engine::Material::Create("vertex-colour", engine::colors::White, engine::Material::Shading::Lit);
+        return engine::Material::Create("vertex-colour", engine::colors::White,
+                                        engine::Material::Shading::Lit);
     });
 }
 

@@ -21,13 +21,15 @@ namespace tovira::content {
 class SceneKit {
 public:
     /// A new object under `parent` at a local position, rotation (Euler degrees) and scale.
-    static engine::SceneObject& Child(engine::SceneObject& parent, std::string name, glm::vec3 position = glm::vec3(0.0f),
-                                      glm::vec3 euler = glm::vec3(0.0f), glm::vec3 scale = glm::vec3(1.0f));
+    static engine::SceneObject& Child(engine::SceneObject& parent, std::string name,
+                                      glm::vec3 position = glm::vec3(0.0f), glm::vec3 euler = glm::vec3(0.0f),
+                                      glm::vec3 scale = glm::vec3(1.0f));
     static engine::MeshRenderer& AddMesh(engine::SceneObject& object, std::shared_ptr<engine::Mesh> mesh,
                                          std::shared_ptr<engine::Material> material);
-    static engine::SpriteRenderer& AddSprite(engine::SceneObject& object, std::shared_ptr<engine::Sprite> sprite,
-                                             engine::Color color = engine::colors::White, bool additive = false,
-                                             engine::SpriteRenderer::Facing facing = engine::SpriteRenderer::Facing::Camera);
+    static engine::SpriteRenderer& AddSprite(
+        engine::SceneObject& object, std::shared_ptr<engine::Sprite> sprite,
+        engine::Color color = engine::colors::White, bool additive = false,
+        engine::SpriteRenderer::Facing facing = engine::SpriteRenderer::Facing::Camera);
     /// A grow-and-fade that starts whenever the object is shown.
     struct Ripple {
         glm::vec3 fromScale{1.0f};

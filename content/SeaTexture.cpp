@@ -15,7 +15,8 @@ namespace {
 // Value noise on a lattice that wraps every `period` cells, so the picture tiles.
 class TilingNoise {
 public:
-    TilingNoise(int period, std::uint32_t seed) : period_(period), values_(static_cast<std::size_t>(period) * period) {
+    TilingNoise(int period, std::uint32_t seed)
+        : period_(period), values_(static_cast<std::size_t>(period) * period) {
         std::uint32_t s = seed * 2654435761u + 1u;
         for (auto& v : values_) {
             s ^= s << 13;
@@ -59,7 +60,8 @@ std::shared_ptr<engine::Texture> Make(const char* name, float chop, std::uint32_
             const float u = (x + 0.5f) / N, v = (y + 0.5f) / N;
             // Warped swells across the course (along x), whole periods so they tile.
             const float warp = (coarse.At(u, v) - 0.5f) * 0.9f + (mid.At(u, v) - 0.5f) * 0.35f * chop;
-            const float swell = 0.5f + 0.5f * std::sin(TwoPi * (3.0f * v + warp) + 0.6f * std::sin(TwoPi * u * 2.0f));
+            const float swell =
+                0.5f + 0.5f * std::sin(TwoPi * (3.0f * v + warp) + 0.6f * std::sin(TwoPi * u * 2.0f));
             const float h = 0.62f * swell + 0.28f * mid.At(u, v) + 0.1f * fine.At(u, v) * (0.6f + chop);
             float shade = 0.74f + 0.16f * (h - 0.5f);
             // Light crest lines and a darker trough line: the cartoon wave marks.
@@ -70,7 +72,8 @@ std::shared_ptr<engine::Texture> Make(const char* name, float chop, std::uint32_
             const float foam = std::clamp(crest * (fine.At(u, v) * 1.6f - 0.3f) * chop, 0.0f, 1.0f);
             const float s = std::clamp(shade, 0.0f, 1.0f);
             // A hint of green in the troughs, white at the crests; the material gives the hue.
-            texture->SetPixel(x, y, glm::mix(engine::Color(s * 0.96f, s, s * 0.98f, 1.0f), engine::Color(1.0f), foam));
+            texture->SetPixel(
+                x, y, glm::mix(engine::Color(s * 0.96f, s, s * 0.98f, 1.0f), engine::Color(1.0f), foam));
         }
     texture->wrap = engine::Texture::Wrap::Repeat;
     return texture;
@@ -83,7 +86,8 @@ std::shared_ptr<engine::Texture> SeaTexture::Calm() {
 }
 
 std::shared_ptr<engine::Texture> SeaTexture::Rough() {
-    return ContentCache::Get<engine::Texture>("texture/sea-rough", [] { return Make("sea-rough", 1.0f, 29); });
+    return ContentCache::Get<engine::Texture>("texture/sea-rough",
+                                              [] { return Make("sea-rough", 1.0f, 29); });
 }
 
 }  // namespace tovira::content

@@ -4,8 +4,8 @@
 
 namespace tovira::content {
 
-engine::SceneObject& UiKit::Rect(engine::SceneObject& parent, std::string name, glm::vec2 anchor, glm::vec2 position,
-                                 glm::vec2 size, glm::vec2 pivot) {
+engine::SceneObject& UiKit::Rect(engine::SceneObject& parent, std::string name, glm::vec2 anchor,
+                                 glm::vec2 position, glm::vec2 size, glm::vec2 pivot) {
     engine::SceneObject& o = parent.GetScene().CreateObject(std::move(name), &parent.GetTransform());
     auto& r = o.AddComponent<engine::RectTransform>();
     r.anchorMin = r.anchorMax = anchor;
@@ -24,7 +24,8 @@ engine::SceneObject& UiKit::Stretch(engine::SceneObject& parent, std::string nam
     return o;
 }
 
-engine::Image& UiKit::AddImage(engine::SceneObject& object, std::shared_ptr<engine::Sprite> sprite, engine::Color color) {
+engine::Image& UiKit::AddImage(engine::SceneObject& object, std::shared_ptr<engine::Sprite> sprite,
+                               engine::Color color) {
     auto& image = object.AddComponent<engine::Image>();
     image.sprite = std::move(sprite);
     image.color = color;
@@ -33,7 +34,8 @@ engine::Image& UiKit::AddImage(engine::SceneObject& object, std::shared_ptr<engi
     return image;
 }
 
-engine::Image& UiKit::AddPanel(engine::SceneObject& object, engine::Color color, float cornerRadius, engine::Image::Shape shape) {
+engine::Image& UiKit::AddPanel(engine::SceneObject& object, engine::Color color, float cornerRadius,
+                               engine::Image::Shape shape) {
     auto& image = object.AddComponent<engine::Image>();
     image.color = color;
     image.shape = shape;

@@ -29,7 +29,8 @@ struct Scatter {
 
 }  // namespace
 
-engine::SceneObject& WeatherEffects::Rain(engine::SceneObject& advance, glm::vec3 cameraPosition, glm::vec3 cameraEuler) {
+engine::SceneObject& WeatherEffects::Rain(engine::SceneObject& advance, glm::vec3 cameraPosition,
+                                          glm::vec3 cameraEuler) {
     engine::SceneObject& rain = SceneKit::Child(advance, "Rain");
     Scatter r{12345};
 
@@ -43,9 +44,10 @@ engine::SceneObject& WeatherEffects::Rain(engine::SceneObject& advance, glm::vec
     constexpr int Streaks = 90;
     for (int i = 0; i < Streaks; ++i) {
         const vec3 p(r.Range(-4.5f, 4.5f), r.Range(-5.5f, 5.5f), r.Range(-5.5f, 5.5f));
-        engine::SceneObject& s = SceneKit::Child(streaks, "Drop", p, {0, 0, -tilt}, vec3(1.0f, r.Range(0.8f, 1.4f), 1.0f));
-        SceneKit::AddSprite(s, EffectSprites::RainStreak(), Color(0.85f, 0.9f, 1.0f, r.Range(0.35f, 0.7f)), false,
-                            engine::SpriteRenderer::Facing::Plane);
+        engine::SceneObject& s =
+            SceneKit::Child(streaks, "Drop", p, {0, 0, -tilt}, vec3(1.0f, r.Range(0.8f, 1.4f), 1.0f));
+        SceneKit::AddSprite(s, EffectSprites::RainStreak(), Color(0.85f, 0.9f, 1.0f, r.Range(0.35f, 0.7f)),
+                            false, engine::SpriteRenderer::Facing::Plane);
     }
 
     // Rings on the water around the ship and ahead of it.
@@ -54,10 +56,16 @@ engine::SceneObject& WeatherEffects::Rain(engine::SceneObject& advance, glm::vec
     for (int i = 0; i < Rings; ++i) {
         const vec3 p(r.Range(-3.2f, 3.2f), 0.0f, r.Range(-1.0f, 16.0f));
         engine::SceneObject& ring = SceneKit::Child(splashes, "Ring", p, {-90, 0, 0});
-        SceneKit::AddSprite(ring, EffectSprites::Ring(), Color(0.9f, 0.95f, 1.0f, 1.0f), false, engine::SpriteRenderer::Facing::Plane);
-        SceneKit::AddRipple(ring, {.fromScale = vec3(0.05f), .toScale = vec3(0.5f), .fromAlpha = 0.7f, .toAlpha = 0.0f,
-                                   .time = r.Range(0.6f, 1.0f), .firstDelay = r.Range(0.0f, 1.0f),
-                                   .ease = engine::Ease::Type::EaseOutSine, .loop = true});
+        SceneKit::AddSprite(ring, EffectSprites::Ring(), Color(0.9f, 0.95f, 1.0f, 1.0f), false,
+                            engine::SpriteRenderer::Facing::Plane);
+        SceneKit::AddRipple(ring, {.fromScale = vec3(0.05f),
+                                   .toScale = vec3(0.5f),
+                                   .fromAlpha = 0.7f,
+                                   .toAlpha = 0.0f,
+                                   .time = r.Range(0.6f, 1.0f),
+                                   .firstDelay = r.Range(0.0f, 1.0f),
+                                   .ease = engine::Ease::Type::EaseOutSine,
+                                   .loop = true});
     }
     rain.SetActive(false);
     return rain;
@@ -72,7 +80,8 @@ engine::SceneObject& WeatherEffects::Thunder(engine::SceneObject& camera) {
         return engine::MeshBuilder().Plane({40, 40}, {1, 1}, engine::colors::White).Build("flash-sheet");
     });
     engine::SceneObject& overlay = SceneKit::Child(thunder, "Flash", {0, 0, 2.0f}, {-90, 0, 0});
-    flicker.overlay = engine::Material::Create("lightning", flicker.overlayColor, engine::Material::Shading::Additive);
+    flicker.overlay =
+        engine::Material::Create("lightning", flicker.overlayColor, engine::Material::Shading::Additive);
     SceneKit::AddMesh(overlay, sheet, flicker.overlay);
 
     engine::SceneObject& bolt = SceneKit::Child(thunder, "Bolt", {0, 10.5f, 26.0f}, {}, vec3(2.6f));

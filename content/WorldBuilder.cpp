@@ -31,8 +31,10 @@ WorldBuilder::Result WorldBuilder::Build(engine::SceneObject& root, engine::Scen
     // The sea rides along too; only its texture moves, so it never ends.
     const glm::vec2 seaSize(70.0f, 130.0f);
     auto plane = ContentCache::Get<engine::Mesh>("mesh/sea", [&] {
-        return engine::MeshBuilder().Plane(seaSize, {14, 26}, engine::colors::White, engine::MeshBuilder::Place({0, 0, 0}),
-                                           seaSize / SeaTile).Build("sea");
+        return engine::MeshBuilder()
+            .Plane(seaSize, {14, 26}, engine::colors::White, engine::MeshBuilder::Place({0, 0, 0}),
+                   seaSize / SeaTile)
+            .Build("sea");
     });
     engine::SceneObject& sea = SceneKit::Child(advance, "Sea", {0, 0, seaSize.y * 0.5f - 20.0f});
     auto looks = WorldLooks::Make();

@@ -31,7 +31,8 @@ std::vector<WorldManager::WorldSetting> WorldLooks::Make() {
     std::vector<WorldManager::WorldSetting> out;
     for (const Look& look : Looks) {
         WorldManager::WorldSetting s;
-        s.skybox = Material::Create(std::string("sky-") + look.name, look.zenith, Material::Shading::SkyGradient);
+        s.skybox =
+            Material::Create(std::string("sky-") + look.name, look.zenith, Material::Shading::SkyGradient);
         s.skybox->secondaryColor = look.horizon;
         s.sea = Material::Create(std::string("sea-") + look.name, look.sea, Material::Shading::Lit);
         s.sea->texture = look.rain ? SeaTexture::Rough() : SeaTexture::Calm();

@@ -46,7 +46,8 @@ TEST(DigitSprites, TenOutlinedFiguresEachDifferentFromTheOthers) {
     for (int a = 0; a < 10; ++a)
         for (int b = a + 1; b < 10; ++b) {
             int differ = 0;
-            for (std::size_t i = 0; i < cells[a].size(); ++i) differ += (cells[a][i] == 2) != (cells[b][i] == 2);
+            for (std::size_t i = 0; i < cells[a].size(); ++i)
+                differ += (cells[a][i] == 2) != (cells[b][i] == 2);
             EXPECT_GT(differ, static_cast<int>(cells[a].size() / 25)) << a << " and " << b << " look alike";
         }
 }

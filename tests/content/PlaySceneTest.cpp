@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,15 +46,18 @@ class PlaySceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         GameData::Reset();
-        logId = engine::Log::Subscribe([this](std::string_view message, std::string_view, engine::LogType type) {
-            if (type != engine::LogType::Log) problems.emplace_back(message);
-        });
+        logId =
+            engine::Log::Subscribe([this](std::string_view message, std::string_view, engine::LogType type) {
+                if (type != engine::LogType::Log) problems.emplace_back(message);
+            });
     }
     void TearDown() override {
         engine::Log::Unsubscribe(logId);
         GameData::Reset();
     }
     void Build() { play = PlayScene::Build(world.Scene()); }
+    // Open water: no course, so nothing ahead stops a bomb (drops are drawn afresh every run).
+    void ClearCourse() { play.field->GetTransform().Find("Course")->Owner().SetActive(false); }
     // The ship sails once the first stage message (3 seconds) is over.
     void StartSailing() { world.RunSeconds(3.1); }
 
@@ -98,10 +102,11 @@ TEST_F(PlaySceneTest, TheScreenRootCarriesTheSixteenSoundsInNumberOrder) {
         const char* clip;
         bool loop;
     };
-    const Expected expected[16] = {{"stage-music", true}, {"hit", false},         {"crash", false},     {"coin", false},
-                                   {"reward", false},     {"explosion", false},   {"cannon", false},    {"super-cannon", false},
-                                   {"power-up", false},   {"boss-music", true},   {"boss-clear", false}, {"warning", false},
-                                   {"game-over", false},  {"hi-score", false},    {"rain", true},       {"thunder", false}};
+    const Expected expected[16] = {
+        {"stage-music", true}, {"hit", false},       {"crash", false},      {"coin", false},
+        {"reward", false},     {"explosion", false}, {"cannon", false},     {"super-cannon", false},
+        {"power-up", false},   {"boss-music", true}, {"boss-clear", false}, {"warning", false},
+        {"game-over", false},  {"hi-score", false},  {"rain", true},        {"thunder", false}};
     ASSERT_EQ(sources.size(), 16u);
     for (std::size_t i = 0; i < 16; ++i) {
         SCOPED_TRACE("sound " + std::to_string(i));
@@ -142,7 +147,8 @@ TEST_F(PlaySceneTest, SixShipsEachWithTheirOwnModelContactVolumeAndPoints) {
         ASSERT_NE(volume, nullptr);
         EXPECT_GT(volume->Size().z, 0.9f);  // the length of a hull
         EXPECT_LT(volume->Size().x, 1.2f);  // narrower than a lane
-        for (const auto& point : {s.wake, s.hitPos, s.hpPos}) EXPECT_TRUE(point->GetTransform().IsChildOf(s.model->GetTransform()));
+        for (const auto& point : {s.wake, s.hitPos, s.hpPos})
+            EXPECT_TRUE(point->GetTransform().IsChildOf(s.model->GetTransform()));
         EXPECT_GT(s.hpPos->GetTransform().LocalPosition().y, 0.9f);
         auto* body = s.model->GetComponentInChildren<engine::MeshRenderer>(true);
         ASSERT_NE(body, nullptr);
@@ -162,7 +168,8 @@ TEST_F(PlaySceneTest, OnlyTheChosenShipShowsAndReportsContacts) {
         const auto& ships = h.player->shipController->ship;
         for (int id = 0; id < 6; ++id) {
             EXPECT_EQ(ships[static_cast<std::size_t>(id)].model->ActiveInHierarchy(), id == chosen);
-            EXPECT_EQ(static_cast<bool>(ships[static_cast<std::size_t>(id)].colliderController->Action), id == chosen);
+            EXPECT_EQ(static_cast<bool>(ships[static_cast<std::size_t>(id)].colliderController->Action),
+                      id == chosen);
         }
         // The hit points stand over the chosen ship.
         EXPECT_FLOAT_EQ(h.player->shipController->hp->GetTransform().Position().y,
@@ -193,6 +200,7 @@ TEST_F(PlaySceneTest, BothBombsAreTaggedLightBodiesThatOutrunTheShip) {
 
 TEST_F(PlaySceneTest, AShortRunMovesTheShipAndItsBombsRunAheadAndVanishAtTheBoundary) {
     Build();
+    ClearCourse();
     StartSailing();
     world.RunSeconds(4.0);
     const float shipZ = ShipZ();
@@ -217,6 +225,7 @@ TEST_F(PlaySceneTest, AShortRunMovesTheShipAndItsBombsRunAheadAndVanishAtTheBoun
 TEST_F(PlaySceneTest, ArrowKeysAndADChangeLanesAndSpacePressesTheSuperBombButton) {
     GameData::SuperBombItemCount = 2;
     Build();
+    ClearCourse();
     StartSailing();
     PressKey(engine::Key::Left);
     world.RunSeconds(0.5);
@@ -243,13 +252,15 @@ TEST_F(PlaySceneTest, TheCameraShowsTheThreeLanesLeftToRightWithTheShipInTheLowe
     engine::Camera& camera = *play.ui->worldCamera;
     const glm::vec2 screen = engine::Input::ScreenSize();
     const float z = ShipZ();
-    float lastX = -1.0f;
+    std::optional<float> lastX;
     for (float lane : {-1.2f, 0.0f, 1.2f}) {
         const glm::vec3 p = camera.WorldToScreenPoint({lane, 0, z}, screen);
         // Whole ship beams inside the screen, lanes in order and well apart.
         EXPECT_GT(camera.WorldToScreenPoint({lane - 0.4f, 0, z}, screen).x, 0.0f);
         EXPECT_LT(camera.WorldToScreenPoint({lane + 0.4f, 0, z}, screen).x, screen.x);
-        EXPECT_GT(p.x, lastX + screen.x * 0.2f) << "lane " << lane;
+        if (lastX) {
+            EXPECT_GT(p.x, *lastX + screen.x * 0.2f) << "lane " << lane;
+        }
         lastX = p.x;
         EXPECT_GT(p.y, screen.y * 0.1f);
         EXPECT_LT(p.y, screen.y / 3.0f);
@@ -274,7 +285,9 @@ TEST_F(PlaySceneTest, FiveWorldsWithTheirOwnSkySeaAndLightAndARainyOne) {
         seas.insert(s.sea.get());
         rainy += s.isRain ? 1 : 0;
         // Every world's sea scrolls, whichever is on.
-        EXPECT_EQ(std::count_if(scrollers.begin(), scrollers.end(), [&](auto* u) { return u->material == s.sea; }), 1);
+        EXPECT_EQ(
+            std::count_if(scrollers.begin(), scrollers.end(), [&](auto* u) { return u->material == s.sea; }),
+            1);
     }
     EXPECT_EQ(skies.size(), settings.size());
     EXPECT_EQ(seas.size(), settings.size());
@@ -286,7 +299,8 @@ TEST_F(PlaySceneTest, FiveWorldsWithTheirOwnSkySeaAndLightAndARainyOne) {
     play.world->ResetWorld();
     while (!settings[static_cast<std::size_t>(play.world->StageId() - 1)].isRain) play.world->SetWorld();
     EXPECT_TRUE(play.world->rain->ActiveInHierarchy());
-    EXPECT_EQ(engine::Environment::skyMaterial, settings[static_cast<std::size_t>(play.world->StageId() - 1)].skybox);
+    EXPECT_EQ(engine::Environment::skyMaterial,
+              settings[static_cast<std::size_t>(play.world->StageId() - 1)].skybox);
     world.RunSeconds(4.5);
     EXPECT_TRUE(play.sound->IsPlaying(GameScreenSound::Rain));
     EXPECT_TRUE(play.world->thunder->ActiveInHierarchy());
@@ -316,6 +330,7 @@ TEST_F(PlaySceneTest, TheDisplayHasEveryPieceAndTheStageBannerHidesItself) {
 
 TEST_F(PlaySceneTest, FlyingCoinsLandOnTheCounterAreCreditedAndGo) {
     Build();
+    ClearCourse();
     StartSailing();
     auto coins = [&] { return play.ui->Owner().GetTransform().ChildCount(); };
     const std::size_t before = coins();
@@ -346,7 +361,8 @@ TEST_F(PlaySceneTest, TheHitPointCounterShowsTheShipsHitPointsInDigitSprites) {
     ASSERT_EQ(digits[0]->spriteList.size(), 10u);
     for (const auto& s : digits[0]->spriteList) sprites.insert(s.get());
     EXPECT_EQ(sprites.size(), 10u);
-    EXPECT_EQ(digits[0]->spriteRenderer->sprite, digits[0]->spriteList[static_cast<std::size_t>(GameData::PlayerHp() % 10)]);
+    EXPECT_EQ(digits[0]->spriteRenderer->sprite,
+              digits[0]->spriteList[static_cast<std::size_t>(GameData::PlayerHp() % 10)]);
     EXPECT_FALSE(digits[1]->Owner().ActiveSelf());  // one digit for a one-digit number
 }
 
@@ -356,7 +372,8 @@ TEST_F(PlaySceneTest, EffectsRemoveOrHideThemselves) {
     engine::Transform& field = play.field->GetTransform();
     engine::Ref<SceneObject> hit = &world.Scene().CreateCopy(Ship().hitEffect, &field);
     engine::Ref<SceneObject> wreck = &world.Scene().CreateCopy(play.player->enemyCrashEffect, &field);
-    engine::Ref<SceneObject> flash = &world.Scene().CreateCopy(play.player->itemGetEffect, &play.player->itemGetEffectParents->GetTransform());
+    engine::Ref<SceneObject> flash = &world.Scene().CreateCopy(
+        play.player->itemGetEffect, &play.player->itemGetEffectParents->GetTransform());
     Ship().GetHp();
     EXPECT_TRUE(Ship().getHpEffect->ActiveSelf());
     world.RunSeconds(1.5);
@@ -376,7 +393,8 @@ TEST_F(PlaySceneTest, ANewPlayReusesWhatTheFirstOneMade) {
         const PlayScene::Handles h = PlayScene::Build(first.Scene());
         cached = tovira::content::ContentCache::Size();
         clip = h.screen->GetComponents<engine::SoundSource>()[0]->Clip();
-        mesh = h.player->shipController->ship[3].model->GetComponentInChildren<engine::MeshRenderer>(true)->mesh;
+        mesh =
+            h.player->shipController->ship[3].model->GetComponentInChildren<engine::MeshRenderer>(true)->mesh;
         firstSea = h.world->worldSettings[0].sea;
     }
     Build();
@@ -385,4 +403,21 @@ TEST_F(PlaySceneTest, ANewPlayReusesWhatTheFirstOneMade) {
     EXPECT_EQ(Ship().ship[3].model->GetComponentInChildren<engine::MeshRenderer>(true)->mesh, mesh);
     // The scrolled sea materials are each play's own.
     EXPECT_NE(play.world->worldSettings[0].sea, firstSea);
+}
+
+TEST_F(PlaySceneTest, PrewarmingMakesTheSoundsAndPicturesBeforeThePlay) {
+    tovira::content::ContentCache::Clear();
+    PlayScene::Prewarm();
+    for (const char* key : {"clip/stage-music", "clip/boss-music", "clip/rain", "clip/click",
+                            "texture/sea-calm", "texture/digits", "ship/5", "sprites/flames"})
+        EXPECT_TRUE(tovira::content::ContentCache::Contains(key)) << key;
+    const std::size_t made = tovira::content::ContentCache::Size();
+    const auto music = tovira::content::ContentCache::Get<const engine::SoundClip>("clip/stage-music", [] {
+        ADD_FAILURE() << "made again";
+        return engine::SoundClipPtr{};
+    });
+    Build();
+    EXPECT_EQ(Sources()[0]->Clip(), music);
+    EXPECT_LT(tovira::content::ContentCache::Size() - made,
+              12u);  // only the few small meshes made on the way
 }

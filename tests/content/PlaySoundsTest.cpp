@@ -42,10 +42,10 @@ TEST(PlaySounds, EachEffectHasTheCharacterOfWhatItIs) {
         GameScreenSound sound;
         Character character;
     } cases[] = {
-        {GameScreenSound::Item1, Character::Bright},     {GameScreenSound::Item4, Character::Bright},
-        {GameScreenSound::GetItem, Character::Bright},   {GameScreenSound::HiScore, Character::Bright},
-        {GameScreenSound::Crash, Character::Rumble},     {GameScreenSound::EnemyBomb, Character::Rumble},
-        {GameScreenSound::Cannon, Character::Rumble},    {GameScreenSound::SuperCannon, Character::Rumble},
+        {GameScreenSound::Item1, Character::Bright},   {GameScreenSound::Item4, Character::Bright},
+        {GameScreenSound::GetItem, Character::Bright}, {GameScreenSound::HiScore, Character::Bright},
+        {GameScreenSound::Crash, Character::Rumble},   {GameScreenSound::EnemyBomb, Character::Rumble},
+        {GameScreenSound::Cannon, Character::Rumble},  {GameScreenSound::SuperCannon, Character::Rumble},
         {GameScreenSound::Thunder, Character::Rumble},
     };
     for (const auto& c : cases) {

@@ -29,7 +29,8 @@ TEST(ShipModels, SixShipsFloatPointAheadFitALaneAndDiffer) {
         EXPECT_GE(m->contactSize.z, m->length * 0.9f);
         EXPECT_GT(m->hpPos.y, hi.y * 0.8f);
         names.insert(m->name);
-        shapes.insert({static_cast<int>(std::lround((hi.y - lo.y) * 20)), static_cast<int>(m->body->indices.size() / 3)});
+        shapes.insert({static_cast<int>(std::lround((hi.y - lo.y) * 20)),
+                       static_cast<int>(m->body->indices.size() / 3)});
         // Flat faces: a triangle's corners share its face normal.
         const auto& v = m->body->vertices;
         for (std::size_t t = 0; t + 2 < m->body->indices.size(); t += 3 * 31) {

@@ -30,12 +30,14 @@ TEST(WeatherEffects, RainFallsThroughItsBoxAndWrapsRoundWithoutLeavingIt) {
     // Falling at their speed, but for the few that wrapped round to the top.
     std::size_t falling = 0;
     for (std::size_t i = 0; i < drops.size(); ++i)
-        if (std::abs(drops[i]->LocalPosition().y - (start[i].y + fall->velocity.y / 60.0f)) < 1e-3f) ++falling;
+        if (std::abs(drops[i]->LocalPosition().y - (start[i].y + fall->velocity.y / 60.0f)) < 1e-3f)
+            ++falling;
     EXPECT_GE(falling, drops.size() * 9 / 10);
     for (int second = 0; second < 5; ++second) {
         world.RunSeconds(1.0);
         for (auto* d : drops)
-            for (int axis = 0; axis < 3; ++axis) EXPECT_LE(std::abs(d->LocalPosition()[axis]), fall->halfSize[axis] + 1e-3f);
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_LE(std::abs(d->LocalPosition()[axis]), fall->halfSize[axis] + 1e-3f);
     }
     // Hidden with the rain, the streaks hold still.
     rain.SetActive(false);
