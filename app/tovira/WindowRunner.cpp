@@ -4,6 +4,7 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 #include "app/tovira/PlaySession.h"
 #include "content/TestScene.h"
@@ -118,6 +119,13 @@ int RunWindow(const Options& options) {
                 if (session) session->AfterFrame();
                 renderer.Render(scene, window.DrawableSize());
                 window.Swap();
+                // Without vsync the loop would spin as fast as it can; hold it near 60 a second.
+                if (!window.HasVsync()) {
+                    const double spent =
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
+                    if (spent < 1.0 / 60.0)
+                        std::this_thread::sleep_for(std::chrono::duration<double>(1.0 / 60.0 - spent));
+                }
             }
         }
         engine::Application::SetLifecycleListener(nullptr);

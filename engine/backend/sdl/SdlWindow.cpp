@@ -54,8 +54,10 @@ bool SdlWindow::Open(const Settings& settings, std::string& error) {
                 std::to_string(epoxy_gl_version() % 10);
         return false;
     }
-    if (settings.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
-    if (!settings.vsync) SDL_GL_SetSwapInterval(0);
+    if (settings.vsync)
+        vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    else
+        SDL_GL_SetSwapInterval(0);
     SDL_StopTextInput();  // SDL starts with it on; an input field switches it on when focused
     const glm::ivec2 size = DrawableSize();
     Input::SetScreenSize(glm::vec2(size));

@@ -46,6 +46,8 @@ public:
     /// Reads every waiting event. Call once per frame after `Input::BeginFrame`.
     void PumpEvents();
     void Swap();
+    /// Whether the swap waits for the display's refresh (the driver may refuse).
+    bool HasVsync() const { return vsync_; }
     /// The size of the picture in pixels (larger than the window's on high-density screens).
     glm::ivec2 DrawableSize() const;
 
@@ -73,6 +75,7 @@ private:
     bool fullscreen_ = false;
     bool textInput_ = false;
     bool background_ = false;
+    bool vsync_ = false;
     std::optional<std::int64_t> finger_;  // the finger that is the primary pointer
     bool videoStarted_ = false;
 };

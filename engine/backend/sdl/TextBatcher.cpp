@@ -8,6 +8,30 @@
 
 namespace engine {
 
+// Coloured spans are laid out with the text's colour in them; plain texts take their colour
+// when drawn, so that a fading label is not laid out again every frame.
+bool TextBatcher::Settings::Matches(const Text& t, glm::vec4 r) const {
+    return text == t.text && fontSize == t.fontSize && alignment == t.alignment && richText == t.richText &&
+           horizontal == t.horizontalOverflow && vertical == t.verticalOverflow &&
+           lineSpacing == t.lineSpacing && style == t.fontStyle && font == t.font && rect == r &&
+           color == (t.richText ? t.color : Color(0.0f)) && metrics == &FontMetrics::Current();
+}
+
+void TextBatcher::Settings::Take(const Text& t, glm::vec4 r) {
+    text = t.text;
+    fontSize = t.fontSize;
+    alignment = t.alignment;
+    richText = t.richText;
+    horizontal = t.horizontalOverflow;
+    vertical = t.verticalOverflow;
+    lineSpacing = t.lineSpacing;
+    style = t.fontStyle;
+    font = t.font;
+    rect = r;
+    color = t.richText ? t.color : Color(0.0f);
+    metrics = &FontMetrics::Current();
+}
+
 void TextBatcher::LayOut(const Text& text, Layout& layout) {
     layout.glyphs.clear();
     const glm::vec4 rect = layout.settings.rect;
@@ -40,23 +64,9 @@ void TextBatcher::LayOut(const Text& text, Layout& layout) {
 
 void TextBatcher::Add(const UiDrawList::Item& item, UiBatch& batch) {
     const Text& text = item.AsText();
-    // Coloured spans are laid out with the text's colour in them; plain texts take their
-    // colour when drawn, so that a fading label is not laid out again every frame.
-    Settings settings{text.text,
-                      text.fontSize,
-                      text.alignment,
-                      text.richText,
-                      text.horizontalOverflow,
-                      text.verticalOverflow,
-                      text.lineSpacing,
-                      text.fontStyle,
-                      text.font,
-                      item.rect,
-                      text.richText ? text.color : Color(0.0f),
-                      &FontMetrics::Current()};
     Layout& layout = cache_[&text];
-    if (layout.lastFrame == 0 || !(layout.settings == settings)) {
-        layout.settings = std::move(settings);
+    if (layout.lastFrame == 0 || !layout.settings.Matches(text, item.rect)) {
+        layout.settings.Take(text, item.rect);
         LayOut(text, layout);
     }
     layout.lastFrame = frame_ + 1;

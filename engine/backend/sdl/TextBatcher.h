@@ -40,18 +40,20 @@ private:
     };
     struct Settings {
         std::string text;
-        int fontSize;
-        Text::Alignment alignment;
-        bool richText;
-        Text::HorizontalOverflow horizontal;
-        Text::VerticalOverflow vertical;
-        float lineSpacing;
-        Text::FontStyle style;
+        int fontSize = 0;
+        Text::Alignment alignment = Text::Alignment::MiddleCenter;
+        bool richText = false;
+        Text::HorizontalOverflow horizontal = Text::HorizontalOverflow::Wrap;
+        Text::VerticalOverflow vertical = Text::VerticalOverflow::Overflow;
+        float lineSpacing = 1.0f;
+        Text::FontStyle style = Text::FontStyle::Normal;
         std::string font;
-        glm::vec4 rect;
-        Color color;
-        const FontMetrics* metrics;
-        bool operator==(const Settings&) const = default;
+        glm::vec4 rect{0.0f};
+        Color color{0.0f};
+        const FontMetrics* metrics = nullptr;
+        /// Compared and copied without building a copy each frame.
+        bool Matches(const Text& t, glm::vec4 r) const;
+        void Take(const Text& t, glm::vec4 r);
     };
     struct Layout {
         Settings settings;
