@@ -3,6 +3,8 @@
 #include "app/tovira/PlaySession.h"
 #include "content/TestScene.h"
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -67,6 +69,9 @@ int RunHeadless(const Options& options) {
         summary["frames"] = frames;
         summary["simSeconds"] = engine::Time::RealTime();
         summary["wallSeconds"] = wallSeconds;
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        summary["peakMemoryKiB"] = usage.ru_maxrss;
         if (session) {
             const nlohmann::ordered_json play = session->Summary();
             for (const auto& [key, value] : play.items()) summary[key] = value;
