@@ -7,7 +7,9 @@
 #include <thread>
 
 #include "app/tovira/PlaySession.h"
+#include "content/SaveWarningBanner.h"
 #include "content/TestScene.h"
+#include "engine/storage/PreferenceStore.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
 #include "engine/audio/Audio.h"
@@ -86,6 +88,8 @@ int RunWindow(const Options& options) {
         } else {
             session.emplace(scene, PlaySession::Settings{false, /*keepPlaying=*/true});
         }
+        if (!engine::Preferences::Store().IsPersistent())
+            content::SaveWarningBanner::Show(scene, engine::Preferences::LastProblem());
 
         if (screenshot) {
             const long frames = options.frames.value_or(60);

@@ -10,6 +10,11 @@
 namespace engine {
 namespace {
 
+std::string& Problem() {
+    static std::string problem;
+    return problem;
+}
+
 std::unique_ptr<PreferenceStore>& Current() {
     static std::unique_ptr<PreferenceStore> store = std::make_unique<MemoryPreferenceStore>();
     return store;
@@ -31,6 +36,7 @@ Preferences::OpenResult UseMemoryFallback(const std::string& why) {
     result.persistent = false;
     result.message = why + "; progress will not be saved in this run";
     Log::Error(result.message);
+    Problem() = why;
     Current() = std::make_unique<MemoryPreferenceStore>();
     return result;
 }
@@ -76,7 +82,10 @@ std::filesystem::path Preferences::DefaultDir() {
     return std::filesystem::current_path() / "tovira-data";
 }
 
+const std::string& Preferences::LastProblem() { return Problem(); }
+
 Preferences::OpenResult Preferences::Open(const std::filesystem::path& dir) {
+    Problem().clear();
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec || !std::filesystem::is_directory(dir) || access(dir.c_str(), W_OK | X_OK) != 0)
@@ -101,6 +110,7 @@ Preferences::OpenResult Preferences::Open(const std::filesystem::path& dir) {
         result.message = "The preference store " + path.string() + " was damaged or unreadable (" + error +
                          "); it was moved to " + aside.string() + " and a fresh store was started";
         Log::Error(result.message);
+        Problem() = result.message;
         store = SqlitePreferenceStore::Open(path, error, damaged);
     }
     if (!store) return UseMemoryFallback("The preference store " + path.string() + " cannot be opened (" + error + ")");

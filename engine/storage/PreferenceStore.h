@@ -63,6 +63,8 @@ public:
     static std::filesystem::path DefaultDir();
     static constexpr const char* FileName = "preferences.sqlite3";
 
+    /// The error or warning of the last `Open`, or "" when it went well.
+    static const std::string& LastProblem();
     static PreferenceStore& Store();
     static void Use(std::unique_ptr<PreferenceStore> store);
     /// Back to a fresh in-memory store (tests).
