@@ -68,9 +68,9 @@ EventSystem::Hit EventSystem::Raycast(glm::vec2 point) const {
 }
 
 InputField* EventSystem::FocusedField() const {
-    for (InputField* field : scene_.FindAll<InputField>())
-        if (field->IsFocused()) return field;
-    return nullptr;
+    // Looked up every frame for the edit keys: the field keeps track of itself.
+    InputField* field = InputField::Focused();
+    return field && &field->GetScene() == &scene_ && field->IsActiveAndEnabled() ? field : nullptr;
 }
 
 Selectable* EventSystem::PressedWidget() const { return pressed_.Get(); }

@@ -29,13 +29,16 @@ void InputField::SetCaret(int caret) {
 
 void InputField::Focus() {
     if (focused_) return;
+    if (InputField* other = current_.Get(); other && other != this) other->Unfocus();
     focused_ = true;
+    current_ = Ref<InputField>(this);
     caret_ = static_cast<int>(ToUtf32(text_).size());
 }
 
 void InputField::Unfocus() {
     if (!focused_) return;
     focused_ = false;
+    if (current_.Get() == this) current_ = nullptr;
     composition_.clear();
     onEndEdit.Invoke(text_);
 }

@@ -32,6 +32,8 @@ public:
     void SetText(const std::string& utf8);
 
     bool IsFocused() const { return focused_; }
+    /// The field being edited, if any: one at a time (focusing one ends the other's edit).
+    static InputField* Focused() { return current_.Get(); }
     void Focus();
     /// Ends editing and raises `onEndEdit`.
     void Unfocus();
@@ -63,6 +65,7 @@ private:
     std::string composition_;
     int caret_ = 0;
     bool focused_ = false;
+    static inline Ref<InputField> current_;
 };
 
 }  // namespace engine

@@ -28,16 +28,26 @@ glm::vec4 RectTransform::LocalRect() const {
 }
 
 glm::mat4 RectTransform::CanvasMatrix() const {
-    RectTransform* parent = ParentRect();
-    const glm::vec2 parentSize = ParentSize();
-    const glm::vec2 parentPivot = parent ? parent->pivot : glm::vec2(0.5f);
-    const glm::vec2 parentMin = -parentSize * parentPivot;
-    const glm::vec2 anchor = parentMin + parentSize * (anchorMin + (anchorMax - anchorMin) * pivot);
-    const Transform& t = GetTransform();
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), glm::vec3(anchor, 0.0f) + t.LocalPosition());
-    local *= glm::mat4_cast(t.LocalRotation());
-    local = glm::scale(local, t.LocalScale());
-    return parent ? parent->CanvasMatrix() * local : local;
+    // Walk up once and lay out top-down, so that each level's size is worked out only once
+    // (this runs every frame for widgets that follow others).
+    const RectTransform* chain[64];
+    int depth = 0;
+    for (const RectTransform* r = this; r && depth < 64; r = r->ParentRect()) chain[depth++] = r;
+    glm::vec2 parentSize = Canvas::LogicalSize();
+    glm::vec2 parentPivot(0.5f);
+    glm::mat4 m(1.0f);
+    for (int i = depth - 1; i >= 0; --i) {
+        const RectTransform& r = *chain[i];
+        const glm::vec2 parentMin = -parentSize * parentPivot;
+        const glm::vec2 anchor = parentMin + parentSize * (r.anchorMin + (r.anchorMax - r.anchorMin) * r.pivot);
+        const Transform& t = r.GetTransform();
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), glm::vec3(anchor, 0.0f) + t.LocalPosition());
+        local *= glm::mat4_cast(t.LocalRotation());
+        m *= glm::scale(local, t.LocalScale());
+        parentSize = parentSize * (r.anchorMax - r.anchorMin) + r.sizeDelta;
+        parentPivot = r.pivot;
+    }
+    return m;
 }
 
 glm::vec4 RectTransform::CanvasRect() const {
