@@ -277,6 +277,14 @@ TEST_F(InputFieldTest, APressElsewhereEndsTheEditAndAnotherFieldTakesOver) {
     EXPECT_FALSE(field.IsFocused());
     EXPECT_TRUE(other.IsFocused());
     EXPECT_EQ(ended.size(), 2u);
+
+    // Focused from code, a field also ends the other's edit: one field is edited at a time.
+    field.Focus();
+    EXPECT_FALSE(other.IsFocused());
+    EXPECT_EQ(Events().FocusedField(), &field);
+    Events().TextTyped("y");
+    EXPECT_EQ(field.GetText(), "xy");
+    EXPECT_EQ(other.GetText(), "");
 }
 
 TEST_F(EventSystemTest, ADropdownOpensPicksAnOptionAndClosesOnAPressOutside) {
