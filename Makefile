@@ -27,7 +27,9 @@ test: build-debug
 asan: deps
 	@$(call CONFIGURE,asan)
 	cmake --build build/asan -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=0 tools/with-display ctest --test-dir build/asan --output-on-failure -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp ctest --test-dir build/asan -LE window --output-on-failure -j $(JOBS)
+	# The GL driver is loaded and unloaded at run time, so its own leaks cannot be told apart.
+	ASAN_OPTIONS=detect_leaks=0 tools/with-display ctest --test-dir build/asan -L window --output-on-failure -j $(JOBS)
 
 bench: build-release
 	tools/with-display tools/run-bench build/release
