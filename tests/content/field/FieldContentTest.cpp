@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/CoinTemplates.h"
 #include "content/field/FieldTemplates.h"
 #include "engine/app/Log.h"
 #include "engine/audio/Audio.h"
@@ -30,6 +31,7 @@ using engine::TriggerVolume;
 using tovira::GameData;
 using tovira::ItemGenerateer;
 using tovira::RouteManager;
+using tovira::content::CoinTemplates;
 using tovira::content::FieldContent;
 using tovira::content::FieldTemplates;
 using tovira::testing::TestWorld;
@@ -239,7 +241,7 @@ TEST_F(CoinTokens, TheBigCoinShowsItsCountAtItsScale) {
     coin->SetCount(7, 1.5f);
     EXPECT_EQ(coin->countText->text, "7");
     EXPECT_EQ(token->GetTransform().LocalScale(), glm::vec3(1.5f));
-    world.RunSeconds(1.5);
+    world.RunSeconds(CoinTemplates::BigDelay + CoinTemplates::BigFlight + 0.2f);
     EXPECT_TRUE(Tokens().empty());
     EXPECT_EQ(GameData::Coin(), 45);
 }
