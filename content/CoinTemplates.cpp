@@ -3,6 +3,7 @@
 #include "content/EffectSprites.h"
 #include "content/HudSprites.h"
 #include "content/UiKit.h"
+#include "game/field/CoinItem.h"
 #include "game/presentation/RollAnimation.h"
 #include "game/presentation/TweenAlpha.h"
 #include "game/presentation/TweenMove.h"
@@ -28,6 +29,7 @@ void Coin(engine::SceneObject& root, glm::vec2 size) {
     auto& rect = root.AddComponent<engine::RectTransform>();
     rect.sizeDelta = size;
     UiKit::AddImage(root, HudSprites::Coin());
+    root.AddComponent<CoinItem>();
 }
 
 }  // namespace
@@ -51,6 +53,7 @@ engine::Template CoinTemplates::BigCoin() {
     return engine::Template("BigCoin", [](engine::SceneObject& root) {
         root.AddComponent<engine::RectTransform>().sizeDelta = {260, 260};
         Flight(root, BigFlight, BigDelay, Ease::Type::EaseInBack);
+        auto& coin = root.AddComponent<CoinItem>();
         // A turning sparkle behind the coin, and the count it brings on its face.
         engine::SceneObject& glow = UiKit::Rect(root, "Glow", {0.5f, 0.5f}, {0, 0}, {440, 440});
         UiKit::AddImage(glow, EffectSprites::Spark(), engine::Color(1.0f, 0.95f, 0.6f, 0.85f));
@@ -58,7 +61,7 @@ engine::Template CoinTemplates::BigCoin() {
         engine::SceneObject& face = UiKit::Rect(root, "Face", {0.5f, 0.5f}, {0, 0}, {260, 260});
         UiKit::AddImage(face, HudSprites::Coin());
         engine::SceneObject& label = UiKit::Rect(face, "Count", {0.5f, 0.5f}, {0, -4}, {260, 120});
-        UiKit::AddText(label, "0", 96, engine::colors::White);
+        coin.countText = &UiKit::AddText(label, "0", 96, engine::colors::White);
     });
 }
 

@@ -4,8 +4,8 @@
 
 namespace tovira::content {
 
-/// The coins that fly to the coin counter. Each carries the `TweenMove` the display runs and
-/// removes itself when it has landed.
+/// The coins that fly to the coin counter. Each carries the `TweenMove` the display runs and a
+/// `CoinItem` (the big one's pointing at its count), and removes itself when it has landed.
 class CoinTemplates {
 public:
     /// A small coin from a pick-up on the course: a quick flight.

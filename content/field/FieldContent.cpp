@@ -1,5 +1,6 @@
 #include "content/field/FieldContent.h"
 
+#include "content/CoinTemplates.h"
 #include "content/field/FieldTemplates.h"
 #include "game/play/UiController.h"
 
@@ -25,8 +26,8 @@ bool FieldContent::Install(RouteManager& route, ItemGenerateer& items, UiControl
     route.routeParameters = course ? *course : std::vector<RouteManager::RouteParameter>{};
     items.items = table ? *table : std::vector<ItemGenerateer::ItemData>{};
     if (ui) {
-        ui->enemyCoin = FieldTemplates::EnemyCoin();
-        ui->bigCoin = FieldTemplates::BigCoin();
+        ui->enemyCoin = CoinTemplates::SmallCoin();
+        ui->bigCoin = CoinTemplates::BigCoin();
     }
     return course && table;
 }

@@ -2,22 +2,18 @@
 
 #include <array>
 
+#include "content/DigitSprites.h"
 #include "content/field/CourseModels.h"
 #include "content/field/FieldSprites.h"
 #include "engine/physics/TriggerVolume.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Scene.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
 #include "game/core/NumberUI.h"
 #include "game/core/ScoreManager.h"
-#include "game/field/CoinItem.h"
 #include "game/field/ItemController.h"
 #include "game/field/RockController.h"
 #include "game/presentation/RollAnimation.h"
-#include "game/presentation/TweenMove.h"
 #include "game/presentation/TweenScale.h"
 
 namespace tovira::content {
@@ -72,18 +68,19 @@ void BuildRock(SceneObject& root, int look) {
     const float height =
         look == 1 ? FieldTemplates::RockCounterHeight + 0.35f : FieldTemplates::RockCounterHeight;
     SceneObject& hp = Child(root, "hp", {0, height, 0});
-    hp.GetTransform().SetLocalScale(glm::vec3(0.8f));
+    // The figures are a unit tall; over a rock they stand 0.6 high, set closer than a ship's.
+    hp.GetTransform().SetLocalScale(glm::vec3(0.6f));
     hp.SetActive(false);
     SceneObject& counterObject = Child(hp, "counter");
     auto& counter = counterObject.AddComponent<ScoreManager>();
-    counter.xpitch = 0.26f;
+    counter.xpitch = 0.36f;
     counter.statusColor = {engine::colors::White, engine::Rgb(255, 96, 80)};
     for (int place = 0; place < 2; ++place) {
         SceneObject& digit = Child(counterObject, "digit" + std::to_string(place));
         auto& renderer = digit.AddComponent<engine::SpriteRenderer>();
         renderer.sortingOrder = 10;
         auto& number = digit.AddComponent<NumberUI>();
-        number.spriteList = FieldSprites::Digits();
+        number.spriteList = DigitSprites::Get();
         number.spriteRenderer = &renderer;
         counter.scoreList.emplace_back(number);
     }
@@ -192,45 +189,6 @@ Template FieldTemplates::Item(const std::string& name) {
     if (name == "Item3") return SuperBombPack();
     if (name == "Item4") return Buoy();
     return {};
-}
-
-namespace {
-
-// A coin token of the display: its picture, its flight to the counter and its removal there.
-void BuildToken(SceneObject& root, float size, float seconds, bool withLabel) {
-    auto& rect = root.AddComponent<engine::RectTransform>();
-    rect.sizeDelta = {size, size};
-    auto& image = root.AddComponent<engine::Image>();
-    image.sprite = FieldSprites::Coin();
-    image.raycastTarget = false;
-    auto& move = root.AddComponent<TweenMove>();
-    move.time = seconds;
-    move.easeType = engine::Ease::Type::EaseInQuad;
-    move.isLocal = false;
-    move.completeDestroy = true;
-    auto& coin = root.AddComponent<CoinItem>();
-    if (!withLabel) return;
-    SceneObject& label = Child(root, "count", {0, -size * 0.75f, 0});
-    auto& labelRect = label.AddComponent<engine::RectTransform>();
-    labelRect.sizeDelta = {size * 2.0f, size * 0.5f};
-    auto& text = label.AddComponent<engine::Text>();
-    text.fontSize = static_cast<int>(size * 0.4f);
-    text.color = engine::Rgb(255, 230, 120);
-    text.outline = 4.0f;
-    text.raycastTarget = false;
-    coin.countText = &text;
-}
-
-}  // namespace
-
-Template FieldTemplates::EnemyCoin() {
-    static Template t;
-    return Once(t, "EnemyCoin", [](SceneObject& root) { BuildToken(root, 72.0f, 0.6f, false); });
-}
-
-Template FieldTemplates::BigCoin() {
-    static Template t;
-    return Once(t, "BigCoin", [](SceneObject& root) { BuildToken(root, 200.0f, 1.2f, true); });
 }
 
 Template FieldTemplates::HitEffect() {

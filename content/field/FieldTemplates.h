@@ -7,8 +7,7 @@
 
 namespace tovira::content {
 
-/// The templates of what the course places and what drops from it, and the display's coin
-/// tokens.
+/// The templates of what the course places and what drops from it.
 ///
 /// Course objects (the `RouteManager::PreabNo` slots):
 /// - `ROCK1`–`ROCK3` ("Rock"): a boulder, a spire, a mossy cluster; five hit points over them.
@@ -36,11 +35,6 @@ public:
     static engine::Template Buoy();
     /// The item template named `name` ("Item1"…"Item4"); invalid for any other name.
     static engine::Template Item(const std::string& name);
-
-    /// The small flying coin of a pick-up and the big one of a boss clear (which shows its
-    /// count): display objects that fly to the coin counter and remove themselves on landing.
-    static engine::Template EnemyCoin();
-    static engine::Template BigCoin();
 
     /// A bomb's spark on a rock that holds; a rock's burst when it breaks. Both remove
     /// themselves when they have played.

@@ -1,9 +1,11 @@
 #include "game/presentation/RippleAnimation.h"
 
-#include "engine/render/MeshRenderer.h"
+#include <tuple>
+
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/presentation/TweenCompletion.h"
 
 namespace tovira {
 
@@ -12,16 +14,13 @@ using engine::TweenSettings;
 void RippleAnimation::OnEnable() {
     if (isBusy) return;  // a ripple in progress goes on
     cv = Owner().GetComponent<engine::CanvasGroup>();
-    image = Owner().GetComponent<engine::Image>();
-    text = Owner().GetComponent<engine::Text>();
-    material = nullptr;
-    spriteRenderer = nullptr;
-    if (auto* renderer = Owner().GetComponent<engine::MeshRenderer>()) material = renderer->material;
-    if (!material) spriteRenderer = Owner().GetComponent<engine::SpriteRenderer>();
+    std::tie(image, text, material, spriteRenderer) = ColorTarget::Find(Owner()).Parts();
     if (playOnAwake) Run(time, delay, firstDelay);
 }
 
-bool RippleAnimation::HasTarget() const { return cv || image || text || material || spriteRenderer; }
+ColorTarget RippleAnimation::Target() const { return {image, text, material, spriteRenderer}; }
+
+bool RippleAnimation::HasTarget() const { return cv || Target().Any(); }
 
 void RippleAnimation::Run(float seconds, float tweenDelay, float startDelay) {
     if (!HasTarget()) return;
@@ -31,13 +30,8 @@ void RippleAnimation::Run(float seconds, float tweenDelay, float startDelay) {
 engine::Routine RippleAnimation::RunRoutine(float seconds, float tweenDelay, float startDelay) {
     if (seconds < 0.0f) seconds = time;
     isBusy = true;
-    if (!cv) {
-        // Later targets win, as the colour the ripple keeps is the one last looked at.
-        if (image) color = image->color;
-        if (text) color = text->color;
-        if (material) color = material->color;
-        if (spriteRenderer) color = spriteRenderer->color;
-    }
+    // Later targets win, as the colour the ripple keeps is the one last looked at.
+    if (!cv) color = Target().Current(color);
     SetValue(0.0f);
     if (startDelay > 0.0f) co_await engine::WaitSeconds(startDelay);
 
@@ -58,28 +52,12 @@ void RippleAnimation::SetValue(float step) {
         cv->alpha = alpha;
         return;
     }
-    const engine::Color c{color.r, color.g, color.b, alpha};
-    if (image) {
-        image->color = c;
-        return;
-    }
-    if (text) {
-        text->color = c;
-        return;
-    }
-    if (material) material->color = c;
-    if (spriteRenderer) spriteRenderer->color = c;
-    GetTransform().SetLocalScale(fromScale + (toScale - fromScale) * step);
+    Target().Paint({color.r, color.g, color.b, alpha});
+    // Images and texts only fade.
+    if (!image && !text) GetTransform().SetLocalScale(fromScale + (toScale - fromScale) * step);
 }
 
-void RippleAnimation::OnComplete() { StartRoutine(CompleteRoutine()); }
-
-engine::Routine RippleAnimation::CompleteRoutine() {
-    if (wait > 0.0f) co_await engine::WaitSeconds(wait);
-    if (completeActoveOff) Owner().SetActive(false);
-    if (completeDestroy) engine::Destroy(Owner());
-    isBusy = false;
-}
+void RippleAnimation::OnComplete() { StartRoutine(TweenCompletion::Run(this, &isBusy)); }
 
 void RippleAnimation::OnDestroy() {
     engine::TweenSystem::Of(GetScene()).StopAll(Owner());

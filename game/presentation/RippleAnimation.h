@@ -14,6 +14,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/presentation/ColorTarget.h"
 
 namespace tovira {
 
@@ -58,11 +59,11 @@ protected:
     void OnDestroy() override;
 
 private:
+    ColorTarget Target() const;
     bool HasTarget() const;
     engine::Routine RunRoutine(float seconds, float tweenDelay, float startDelay);
     void SetValue(float step);
     void OnComplete();
-    engine::Routine CompleteRoutine();
 
     bool isBusy = false;
 };

@@ -1,9 +1,11 @@
 #include "game/presentation/TweenAlpha.h"
 
-#include "engine/render/MeshRenderer.h"
+#include <tuple>
+
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/presentation/TweenCompletion.h"
 
 namespace tovira {
 
@@ -12,16 +14,13 @@ using engine::TweenSettings;
 void TweenAlpha::OnEnable() {
     if (isBusy) return;  // a fade in progress goes on
     cv = Owner().GetComponent<engine::CanvasGroup>();
-    image = Owner().GetComponent<engine::Image>();
-    text = Owner().GetComponent<engine::Text>();
-    material = nullptr;
-    spriteRenderer = nullptr;
-    if (auto* renderer = Owner().GetComponent<engine::MeshRenderer>()) material = renderer->material;
-    if (!material) spriteRenderer = Owner().GetComponent<engine::SpriteRenderer>();
+    std::tie(image, text, material, spriteRenderer) = ColorTarget::Find(Owner()).Parts();
     if (playOnAwake) Run(from, to, time, delay, firstDelay);
 }
 
-bool TweenAlpha::HasTarget() const { return cv || image || text || material || spriteRenderer; }
+ColorTarget TweenAlpha::Target() const { return {image, text, material, spriteRenderer}; }
+
+bool TweenAlpha::HasTarget() const { return cv || Target().Any(); }
 
 void TweenAlpha::Run(float fromAlpha, float toAlpha, float seconds, float tweenDelay, float startDelay) {
     if (!HasTarget()) return;
@@ -34,13 +33,8 @@ engine::Routine TweenAlpha::RunRoutine(float fromAlpha, float toAlpha, float sec
     if (toAlpha < 0.0f) toAlpha = to;
     if (seconds < 0.0f) seconds = time;
     isBusy = true;
-    if (!cv) {
-        // Later targets win, as the colour the fade keeps is the one last looked at.
-        if (image) color = image->color;
-        if (text) color = text->color;
-        if (material) color = material->color;
-        if (spriteRenderer) color = spriteRenderer->color;
-    }
+    // Later targets win, as the colour the fade keeps is the one last looked at.
+    if (!cv) color = Target().Current(color);
     SetValue(fromAlpha);
     if (startDelay > 0.0f) co_await engine::WaitSeconds(startDelay);
 
@@ -60,25 +54,10 @@ void TweenAlpha::SetValue(float alpha) {
         cv->alpha = alpha;
         return;
     }
-    const engine::Color c{color.r, color.g, color.b, alpha};
-    if (image) {
-        image->color = c;
-    } else if (text) {
-        text->color = c;
-    } else {
-        if (material) material->color = c;
-        if (spriteRenderer) spriteRenderer->color = c;
-    }
+    Target().Paint({color.r, color.g, color.b, alpha});
 }
 
-void TweenAlpha::OnComplete() { StartRoutine(CompleteRoutine()); }
-
-engine::Routine TweenAlpha::CompleteRoutine() {
-    if (wait > 0.0f) co_await engine::WaitSeconds(wait);
-    if (completeActoveOff) Owner().SetActive(false);
-    if (completeDestroy) engine::Destroy(Owner());
-    isBusy = false;
-}
+void TweenAlpha::OnComplete() { StartRoutine(TweenCompletion::Run(this, &isBusy)); }
 
 void TweenAlpha::OnDestroy() {
     engine::TweenSystem::Of(GetScene()).StopAll(Owner());

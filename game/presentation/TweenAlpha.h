@@ -12,6 +12,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/presentation/ColorTarget.h"
 
 namespace tovira {
 
@@ -54,12 +55,12 @@ protected:
     void OnDestroy() override;
 
 private:
+    ColorTarget Target() const;
     bool HasTarget() const;
     engine::Routine RunRoutine(float fromAlpha, float toAlpha, float seconds, float tweenDelay,
                                float startDelay);
     void SetValue(float alpha);
     void OnComplete();
-    engine::Routine CompleteRoutine();
 
     bool isBusy = false;
 };

@@ -1,9 +1,11 @@
 #include "game/presentation/TweenColor.h"
 
-#include "engine/render/MeshRenderer.h"
+#include <tuple>
+
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/presentation/TweenCompletion.h"
 
 namespace tovira {
 
@@ -12,20 +14,17 @@ using engine::TweenSettings;
 void TweenColor::OnEnable() {
     if (isBusy) return;  // a tween in progress goes on
     if (!useTargetData) {
-        targetImage = Owner().GetComponent<engine::Image>();
-        targetText = Owner().GetComponent<engine::Text>();
-        targetMaterial = nullptr;
-        targetSpriteRenderer = nullptr;
-        if (auto* renderer = Owner().GetComponent<engine::MeshRenderer>())
-            targetMaterial = renderer->material;
-        if (!targetMaterial) targetSpriteRenderer = Owner().GetComponent<engine::SpriteRenderer>();
+        std::tie(targetImage, targetText, targetMaterial, targetSpriteRenderer) =
+            ColorTarget::Find(Owner()).Parts();
     }
     if (playOnAwake) Run(time, delay, firstDelay);
 }
 
-bool TweenColor::HasTarget() const {
-    return targetImage || targetText || targetMaterial || targetSpriteRenderer;
+ColorTarget TweenColor::Target() const {
+    return {targetImage, targetText, targetMaterial, targetSpriteRenderer};
 }
+
+bool TweenColor::HasTarget() const { return Target().Any(); }
 
 void TweenColor::Run(const engine::Color& fromColor, const engine::Color& toColor, float seconds,
                      float tweenDelay, float startDelay) {
@@ -56,26 +55,9 @@ engine::Routine TweenColor::RunRoutine(engine::Color fromColor, engine::Color to
             std::move(settings));
 }
 
-void TweenColor::SetValue(const engine::Color& c) {
-    if (targetImage) {
-        targetImage->color = c;
-    } else if (targetText) {
-        targetText->color = c;
-    } else {
-        if (targetMaterial) targetMaterial->color = c;
-        if (targetSpriteRenderer) targetSpriteRenderer->color = c;
-    }
-}
+void TweenColor::SetValue(const engine::Color& c) { Target().Paint(c); }
 
-void TweenColor::OnComplete() { StartRoutine(CompleteRoutine()); }
-
-engine::Routine TweenColor::CompleteRoutine() {
-    if (wait > 0.0f) co_await engine::WaitSeconds(wait);
-    if (completeActoveOff) Owner().SetActive(false);
-    if (completeDestroy) engine::Destroy(Owner());
-    if (completeDisable) SetEnabled(false);
-    isBusy = false;
-}
+void TweenColor::OnComplete() { StartRoutine(TweenCompletion::Run(this, &isBusy)); }
 
 void TweenColor::OnDestroy() {
     engine::TweenSystem::Of(GetScene()).StopAll(Owner());

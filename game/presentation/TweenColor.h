@@ -11,6 +11,7 @@
 #include "engine/tween/Ease.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/presentation/ColorTarget.h"
 
 namespace tovira {
 
@@ -53,12 +54,12 @@ protected:
     void OnDestroy() override;
 
 private:
+    ColorTarget Target() const;
     bool HasTarget() const;
     engine::Routine RunRoutine(engine::Color fromColor, engine::Color toColor, float seconds,
                                float tweenDelay, float startDelay);
     void SetValue(const engine::Color& c);
     void OnComplete();
-    engine::Routine CompleteRoutine();
 
     bool isBusy = false;
 };

@@ -3,6 +3,7 @@
 #include "engine/random/Random.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/presentation/TweenCompletion.h"
 
 namespace tovira {
 
@@ -36,18 +37,11 @@ void TweenMove::Run(const glm::vec3& start, const glm::vec3& end, float seconds,
 }
 
 void TweenMove::OnComplete() {
-    StartRoutine(CompleteRoutine());
+    StartRoutine(TweenCompletion::Run(this, &isBusy));
     // With no wait the routine has already deactivated or destroyed the object by now.
     // Copies: a callback may set the next callback.
     if (auto action = completeAction) action();
     if (auto action = completeActionInt) action(returnValue);
-}
-
-engine::Routine TweenMove::CompleteRoutine() {
-    if (wait > 0.0f) co_await engine::WaitSeconds(wait);
-    if (completeActoveOff) Owner().SetActive(false);
-    if (completeDestroy) engine::Destroy(Owner());
-    isBusy = false;
 }
 
 void TweenMove::OnDestroy() {

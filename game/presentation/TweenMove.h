@@ -65,7 +65,6 @@ protected:
 
 private:
     void OnComplete();
-    engine::Routine CompleteRoutine();
 
     bool isBusy = false;
 };

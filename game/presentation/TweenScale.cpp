@@ -3,6 +3,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/presentation/TweenCompletion.h"
 
 namespace tovira {
 
@@ -42,14 +43,7 @@ engine::Routine TweenScale::TweenRoutine(float tweenDelay) {
         .ScaleTo(Owner(), glm::vec3(scaleX, scaleY, scaleZ), std::move(settings));
 }
 
-void TweenScale::OnComplete() { StartRoutine(CompleteRoutine()); }
-
-engine::Routine TweenScale::CompleteRoutine() {
-    if (wait > 0.0f) co_await engine::WaitSeconds(wait);
-    if (completeActoveOff) Owner().SetActive(false);
-    if (completeDestroy) engine::Destroy(Owner());
-    isBusy = false;
-}
+void TweenScale::OnComplete() { StartRoutine(TweenCompletion::Run(this, &isBusy)); }
 
 void TweenScale::OnDestroy() {
     engine::TweenSystem::Of(GetScene()).StopAll(Owner());

@@ -49,7 +49,6 @@ protected:
 private:
     engine::Routine TweenRoutine(float tweenDelay);
     void OnComplete();
-    engine::Routine CompleteRoutine();
 
     std::function<void()> action;
 };

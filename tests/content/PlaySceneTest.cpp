@@ -28,6 +28,7 @@
 #include "game/play/ShipController.h"
 #include "game/presentation/TweenMove.h"
 #include "game/presentation/UvAanimation.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestWorld.h"
 
 using engine::SceneObject;
@@ -44,17 +45,8 @@ namespace {
 // A play built into a fresh headless world, with every warning and error of the log kept.
 class PlaySceneTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        GameData::Reset();
-        logId =
-            engine::Log::Subscribe([this](std::string_view message, std::string_view, engine::LogType type) {
-                if (type != engine::LogType::Log) problems.emplace_back(message);
-            });
-    }
-    void TearDown() override {
-        engine::Log::Unsubscribe(logId);
-        GameData::Reset();
-    }
+    void SetUp() override { GameData::Reset(); }
+    void TearDown() override { GameData::Reset(); }
     void Build() { play = PlayScene::Build(world.Scene()); }
     // Open water: no course, so nothing ahead stops a bomb (drops are drawn afresh every run).
     void ClearCourse() { play.field->GetTransform().Find("Course")->Owner().SetActive(false); }
@@ -75,8 +67,9 @@ protected:
 
     tovira::testing::TestWorld world;
     PlayScene::Handles play;
-    std::vector<std::string> problems;
-    int logId = 0;
+    tovira::testing::LogCapture log{{engine::LogType::Error, engine::LogType::Assert,
+                                     engine::LogType::Warning, engine::LogType::Exception},
+                                    tovira::testing::LogCapture::Console::AsIs};
 };
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -92,7 +85,7 @@ TEST_F(PlaySceneTest, BuildsAndSailsWithoutAWarningOrError) {
     ASSERT_TRUE(play.screen && play.field && play.player && play.ui && play.world && play.sound);
     world.RunSeconds(6.0);
     EXPECT_EQ(play.player->GetStatus(), PlayerController::Status::Running);
-    EXPECT_TRUE(problems.empty()) << Joined(problems);
+    EXPECT_TRUE(log.messages.empty()) << Joined(log.messages);
 }
 
 TEST_F(PlaySceneTest, TheScreenRootCarriesTheSixteenSoundsInNumberOrder) {

@@ -14,10 +14,12 @@
 #include "game/core/GameData.h"
 #include "game/play/UiController.h"
 #include "game/presentation/SoundManager.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestWorld.h"
 
 using engine::SceneObject;
 using tovira::GameData;
+using tovira::testing::LogCapture;
 using tovira::testing::TestWorld;
 
 namespace {
@@ -34,9 +36,6 @@ class ShippedCourse : public ::testing::Test {
 protected:
     void SetUp() override {
         GameData::Reset();
-        logId = engine::Log::Subscribe([this](std::string_view m, std::string_view, engine::LogType t) {
-            if (t == engine::LogType::Error || t == engine::LogType::Warning) problems.emplace_back(m);
-        });
         world.Scene().AddSystem<engine::PhysicsWorld>();
         world.Scene().CreateObject("sound").AddComponent<tovira::SoundManager>();
         auto& ui = world.Scene().CreateObject("display").AddComponent<tovira::UiController>();
@@ -52,10 +51,7 @@ protected:
         route->player = ship;
         ASSERT_TRUE(tovira::content::FieldContent::Install(*route, items, &ui));
     }
-    void TearDown() override {
-        engine::Log::Unsubscribe(logId);
-        GameData::Reset();
-    }
+    void TearDown() override { GameData::Reset(); }
 
     // Sails to `distance` at cruising speed, noting every object when it first appears.
     void SailTo(float distance) {
@@ -97,8 +93,7 @@ protected:
     SceneObject* ship = nullptr;
     SceneObject* boundary = nullptr;
     tovira::RouteManager* route = nullptr;
-    std::vector<std::string> problems;
-    int logId = 0;
+    LogCapture log{{engine::LogType::Error, engine::LogType::Warning}, LogCapture::Console::AsIs};
     std::set<std::string> seen;
     std::vector<Placed> placed;
     std::size_t mostAlive = 0;
@@ -106,7 +101,7 @@ protected:
 
 TEST_F(ShippedCourse, StartsEasyAndAsksForLaneChangesLater) {
     SailTo(1540.0f);  // the course is laid out 40 ahead: 1,500 units of it are known
-    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_TRUE(log.messages.empty()) << log.messages.front();
     EXPECT_LT(mostAlive, 160u) << "the clearing boundary removes what the ship has passed";
 
     // The first minute at cruising speed: 120 units.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/CoinTemplates.h"
 #include "content/field/FieldTemplates.h"
 #include "engine/app/Log.h"
 #include "engine/audio/Audio.h"
@@ -22,6 +23,7 @@
 #include "game/field/RockController.h"
 #include "game/play/UiController.h"
 #include "game/presentation/SoundManager.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestWorld.h"
 
 using engine::Ref;
@@ -30,36 +32,23 @@ using engine::TriggerVolume;
 using tovira::GameData;
 using tovira::ItemGenerateer;
 using tovira::RouteManager;
+using tovira::content::CoinTemplates;
 using tovira::content::FieldContent;
 using tovira::content::FieldTemplates;
+using tovira::testing::LogCapture;
 using tovira::testing::TestWorld;
 using PreabNo = RouteManager::PreabNo;
 
 namespace {
 
-struct LogCatcher {
-    std::vector<std::string> problems;
-    int id;
-    LogCatcher() {
-        engine::Log::SetConsoleEnabled(false);
-        id = engine::Log::Subscribe([this](std::string_view m, std::string_view, engine::LogType t) {
-            if (t == engine::LogType::Error || t == engine::LogType::Warning) problems.emplace_back(m);
-        });
-    }
-    ~LogCatcher() {
-        engine::Log::Unsubscribe(id);
-        engine::Log::SetConsoleEnabled(true);
-    }
-};
-
 TEST(FieldTables, TheShippedTablesPassTheirChecksAndNameOnlyFilledSlots) {
-    LogCatcher log;
+    LogCapture log({engine::LogType::Error, engine::LogType::Warning});
     const auto& course = FieldContent::CourseTable();
     const auto& items = FieldContent::ItemTable();
-    ASSERT_TRUE(course) << (log.problems.empty() ? "" : log.problems[0]);
-    ASSERT_TRUE(items) << (log.problems.empty() ? "" : log.problems[0]);
+    ASSERT_TRUE(course) << (log.messages.empty() ? "" : log.messages[0]);
+    ASSERT_TRUE(items) << (log.messages.empty() ? "" : log.messages[0]);
     EXPECT_FALSE(RouteManager::Validate(*course));
-    EXPECT_TRUE(log.problems.empty());
+    EXPECT_TRUE(log.messages.empty());
 
     std::set<std::string> used;
     for (const auto& track : *course)
@@ -239,7 +228,7 @@ TEST_F(CoinTokens, TheBigCoinShowsItsCountAtItsScale) {
     coin->SetCount(7, 1.5f);
     EXPECT_EQ(coin->countText->text, "7");
     EXPECT_EQ(token->GetTransform().LocalScale(), glm::vec3(1.5f));
-    world.RunSeconds(1.5);
+    world.RunSeconds(CoinTemplates::BigDelay + CoinTemplates::BigFlight + 0.2f);
     EXPECT_TRUE(Tokens().empty());
     EXPECT_EQ(GameData::Coin(), 45);
 }

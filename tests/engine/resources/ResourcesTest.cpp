@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/LogCapture.h"
+
+using tovira::testing::LogCapture;
+
 namespace {
 struct Row {
     std::string key;
@@ -16,20 +20,6 @@ struct Table {
 };
 void from_json(const nlohmann::json& j, Table& t) { j.at("rows").get_to(t.rows); }
 
-struct ErrorCatcher {
-    std::vector<std::string> errors;
-    int id;
-    ErrorCatcher() {
-        engine::Log::SetConsoleEnabled(false);
-        id = engine::Log::Subscribe([this](std::string_view m, std::string_view, engine::LogType t) {
-            if (t == engine::LogType::Error) errors.emplace_back(m);
-        });
-    }
-    ~ErrorCatcher() {
-        engine::Log::Unsubscribe(id);
-        engine::Log::SetConsoleEnabled(true);
-    }
-};
 }  // namespace
 
 TEST(Resources, BadDataGivesOneErrorNamingTheFileAndTheField) {
@@ -45,10 +35,10 @@ TEST(Resources, BadDataGivesOneErrorNamingTheFileAndTheField) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        ErrorCatcher catcher;
+        LogCapture catcher;
         EXPECT_FALSE(engine::Resources::ParseJson<Table>(c.text, "course.json"));
-        ASSERT_EQ(catcher.errors.size(), 1u);
-        EXPECT_EQ(catcher.errors[0].rfind(c.expected, 0), 0u) << catcher.errors[0];
+        ASSERT_EQ(catcher.messages.size(), 1u);
+        EXPECT_EQ(catcher.messages[0].rfind(c.expected, 0), 0u) << catcher.messages[0];
     }
     auto good = engine::Resources::ParseJson<Table>(R"({"rows": [{"key": "a", "weight": 3}]})", "course.json");
     ASSERT_TRUE(good);
@@ -56,9 +46,9 @@ TEST(Resources, BadDataGivesOneErrorNamingTheFileAndTheField) {
 }
 
 TEST(Resources, NamesCannotClimbOutOfTheDataFolder) {
-    ErrorCatcher catcher;
+    LogCapture catcher;
     EXPECT_FALSE(engine::Resources::LoadText("../etc/passwd"));
     EXPECT_FALSE(engine::Resources::LoadText("/etc/passwd"));
     EXPECT_FALSE(engine::Resources::LoadText("NoSuchTable"));
-    EXPECT_EQ(catcher.errors.size(), 3u);
+    EXPECT_EQ(catcher.messages.size(), 3u);
 }

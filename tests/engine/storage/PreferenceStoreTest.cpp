@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/app/Log.h"
+#include "tests/support/LogCapture.h"
 
 namespace fs = std::filesystem;
 using engine::Preferences;
@@ -21,22 +21,15 @@ protected:
         dir = fs::temp_directory_path() / ("tovira-prefs-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
-        logId = engine::Log::Subscribe([this](std::string_view m, std::string_view, engine::LogType t) {
-            if (t == engine::LogType::Error) errors.emplace_back(m);
-        });
-        engine::Log::SetConsoleEnabled(false);
     }
     void TearDown() override {
-        engine::Log::Unsubscribe(logId);
-        engine::Log::SetConsoleEnabled(true);
         Preferences::UseMemory();
         std::error_code ec;
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(dir);
     }
     fs::path dir;
-    int logId = 0;
-    std::vector<std::string> errors;
+    tovira::testing::LogCapture log;
 };
 
 }  // namespace
@@ -54,7 +47,7 @@ TEST_F(StoreFixture, ValuesSurviveAReopen) {
     EXPECT_EQ(again.GetInt("Coin"), 120);
     EXPECT_EQ(again.GetString("UserName"), "あおい");
     EXPECT_FALSE(again.HasKey("Gone"));
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(log.messages.empty());
 }
 
 TEST_F(StoreFixture, IntegerAndStringShareOneKeySpace) {
@@ -80,9 +73,9 @@ TEST_F(StoreFixture, DamagedFileIsMovedAsideNeverOverwrittenAndTheGameStartsFres
     ASSERT_TRUE(result.movedAside);
     EXPECT_TRUE(fs::exists(*result.movedAside));
     EXPECT_EQ(fs::file_size(*result.movedAside), 4096u) << "the damaged file is kept as it was";
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find(file.string()), std::string::npos);
-    EXPECT_NE(errors[0].find(result.movedAside->string()), std::string::npos);
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_NE(log.messages[0].find(file.string()), std::string::npos);
+    EXPECT_NE(log.messages[0].find(result.movedAside->string()), std::string::npos);
     Preferences::Store().SetInt("Coin", 3);
     EXPECT_EQ(Preferences::Store().GetInt("Coin"), 3);
 }
@@ -93,9 +86,9 @@ TEST_F(StoreFixture, UnwritableFolderFallsBackToMemoryWithOneClearError) {
     const auto result = Preferences::Open(unwritable);
     EXPECT_FALSE(result.persistent);
     EXPECT_FALSE(Preferences::Store().IsPersistent());
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find(unwritable.string()), std::string::npos);
-    EXPECT_NE(errors[0].find("will not be saved"), std::string::npos);
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_NE(log.messages[0].find(unwritable.string()), std::string::npos);
+    EXPECT_NE(log.messages[0].find("will not be saved"), std::string::npos);
     Preferences::Store().SetInt("Coin", 9);
     EXPECT_EQ(Preferences::Store().GetInt("Coin"), 9) << "the run goes on with an in-memory store";
 }
@@ -106,6 +99,6 @@ TEST_F(StoreFixture, FolderThatIsAFileFallsBackToMemory) {
     std::ofstream(dir / "blocked") << "x";
     const auto result = Preferences::Open(dir / "blocked");
     EXPECT_FALSE(result.persistent);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find((dir / "blocked").string()), std::string::npos);
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_NE(log.messages[0].find((dir / "blocked").string()), std::string::npos);
 }

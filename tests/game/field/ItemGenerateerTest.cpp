@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Log.h"
 #include "game/core/GameData.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestWorld.h"
 
 using engine::SceneObject;
 using tovira::GameData;
 using tovira::ItemGenerateer;
+using tovira::testing::LogCapture;
 using tovira::testing::TestWorld;
 using ItemData = ItemGenerateer::ItemData;
 
@@ -189,21 +190,6 @@ TEST_F(Drop, NoQualifyingRowPlacesNothing) {
 
 // --- tables ----------------------------------------------------------------------------------
 
-struct ErrorCatcher {
-    std::vector<std::string> errors;
-    int id;
-    ErrorCatcher() {
-        engine::Log::SetConsoleEnabled(false);
-        id = engine::Log::Subscribe([this](std::string_view m, std::string_view, engine::LogType t) {
-            if (t == engine::LogType::Error) errors.emplace_back(m);
-        });
-    }
-    ~ErrorCatcher() {
-        engine::Log::Unsubscribe(id);
-        engine::Log::SetConsoleEnabled(true);
-    }
-};
-
 engine::Template Lookup(const std::string& name) {
     if (name == "Item1" || name == "Item2") return ItemTemplate(name);
     return {};
@@ -241,10 +227,10 @@ TEST(ItemTable, RefusesABadTableWithOneErrorNamingTheFileAndTheRow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        ErrorCatcher catcher;
+        LogCapture catcher;
         EXPECT_FALSE(ItemGenerateer::ParseTable(c.text, "items.json", Lookup));
-        ASSERT_EQ(catcher.errors.size(), 1u);
-        EXPECT_EQ(catcher.errors[0].rfind(c.expected, 0), 0u) << catcher.errors[0];
+        ASSERT_EQ(catcher.messages.size(), 1u);
+        EXPECT_EQ(catcher.messages[0].rfind(c.expected, 0), 0u) << catcher.messages[0];
     }
 }
 

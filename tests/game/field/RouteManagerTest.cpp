@@ -8,34 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Log.h"
 #include "game/core/GameData.h"
 #include "game/field/RockController.h"
 #include "game/presentation/SoundManager.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestWorld.h"
 
 using engine::SceneObject;
 using tovira::GameData;
 using tovira::RouteManager;
+using tovira::testing::LogCapture;
 using tovira::testing::TestWorld;
 using PreabNo = RouteManager::PreabNo;
 
 namespace {
-
-struct ErrorCatcher {
-    std::vector<std::string> errors;
-    int id;
-    ErrorCatcher() {
-        engine::Log::SetConsoleEnabled(false);
-        id = engine::Log::Subscribe([this](std::string_view m, std::string_view, engine::LogType t) {
-            if (t == engine::LogType::Error) errors.emplace_back(m);
-        });
-    }
-    ~ErrorCatcher() {
-        engine::Log::Unsubscribe(id);
-        engine::Log::SetConsoleEnabled(true);
-    }
-};
 
 RouteManager::RoutePiece Piece(PreabNo no, float left, float right) { return {no, left, right}; }
 RouteManager::LotteryGroup Group(std::vector<RouteManager::RoutePiece> pieces) {
@@ -284,18 +270,18 @@ TEST_F(Course, ATrackWithNothingEligibleStopsUntilACandidateIsAndSaysSoOnce) {
     late.triggerDistance = 3;
     route->routeParameters = {Track({late}, 10.0f),
                               Track({Candidate(1, 5, {Group({Piece(PreabNo::ROCK1, 0, 0)})})})};
-    ErrorCatcher catcher;
+    LogCapture catcher;
     At(0.0f);
     At(1.0f);
     At(2.0f);
-    ASSERT_EQ(catcher.errors.size(), 1u);
-    EXPECT_NE(catcher.errors[0].find("track 0"), std::string::npos) << catcher.errors[0];
+    ASSERT_EQ(catcher.messages.size(), 1u);
+    EXPECT_NE(catcher.messages[0].find("track 0"), std::string::npos) << catcher.messages[0];
     EXPECT_FLOAT_EQ(route->routeParameters[0].nextCreatePos, 10.0f) << "the stalled track keeps its position";
     EXPECT_FLOAT_EQ(route->routeParameters[1].nextCreatePos, 45.0f) << "the other track goes on";
 
     At(3.0f);
     EXPECT_FLOAT_EQ(route->routeParameters[0].nextCreatePos, 45.0f);
-    EXPECT_EQ(catcher.errors.size(), 1u);
+    EXPECT_EQ(catcher.messages.size(), 1u);
 }
 
 TEST(CourseSeed, EveryPlayWithTheSameSeedLaysOutTheSameCourse) {
@@ -434,10 +420,10 @@ TEST(CourseTable, RefusesABadTableWithOneErrorNamingTheFileTrackAndCandidate) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tracks);
-        ErrorCatcher catcher;
+        LogCapture catcher;
         EXPECT_FALSE(RouteManager::ParseTable(c.tracks, "course.json"));
-        ASSERT_EQ(catcher.errors.size(), 1u);
-        EXPECT_EQ(catcher.errors[0].rfind(c.expected, 0), 0u) << catcher.errors[0];
+        ASSERT_EQ(catcher.messages.size(), 1u);
+        EXPECT_EQ(catcher.messages[0].rfind(c.expected, 0), 0u) << catcher.messages[0];
     }
 }
 
@@ -445,9 +431,9 @@ TEST(CourseTable, ACandidateThatIsNeverDrawnNeedsNoGroup) {
     const std::string text = R"({"tracks": [{"routeObject": [
         {"name": "off", "rate": 0, "pitchShort": 0, "lotteryGroups": []},
         {"name": "filler", "rate": 1, "pitchShort": 5, "lotteryGroups": [{"routePieces": []}]}]}]})";
-    ErrorCatcher catcher;
+    LogCapture catcher;
     EXPECT_TRUE(RouteManager::ParseTable(text, "course.json"));
-    EXPECT_TRUE(catcher.errors.empty());
+    EXPECT_TRUE(catcher.messages.empty());
 }
 
 }  // namespace

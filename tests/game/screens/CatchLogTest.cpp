@@ -11,12 +11,14 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
 #include "tests/support/FixedFontMetrics.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestWorld.h"
 
 using engine::Log;
 using engine::Text;
 using tovira::CatchLog;
 using tovira::testing::FixedFontMetrics;
+using tovira::testing::LogCapture;
 using tovira::testing::TestWorld;
 
 namespace {
@@ -60,14 +62,10 @@ TEST_F(CatchLogTest, WakingPreparesTheWidget) {
 }
 
 TEST_F(CatchLogTest, WithoutATextWidgetItSwitchesItselfOff) {
-    std::vector<std::string> errors;
-    const int id = Log::Subscribe([&errors](std::string_view m, std::string_view, engine::LogType t) {
-        if (t == engine::LogType::Error) errors.emplace_back(m);
-    });
+    const LogCapture log({engine::LogType::Error}, LogCapture::Console::AsIs);
     auto& lone = world.Scene().CreateObject("lone").AddComponent<CatchLog>();
-    Log::Unsubscribe(id);
     EXPECT_FALSE(lone.Enabled());
-    EXPECT_EQ(errors, (std::vector<std::string>{"No text component found."}));
+    EXPECT_EQ(log.messages, (std::vector<std::string>{"No text component found."}));
     Log::Info("goes nowhere");
     world.Step();
 }

@@ -11,6 +11,7 @@
 #include "engine/app/Log.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/Synth.h"
+#include "tests/support/LogCapture.h"
 
 using engine::Audio;
 using engine::AudioBackend;
@@ -53,16 +54,12 @@ bool WaitFor(Done done, std::chrono::milliseconds limit = std::chrono::seconds(3
 TEST(SdlAudioBackend, WithoutADeviceItWarnsAndTheNullBackendStays) {
     Audio::UseNullBackend();
     AudioDriver driver("no-such-driver");
-    std::vector<std::string> warnings;
-    const int id =
-        engine::Log::Subscribe([&](std::string_view message, std::string_view, engine::LogType type) {
-            if (type == engine::LogType::Warning) warnings.emplace_back(message);
-        });
+    const tovira::testing::LogCapture log({engine::LogType::Warning},
+                                          tovira::testing::LogCapture::Console::AsIs);
     EXPECT_FALSE(SdlAudioBackend::Install());
-    engine::Log::Unsubscribe(id);
     EXPECT_STREQ(Audio::Backend().Name(), "null");
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("runs silent"), std::string::npos) << warnings[0];
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_NE(log.messages[0].find("runs silent"), std::string::npos) << log.messages[0];
 }
 
 TEST(SdlAudioBackend, PlaysEndsLoopsPausesAndStopsOnTheDummyDevice) {
