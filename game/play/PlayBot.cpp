@@ -44,6 +44,13 @@ std::array<float, 3> PlayBot::JudgeLanes() const {
         objectLane = LaneOf(p.x);
         return dz > -0.3f && dz < sight;
     };
+    // A bomb-swallowing barrel shields whatever lies behind it in its lane.
+    std::array<float, 3> shieldAt{sight, sight, sight};
+    for (engine::SceneObject* o : scene.FindAllWithTag("Item4")) {
+        float dz;
+        int l;
+        if (ahead(*o, dz, l)) shieldAt[static_cast<std::size_t>(l + 1)] = std::min(shieldAt[static_cast<std::size_t>(l + 1)], dz);
+    }
     struct Obstacle {
         const char* tag;
         int hitPoints;
@@ -55,12 +62,15 @@ std::array<float, 3> PlayBot::JudgeLanes() const {
             float dz;
             int l;
             if (!ahead(*o, dz, l)) continue;
-            const float timeToReach = std::max(dz, 0.0f) / speed;
+            // Another lane is judged as if the ship were already there (a change takes 0.3 s).
+            const float moveTime = l == lane ? 0.0f : 0.3f * static_cast<float>(std::abs(l - lane));
+            const float timeToReach = std::max(dz, 0.0f) / speed - moveTime;
             const int hp = HitPointsOf(*o, kind.hitPoints);
             // Bombs only fly down the ship's own lane; super bombs come four times as often.
             const float shotGap = superBombs ? GameConst::PlayerSuperBombInterval : interval;
-            const float timeToBreak = hp * shotGap + dz / bombSpeed;
-            const bool breaksInTime = l == lane && kind.hitPoints < 99 && timeToBreak < timeToReach * 0.8f;
+            const float timeToBreak = static_cast<float>(hp) * shotGap + dz / bombSpeed;
+            const bool shielded = shieldAt[static_cast<std::size_t>(l + 1)] < dz;
+            const bool breaksInTime = kind.hitPoints < 99 && !shielded && timeToBreak < timeToReach * 0.8f;
             const float danger = breaksInTime ? 0.5f : 12.0f;
             value[static_cast<std::size_t>(l + 1)] -= danger / (1.0f + std::max(dz, 0.0f) * 0.4f);
         }
@@ -91,7 +101,9 @@ void PlayBot::OnUpdate() {
 
     const auto value = JudgeLanes();
     const int lane = player->playerXpos;
-    const int best = static_cast<int>(std::max_element(value.begin(), value.end()) - value.begin()) - 1;
+    int best = static_cast<int>(std::max_element(value.begin(), value.end()) - value.begin()) - 1;
+    // The far lane is reached through the middle one: not when the middle is blocked.
+    if (std::abs(best - lane) == 2 && value[1] < value[static_cast<std::size_t>(lane + 1)]) best = lane;
     if (best < lane) {
         player->OnFlickLeft();
         ++flicks;
