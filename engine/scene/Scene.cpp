@@ -83,9 +83,14 @@ void Scene::Refresh(Component& c) {
 }
 
 void Scene::RefreshSubtree(SceneObject& object) {
-    if (buildDepth_ > 0 || !object.IsAlive()) return;
-    // Index loops: a hook may add components or children while we walk.
-    for (std::size_t i = 0; i < object.components_.size(); ++i) Refresh(*object.components_[i]);
+    if (!object.IsAlive()) return;
+    // Index loops: a hook may add components or children while we walk. While a template is
+    // being built, its own new components wait for the whole copy; the others answer at once.
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        if (buildDepth_ > 0 && !c.created_) continue;
+        Refresh(c);
+    }
     const auto children = object.GetTransform().Children();
     for (Transform* child : children) RefreshSubtree(child->Owner());
 }

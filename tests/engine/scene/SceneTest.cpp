@@ -135,6 +135,20 @@ TEST(Scene, TemplateCopyRunsHooksOnlyWhenTheTreeIsComplete) {
     EXPECT_NE(&second, &copy) << "every copy is built fresh";
 }
 
+TEST(Scene, AnObjectHiddenWhileATemplateIsBuiltIsDisabledAtOnce) {
+    std::vector<std::string> log;
+    TestWorld world;
+    auto& existing = world.Scene().CreateObject("existing");
+    existing.AddComponent<Journal>(&log, "old");
+    engine::Template hider("Hider", [&](SceneObject& root) {
+        root.AddComponent<Journal>(&log, "new");
+        existing.SetActive(false);
+    });
+    log.clear();
+    world.Scene().CreateCopy(hider);
+    EXPECT_EQ(log, (std::vector<std::string>{"old.disable", "new.create", "new.enable"}));
+}
+
 TEST(Scene, SearchesSkipInactiveAndDeadObjects) {
     TestWorld world;
     auto& a = world.Scene().CreateObject("a");
