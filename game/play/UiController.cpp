@@ -12,6 +12,7 @@
 #include "game/core/GameConst.h"
 #include "game/core/GameData.h"
 #include "game/core/SaveData.h"
+#include "game/field/CoinItem.h"
 #include "game/online/EventManager.h"
 #include "game/online/RankingManager.h"
 #include "game/presentation/TweenMove.h"
@@ -125,10 +126,7 @@ void UiController::AddCoin(glm::vec2 uiPos, int count, bool type, float scale) {
     }
     engine::SceneObject& coin = GetScene().CreateCopy(coinTemplate, &GetTransform());
     // The token's label shows the coins it brings, and the big coin grows with the boss.
-    if (auto* label = coin.GetComponentInChildren<engine::Text>(true)) {
-        label->text = std::to_string(count);
-        coin.GetTransform().SetLocalScale(glm::vec3(scale));
-    }
+    if (auto* token = coin.GetComponent<CoinItem>()) token->SetCount(count, scale);
     auto* move = coin.GetComponent<TweenMove>();
     if (!move) {
         engine::Log::Warning("UiController: the coin template \"" + coinTemplate.Name() +

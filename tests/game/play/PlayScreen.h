@@ -22,6 +22,7 @@
 #include "game/core/NumberUI.h"
 #include "game/core/ScoreManager.h"
 #include "game/field/BombController.h"
+#include "game/field/CoinItem.h"
 #include "game/field/ColliderController.h"
 #include "game/field/WorldManager.h"
 #include "game/online/RankingManager.h"
@@ -194,7 +195,7 @@ private:
             move.completeDestroy = true;
             engine::SceneObject& label = o.GetScene().CreateObject("Label", &o.GetTransform());
             label.AddComponent<engine::RectTransform>();
-            label.AddComponent<engine::Text>();
+            o.AddComponent<CoinItem>().countText = &label.AddComponent<engine::Text>();
         });
     }
 
