@@ -231,6 +231,36 @@ INSTANTIATE_TEST_SUITE_P(Field, EnemyGap,
                          ::testing::Values(GapCase{6.0f, false}, GapCase{7.0f, false},
                                            GapCase{7.6f, true}, GapCase{12.0f, true}));
 
+struct LookCase {
+    const char* tag;
+    float gap;
+    bool rockAttack;
+    bool moveOk;
+    bool fires;
+};
+class EnemyLook : public Enemy, public ::testing::WithParamInterface<LookCase> {};
+
+// A ship that cannot gather speed keeps its gap exactly, so the limits themselves show.
+TEST_P(EnemyLook, DecidesOnWhatLiesAhead) {
+    GameData::EnemyMaxSpeed = 0.0f;
+    GameData::EnemyRockAttack = GetParam().rockAttack;
+    screen.StartSailing();
+    EnemyController& ec = Ship(Type::SMALL, Ahead(100), 1);
+    ec.cannonList[0].nextFireWaitCounter = 0;
+    screen.Place(GetParam().tag, ec.GetTransform().Position() - glm::vec3(0, 0, GetParam().gap));
+    screen.world.RunSeconds(1.1);
+    EXPECT_EQ(ec.MoveOk(), GetParam().moveOk);
+    EXPECT_EQ(ec.wake->ActiveSelf(), GetParam().moveOk);
+    EXPECT_EQ(bombs.size(), GetParam().fires ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Field, EnemyLook,
+    ::testing::Values(LookCase{"Enemy1", 7.0f, true, false, false}, LookCase{"Enemy3", 7.05f, true, true, false},
+                      LookCase{"Enemy4", 30.0f, true, true, false}, LookCase{"Rock", 5.0f, false, false, true},
+                      LookCase{"Rock", 5.05f, false, true, true}, LookCase{"Rock", 2.0f, true, true, true},
+                      LookCase{"Untagged", 2.0f, false, true, true}));
+
 TEST_F(Enemy, ShipsBeyondTheBossStopDuringItsBattle) {
     screen.StartSailing();
     EnemyController& beyond = Ship(Type::SMALL, Ahead(40));
