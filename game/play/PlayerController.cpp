@@ -408,17 +408,80 @@ void PlayerController::ContinueRestore() {
     invincibleTime = -GameData::InvincibleTime;
 }
 
-// ---- boss battle and pause: only what other components read today
+// ---- the boss battle
 
 void PlayerController::BossBattleStart(float bossPosZ) {
     bossMode = BossMode::Battle;
     bossPos = bossPosZ;
+    // A wrecked ship hears of the boss only through the boss music of its continue.
+    if (status == Status::Continue || status == Status::Wait) return;
+
+    if (SoundManager* s = SoundOf(sm)) {
+        s->StopBgm();
+        s->PlayBgm(Sound::Boss);
+        s->PlaySe(Sound::Warning, 1.0f);
+    }
+    if (UiController* ui = uiController.Get()) {
+        ui->WarningOn();
+        ui->BossOn(true);
+    }
+    WorldManager* world = WorldManager::Instance();
+    EventManager::Send(Trigger::start_boss, "stage_id", world ? world->StageId() : 0);
 }
 
 void PlayerController::SetBossClear(glm::vec3 bossPos) {
-    (void)bossPos;
     bossMode = BossMode::Clear;
+    UiController* ui = uiController.Get();
+    if (ui) ui->BossOn(false);
+    WorldManager* world = WorldManager::Instance();
+    EventManager::Send(Trigger::clear_boss, "stage_id", world ? world->StageId() : 0);
+    AllBomnDestroy();
+    if (ui) ui->AddBoss();
+    if (world) world->Pause();
+    StartRoutine(BossClearAction(bossPos));
 }
+
+engine::Routine PlayerController::BossClearAction(glm::vec3 bossPos) {
+    if (auto* foam = foamEffect.Get()) {
+        engine::Transform& t = foam->GetTransform();
+        const glm::vec3 p = t.Position();
+        t.SetPosition({bossPos.x, p.y, bossPos.z});
+        foam->SetActive(true);
+    }
+    co_await engine::WaitSeconds(4.0);
+
+    if (SoundManager* s = SoundOf(sm)) s->PlaySe(Sound::BossClear, 1.0f);
+    WorldManager* world = WorldManager::Instance();
+    const int stageId = world ? world->StageId() : 1;
+    // Stage 1 has boss 0; the five bosses come round again every five stages.
+    const std::size_t bossId = static_cast<std::size_t>(
+        ((stageId - 1) % GameConst::BossCount + GameConst::BossCount) % GameConst::BossCount);
+    const float scale = GameConst::BossItemScale[bossId];
+    engine::Ref<engine::SceneObject> treasure;
+    if (bigTreasure.IsValid()) {
+        engine::SceneObject& copy = GetScene().CreateCopy(bigTreasure, GetTransform().Parent());
+        copy.GetTransform().SetPosition(bossPos);
+        copy.GetTransform().SetLocalScale(glm::vec3(scale));
+        treasure = copy;
+    }
+    co_await engine::WaitSeconds(4.0);
+
+    if (auto* t = treasure.Get()) engine::Destroy(*t);
+    if (UiController* ui = uiController.Get())
+        ui->AddCoin(glm::vec2(bossPos.x, bossPos.y), GameConst::BossCoinCount[bossId], true, scale);
+    co_await engine::WaitSeconds(2.0);
+
+    if (UiController* ui = uiController.Get()) ui->AddScore(GameConst::BossScore[bossId]);
+    if (SoundManager* s = SoundOf(sm)) s->PlaySe(Sound::Item4, 1.0f);
+    co_await engine::WaitSeconds(2.0);
+
+    co_await ShowStageMessage(Status::Start, false, 0.0f);
+
+    if (SoundManager* s = SoundOf(sm)) s->PlayBgm(Sound::Bgm);
+    bossMode = BossMode::None;
+}
+
+// ---- pause
 
 void PlayerController::BackKey() {
     if (UiController* ui = uiController.Get(); ui && ui->IsShowLoading()) return;

@@ -97,9 +97,10 @@ public:
     void OnFlickLeft();
     void OnFlickRight();
 
-    /// Called by the boss when it starts, with its z.
+    /// Called by the boss when it starts, with its z. A wrecked ship only takes note of it.
     void BossBattleStart(float bossPosZ);
-    /// Called by the boss when its hit points are gone, with its world position.
+    /// Called by the boss when its hit points are gone, with its world position: the ship
+    /// stops, and 15 seconds of treasure, coins and score lead into the next stage.
     void SetBossClear(glm::vec3 bossPos);
 
     /// Bound to the on-screen pause button; the Back key calls it too.
@@ -113,6 +114,7 @@ private:
     friend struct PlayerControllerTestAccess;
 
     engine::Routine ShowStageMessage(Status newStatus, bool startBgm, float afterWait);
+    engine::Routine BossClearAction(glm::vec3 bossPos);
     void Fire();
     void BackKey();
     void CrashCountdown();

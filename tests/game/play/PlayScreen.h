@@ -68,7 +68,8 @@ protected:
 
 /// Just enough of a play screen, built in code: the sound manager and world manager that
 /// outlive a screen, and a screen root with its 16 sounds, the two carriers, six ship records
-/// with contact volumes, bomb templates, boundaries and a display with its texts.
+/// with contact volumes, bomb templates, the boss's foam and treasure, boundaries and a display
+/// with its texts.
 class PlayScreen {
 public:
     engine::NullAudioBackend& audio = engine::Audio::UseNullBackend();
@@ -99,6 +100,7 @@ public:
     engine::SceneObject* superBombButton = nullptr;
     engine::SceneObject* superBombXCount = nullptr;
     engine::SceneObject* coinPos = nullptr;
+    engine::SceneObject* foam = nullptr;
 
     PlayScreen() {
         GameData::Reset();
@@ -304,6 +306,10 @@ private:
         player->itemGetEffect =
             engine::Template("ItemGetEffect", [](engine::SceneObject& o) { o.SetTag("ItemEffect"); });
         player->itemGetEffectParents = &effects;
+        foam = &Child("Foam", *root, {0, -0.2f, 0}, false);
+        player->foamEffect = foam;
+        player->bigTreasure =
+            engine::Template("BigTreasure", [](engine::SceneObject& o) { o.SetTag("Treasure"); });
 
         // Boundaries: player bombs vanish ahead of the ship, enemy bombs behind it.
         Child("playerOutside", *advance, {0, 0, 15})
