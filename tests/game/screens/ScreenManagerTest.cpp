@@ -65,9 +65,10 @@ struct Screens : ::testing::Test {
         journal = &notes;
         auto& scene = world.Scene();
         scene.CreateObject("SoundManager").AddComponent<SoundManager>();
-        auto& coverObject = scene.CreateObject("Cover");
-        cover = &coverObject.AddComponent<engine::CanvasGroup>();
-        auto& fade = coverObject.AddComponent<Fade>();
+        // The fade sits above its cover, so that hiding the cover does not stop the fade.
+        auto& fadeObject = scene.CreateObject("Fade");
+        cover = &scene.CreateObject("Cover", &fadeObject.GetTransform()).AddComponent<engine::CanvasGroup>();
+        auto& fade = fadeObject.AddComponent<Fade>();
         fade.coverGroup = cover;
         parent = &scene.CreateObject("Screens");
         manager = &scene.CreateObject("ScreenManager").AddComponent<ScreenManager>();
@@ -253,8 +254,8 @@ struct FadeAlone : ::testing::Test {
     Fade* fade = nullptr;
     int ends = 0;
     void SetUp() override {
-        auto& object = world.Scene().CreateObject("Cover");
-        cover = &object.AddComponent<engine::CanvasGroup>();
+        auto& object = world.Scene().CreateObject("Fade");
+        cover = &world.Scene().CreateObject("Cover", &object.GetTransform()).AddComponent<engine::CanvasGroup>();
         fade = &object.AddComponent<Fade>();
         fade->coverGroup = cover;
     }
@@ -283,6 +284,9 @@ TEST_F(FadeAlone, RunFromTheCurrentOpacityAndInitWithoutAFade) {
     EXPECT_EQ(cover->alpha, 1.0f);
     fade->Init(0.0f, false);
     EXPECT_FALSE(cover->Owner().ActiveSelf());
+    fade->Init(1.0f, true);
+    EXPECT_TRUE(cover->Owner().ActiveSelf());
+    EXPECT_EQ(cover->alpha, 1.0f);
 }
 
 }  // namespace
