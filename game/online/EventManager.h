@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/app/Log.h"
+#include "engine/app/Trace.h"
 #include "game/core/SingletonComponent.h"
 
 namespace tovira {
@@ -51,6 +53,12 @@ public:
     static void Send(EVENT_TRIGGER trigger) { Send(trigger, "", 0); }
     /// An empty `eventKey` means the event has no parameter.
     static void Send(EVENT_TRIGGER trigger, const std::string& eventKey, int eventValue);
+    /// To the attribution service only, with the map "" → "", whether or not the cloud is up.
+    static void SendDefault(EVENT_TRIGGER trigger) {
+        const std::string name = "af_" + std::string(EventList[static_cast<std::size_t>(trigger)]);
+        engine::Trace::Write("analytics", {{"name", name}});
+        engine::Log::Info("<color=lime>LogEvent : " + name + "</color>");
+    }
 };
 
 }  // namespace tovira
