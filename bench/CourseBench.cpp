@@ -17,7 +17,7 @@ namespace {
 struct Sea {
     engine::Scene scene;
     engine::SceneObject* ship = nullptr;
-    tovira::ItemGenerateer* items = nullptr;
+    tovira::ItemGenerator* items = nullptr;
     engine::SceneObject* course = nullptr;
 
     Sea() {
@@ -26,7 +26,7 @@ struct Sea {
         engine::Log::SetConsoleEnabled(false);
         scene.AddSystem<engine::PhysicsWorld>();
         scene.CreateObject("sound").AddComponent<tovira::SoundManager>();
-        items = &scene.CreateObject("items").AddComponent<tovira::ItemGenerateer>();
+        items = &scene.CreateObject("items").AddComponent<tovira::ItemGenerator>();
         course = &scene.CreateObject("course");
         ship = &scene.CreateObject("playerAdvance", &course->GetTransform());
         auto& boundary = scene.CreateObject("EnemyOutside", &ship->GetTransform());

@@ -13,7 +13,7 @@
 #include <epoxy/gl.h>
 #include <sys/resource.h>
 
-#include "content/TestScene.h"
+#include "content/debug/TestScene.h"
 #include "engine/backend/sdl/FontLibrary.h"
 #include "engine/backend/sdl/FreeTypeFontMetrics.h"
 #include "engine/backend/sdl/GlRenderer.h"

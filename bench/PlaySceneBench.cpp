@@ -3,8 +3,8 @@
 // first play of a run). Also one frame of a running play.
 #include <benchmark/benchmark.h>
 
-#include "content/ContentCache.h"
-#include "content/PlayScene.h"
+#include "content/kit/ContentCache.h"
+#include "content/screens/PlayScene.h"
 #include "engine/app/Application.h"
 #include "engine/input/Input.h"
 #include "engine/storage/PreferenceStore.h"

@@ -1,7 +1,7 @@
 #include "app/tovira/HeadlessRunner.h"
 
 #include "app/tovira/PlaySession.h"
-#include "content/TestScene.h"
+#include "content/debug/TestScene.h"
 
 #include <sys/resource.h>
 

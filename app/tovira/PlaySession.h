@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/PlayScene.h"
+#include "content/screens/PlayScene.h"
 #include "engine/scene/Scene.h"
 
 namespace tovira::app {

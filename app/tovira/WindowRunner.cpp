@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "app/tovira/PlaySession.h"
-#include "content/SaveWarningBanner.h"
-#include "content/TestScene.h"
+#include "content/display/SaveWarningBanner.h"
+#include "content/debug/TestScene.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"

@@ -1,6 +1,6 @@
 #include "content/field/FieldContent.h"
 
-#include "content/CoinTemplates.h"
+#include "content/display/CoinTemplates.h"
 #include "content/field/FieldTemplates.h"
 #include "game/play/UiController.h"
 
@@ -11,20 +11,20 @@ const std::optional<std::vector<RouteManager::RouteParameter>>& FieldContent::Co
     return table;
 }
 
-const std::optional<std::vector<ItemGenerateer::ItemData>>& FieldContent::ItemTable() {
-    static const auto table = ItemGenerateer::LoadTable(ItemTableName, &FieldTemplates::Item);
+const std::optional<std::vector<ItemGenerator::ItemData>>& FieldContent::ItemTable() {
+    static const auto table = ItemGenerator::LoadTable(ItemTableName, &FieldTemplates::Item);
     return table;
 }
 
-bool FieldContent::Install(RouteManager& route, ItemGenerateer& items, UiController* ui) {
-    for (int i = 0; i < RouteManager::PreabCount; ++i) {
-        const auto no = static_cast<RouteManager::PreabNo>(i);
+bool FieldContent::Install(RouteManager& route, ItemGenerator& items, UiController* ui) {
+    for (int i = 0; i < RouteManager::PrefabCount; ++i) {
+        const auto no = static_cast<RouteManager::PrefabNo>(i);
         if (engine::Template t = FieldTemplates::ForSlot(no); t.IsValid()) route.BuildTemplate(no) = t;
     }
     const auto& course = CourseTable();
     const auto& table = ItemTable();
     route.routeParameters = course ? *course : std::vector<RouteManager::RouteParameter>{};
-    items.items = table ? *table : std::vector<ItemGenerateer::ItemData>{};
+    items.items = table ? *table : std::vector<ItemGenerator::ItemData>{};
     if (ui) {
         ui->enemyCoin = CoinTemplates::SmallCoin();
         ui->bigCoin = CoinTemplates::BigCoin();

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "game/field/ItemGenerateer.h"
+#include "game/field/ItemGenerator.h"
 #include "game/field/RouteManager.h"
 
 namespace tovira {
@@ -21,11 +21,11 @@ public:
     /// table; with a display, also its two coin tokens. False when a table was refused (the
     /// error is logged once, naming the file, track and candidate); that part is then left
     /// empty and the play goes on without it.
-    static bool Install(RouteManager& route, ItemGenerateer& items, UiController* ui = nullptr);
+    static bool Install(RouteManager& route, ItemGenerator& items, UiController* ui = nullptr);
 
     /// The tables as read; nothing when refused. Read on first use.
     static const std::optional<std::vector<RouteManager::RouteParameter>>& CourseTable();
-    static const std::optional<std::vector<ItemGenerateer::ItemData>>& ItemTable();
+    static const std::optional<std::vector<ItemGenerator::ItemData>>& ItemTable();
 
     /// The resource names of the two tables.
     static constexpr const char* CourseTableName = "course";

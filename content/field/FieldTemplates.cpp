@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "content/DigitSprites.h"
+#include "content/display/DigitSprites.h"
 #include "content/field/CourseModels.h"
 #include "content/field/FieldSprites.h"
 #include "engine/physics/TriggerVolume.h"
@@ -133,8 +133,8 @@ Template FieldTemplates::Barrel() {
     });
 }
 
-Template FieldTemplates::ForSlot(RouteManager::PreabNo no) {
-    using P = RouteManager::PreabNo;
+Template FieldTemplates::ForSlot(RouteManager::PrefabNo no) {
+    using P = RouteManager::PrefabNo;
     switch (no) {
         case P::ROCK1:
             return Rock(0);

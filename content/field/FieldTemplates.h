@@ -9,7 +9,7 @@ namespace tovira::content {
 
 /// The templates of what the course places and what drops from it.
 ///
-/// Course objects (the `RouteManager::PreabNo` slots):
+/// Course objects (the `RouteManager::PrefabNo` slots):
 /// - `ROCK1`–`ROCK3` ("Rock"): a boulder, a spire, a mossy cluster; five hit points over them.
 /// - `TREASURE` ("Item1"): a trail of five gold coins leading to an open chest; every coin and
 ///   the chest is a coin pick-up, and the chest carries the coins it leads to, so a ship or an
@@ -27,7 +27,7 @@ public:
     static engine::Template Cannon();
     static engine::Template Barrel();
     /// The template behind a course slot; invalid for the enemy slots, which others fill.
-    static engine::Template ForSlot(RouteManager::PreabNo no);
+    static engine::Template ForSlot(RouteManager::PrefabNo no);
 
     static engine::Template Coin();
     static engine::Template Heart();

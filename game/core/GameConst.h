@@ -14,11 +14,11 @@ struct GameConst {
     static constexpr const char* DefaultPrivacyPolicyHost = "https://tovira.example.org";
 
     static constexpr float RouteXPitch = 1.2f;
-    static constexpr float RouteZBlurred = 3.0f;
+    static constexpr float RouteZBlur = 3.0f;
     static constexpr float ObjectCreateGap = 1.5f;
     static constexpr float ObjectCreateGapRate = 0.005f;
     static constexpr float CreateLength = 40.0f;
-    static constexpr float InvincibleBrinkSpeed = 0.08f;
+    static constexpr float InvincibleBlinkSpeed = 0.08f;
     static constexpr int ContinueMaxCount = 1;
     static constexpr const char* NoName = "User";
     static constexpr int PlayerMaxHp = 5;

@@ -5,7 +5,7 @@
 
 namespace tovira {
 
-bool Utility::randumInit = false;
+bool Utility::randomInit = false;
 Utility::Xorshift128 Utility::state;
 
 void Utility::Xorshift128::Seed(std::uint64_t seed) {
@@ -37,9 +37,9 @@ std::uint64_t Utility::LocalTicks() {
 }
 
 void Utility::EnsureSeeded() {
-    if (randumInit) return;
+    if (randomInit) return;
     state.Seed(LocalTicks());
-    randumInit = true;
+    randomInit = true;
 }
 
 int Utility::Random(int start, int end) {

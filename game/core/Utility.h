@@ -27,7 +27,7 @@ public:
 
 private:
     static void EnsureSeeded();
-    static bool randumInit;
+    static bool randomInit;
     static Xorshift128 state;
 };
 

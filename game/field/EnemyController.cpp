@@ -9,7 +9,7 @@
 #include "game/core/GameData.h"
 #include "game/core/Utility.h"
 #include "game/field/BombController.h"
-#include "game/field/ItemGenerateer.h"
+#include "game/field/ItemGenerator.h"
 #include "game/field/WorldManager.h"
 #include "game/play/PlayerController.h"
 #include "game/play/UiController.h"
@@ -75,7 +75,7 @@ void EnemyController::OnUpdate() {
                    GetTransform().Position().z > player->BossPos()) {
             moveOk = false;
         }
-        SpeedControll();
+        SpeedControl();
     }
 
     const float dt = engine::Time::FrameTime();
@@ -100,17 +100,17 @@ void EnemyController::LookAhead() {
     if (hit && hit->object && IsShipTag(*hit->object)) {
         moveOk = (z - hit->object->GetTransform().Position().z) > enemyStopLimit;
         if (isBoss)
-            CannonControll();
+            CannonControl();
         else
             ResetFireWaitCounter(0.5f);  // never fire over another ship
         return;
     }
     if (hit && hit->object && hit->object->CompareTag("Rock") && !GameData::EnemyRockAttack)
         moveOk = (z - hit->object->GetTransform().Position().z) > rockStopLimit;
-    CannonControll();
+    CannonControl();
 }
 
-void EnemyController::SpeedControll() {
+void EnemyController::SpeedControl() {
     const float dt = engine::Time::FrameTime();
     if (moveOk)
         enemySpeed = std::min(enemyMaxSpeed, enemySpeed + Acceleration * dt);
@@ -134,7 +134,7 @@ void EnemyController::ResetFireWaitCounter(float rate) {
     }
 }
 
-void EnemyController::CannonControll() {
+void EnemyController::CannonControl() {
     PlayerController* player = PlayerController::Instance();
     if (player && player->GetBossMode() == PlayerController::BossMode::Clear) {
         ResetFireWaitCounter(0.5f);
@@ -219,7 +219,7 @@ void EnemyController::Explosion() {
     if (auto* sound = sm.Get()) sound->PlaySe(GameScreenSound::EnemyBomb, 1.0f);
     engine::Transform* parent = GetTransform().Parent();
     GetScene().CreateCopy(crashEffect, parent).GetTransform().SetPosition(GetTransform().Position());
-    if (auto* items = ItemGenerateer::Instance())
+    if (auto* items = ItemGenerator::Instance())
         items->Generate(GameData::EnemyItemCount[static_cast<std::size_t>(EnemyType)], GetTransform(), parent);
     engine::Destroy(Owner());
 }

@@ -71,9 +71,9 @@ protected:
 
 private:
     void LookAhead();
-    void SpeedControll();
+    void SpeedControl();
     void ResetFireWaitCounter(float rate);
-    void CannonControll();
+    void CannonControl();
     void Fire(CannonData& cannon);
     /// Destroys the bomb and takes a hit point; true when that destroyed the ship.
     bool HitBomb(engine::SceneObject& collider);

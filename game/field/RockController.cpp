@@ -3,7 +3,7 @@
 #include "engine/scene/Scene.h"
 #include "game/core/GameConst.h"
 #include "game/core/GameData.h"
-#include "game/field/ItemGenerateer.h"
+#include "game/field/ItemGenerator.h"
 #include "game/play/UiController.h"
 #include "game/presentation/SoundManager.h"
 
@@ -40,7 +40,7 @@ bool RockController::HitBomb(engine::SceneObject& collider) {
     }
     if (auto* sound = sm.Get()) sound->PlaySe(GameScreenSound::EnemyBomb, 1.0f);
     GetScene().CreateCopy(crashEffect, parent).GetTransform().SetPosition(GetTransform().Position());
-    if (auto* items = ItemGenerateer::Instance())
+    if (auto* items = ItemGenerator::Instance())
         items->Generate(GameData::RockItemCount, GetTransform(), parent);
     engine::Destroy(Owner());
     return true;

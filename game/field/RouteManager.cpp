@@ -18,21 +18,21 @@
 namespace tovira {
 namespace {
 
-constexpr std::array<std::string_view, RouteManager::PreabCount> PreabNames{
+constexpr std::array<std::string_view, RouteManager::PrefabCount> PrefabNames{
     "ENEMY1", "ENEMY2", "ENEMY3", "TREASURE", "ROCK1", "ROCK2", "ROCK3", "ENEMY4", "CANNON", "BARREL"};
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 }  // namespace
 
-std::string_view RouteManager::PreabName(PreabNo no) {
+std::string_view RouteManager::PrefabName(PrefabNo no) {
     const auto i = static_cast<std::size_t>(no);
-    return i < PreabNames.size() ? PreabNames[i] : std::string_view("?");
+    return i < PrefabNames.size() ? PrefabNames[i] : std::string_view("?");
 }
 
-std::optional<RouteManager::PreabNo> RouteManager::PreabFromName(std::string_view name) {
-    for (std::size_t i = 0; i < PreabNames.size(); ++i)
-        if (PreabNames[i] == name) return static_cast<PreabNo>(i);
+std::optional<RouteManager::PrefabNo> RouteManager::PrefabFromName(std::string_view name) {
+    for (std::size_t i = 0; i < PrefabNames.size(); ++i)
+        if (PrefabNames[i] == name) return static_cast<PrefabNo>(i);
     return std::nullopt;
 }
 
@@ -116,9 +116,9 @@ void RouteManager::PlaceGroup(const RouteObject& candidate, const LotteryGroup& 
         const auto slot = static_cast<std::size_t>(piece.templateNo);
         if (slot >= buildTemplates.size()) continue;
         engine::SceneObject& copy = scene.CreateCopy(buildTemplates[slot], parent);
-        copy.SetName(std::string(PreabName(piece.templateNo)) + "-" + std::to_string(BuildCount));
+        copy.SetName(std::string(PrefabName(piece.templateNo)) + "-" + std::to_string(BuildCount));
         const float x = engine::Random::Range(piece.xposLeft, piece.xposRight);
-        const float nextBlur = engine::Random::Range(-GameConst::RouteZBlurred, GameConst::RouteZBlurred);
+        const float nextBlur = engine::Random::Range(-GameConst::RouteZBlur, GameConst::RouteZBlur);
         copy.GetTransform().SetLocalPosition({x * GameConst::RouteXPitch, 0.0f, pos + blur});
         copy.AddComponent<CourseObject>();
         ++PlayStats::placed;
@@ -137,12 +137,12 @@ void RouteManager::PlaceGroup(const RouteObject& candidate, const LotteryGroup& 
 
 void from_json(const nlohmann::json& j, RouteManager::RoutePiece& piece) {
     const auto& slot = j.at("templateNo");
-    const auto no = RouteManager::PreabFromName(slot.get<std::string>());
+    const auto no = RouteManager::PrefabFromName(slot.get<std::string>());
     if (!no) {
         std::string names;
-        for (int i = 0; i < RouteManager::PreabCount; ++i)
+        for (int i = 0; i < RouteManager::PrefabCount; ++i)
             names +=
-                (i ? ", " : "") + std::string(RouteManager::PreabName(static_cast<RouteManager::PreabNo>(i)));
+                (i ? ", " : "") + std::string(RouteManager::PrefabName(static_cast<RouteManager::PrefabNo>(i)));
         throw nlohmann::json::other_error::create(
             501, "unknown template slot " + Quoted(slot.get<std::string>()) + "; use one of " + names, &slot);
     }

@@ -24,7 +24,7 @@ namespace tovira {
 class RouteManager : public engine::Component {
 public:
     /// The slots of `buildTemplates`.
-    enum class PreabNo : int {
+    enum class PrefabNo : int {
         ENEMY1 = 0,
         ENEMY2 = 1,
         ENEMY3 = 2,
@@ -36,15 +36,15 @@ public:
         CANNON = 8,
         BARREL = 9,
     };
-    static constexpr int PreabCount = 10;
-    /// "ROCK1" for `PreabNo::ROCK1`; placed objects are named after their slot.
-    static std::string_view PreabName(PreabNo no);
-    static std::optional<PreabNo> PreabFromName(std::string_view name);
+    static constexpr int PrefabCount = 10;
+    /// "ROCK1" for `PrefabNo::ROCK1`; placed objects are named after their slot.
+    static std::string_view PrefabName(PrefabNo no);
+    static std::optional<PrefabNo> PrefabFromName(std::string_view name);
 
     /// One object of a group. x is drawn in [`xposLeft`, `xposRight`] lane units (−1 left,
     /// 0 middle, +1 right) and multiplied by `GameConst::RouteXPitch`.
     struct RoutePiece {
-        PreabNo templateNo = PreabNo::ROCK1;
+        PrefabNo templateNo = PrefabNo::ROCK1;
         float xposLeft = 0.0f;
         float xposRight = 0.0f;
     };
@@ -82,7 +82,7 @@ public:
         float nextCreatePos = 0.0f;
     };
 
-    std::array<engine::Template, PreabCount> buildTemplates;
+    std::array<engine::Template, PrefabCount> buildTemplates;
     std::vector<RouteParameter> routeParameters;
     /// Placed objects are created under it, their positions local to it.
     engine::Ref<engine::SceneObject> buildParent;
@@ -93,7 +93,7 @@ public:
     /// Distance travelled at the last filling.
     float playerLastPos = -1.0f;
 
-    engine::Template& BuildTemplate(PreabNo no) { return buildTemplates[static_cast<std::size_t>(no)]; }
+    engine::Template& BuildTemplate(PrefabNo no) { return buildTemplates[static_cast<std::size_t>(no)]; }
 
     /// Fills `routeParameter` up to `needCreatePos`. False when the track had no eligible
     /// candidate: its position then stays where it stopped until the next filling.

@@ -59,7 +59,7 @@ void PlayerController::OnStart() {
     playerSpeed = GameData::PlayerMaxSpeed;
 
     Show(continueDialog, false);
-    Show(gameoverDialog, false);
+    Show(gameOverDialog, false);
     Show(pauseDialog, false);
 
     SetPlayerHp(GameData::PlayerHeartCount() + GameData::HeartItemCount);
@@ -155,10 +155,10 @@ void PlayerController::OnUpdate() {
                 invincibleTime = 0.0f;
                 Show(invincibleEffect, true);
             } else {
-                invincibleBrinkTime += dt;
-                if (invincibleBrinkTime >= GameConst::InvincibleBrinkSpeed) {
+                invincibleBlinkTime += dt;
+                if (invincibleBlinkTime >= GameConst::InvincibleBlinkSpeed) {
                     if (auto* effect = invincibleEffect.Get()) effect->SetActive(!effect->ActiveSelf());
-                    invincibleBrinkTime = 0.0f;
+                    invincibleBlinkTime = 0.0f;
                 }
             }
         } else if (invincibleTime > 0.0f) {
@@ -347,12 +347,12 @@ void PlayerController::Crash(bool isBoss) {
     }
 
     crashCounter = CrashWait;
-    AllBomnDestroy();
+    AllBombDestroy();
     status = Status::Crash;
     if (auto* ship = shipController.Get()) ship->Wake(false);
 }
 
-void PlayerController::AllBomnDestroy() {
+void PlayerController::AllBombDestroy() {
     if (auto* other = hitObject.Get();
         other && (other->CompareTag("EnemyBomb") || other->CompareTag("BossBomb")))
         hitObject = nullptr;
@@ -435,7 +435,7 @@ void PlayerController::SetBossClear(glm::vec3 bossPos) {
     if (ui) ui->BossOn(false);
     WorldManager* world = WorldManager::Instance();
     EventManager::Send(Trigger::clear_boss, "stage_id", world ? world->StageId() : 0);
-    AllBomnDestroy();
+    AllBombDestroy();
     if (ui) ui->AddBoss();
     if (world) world->Pause();
     StartRoutine(BossClearAction(bossPos));

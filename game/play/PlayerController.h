@@ -54,7 +54,7 @@ public:
     engine::Ref<engine::SceneObject> invincibleEffect;
     engine::Ref<engine::SceneObject> pauseButton;
     engine::Ref<engine::SceneObject> continueDialog;
-    engine::Ref<engine::SceneObject> gameoverDialog;
+    engine::Ref<engine::SceneObject> gameOverDialog;
     engine::Ref<engine::SceneObject> errorDialog;
     engine::Ref<engine::SceneObject> pauseDialog;
     /// Wreck effect of a rammed object, made where that object was.
@@ -128,7 +128,7 @@ private:
     /// The barrier pick-up; no contact tag leads here yet.
     void GetItem5();
     void Crash(bool isBoss);
-    void AllBomnDestroy();
+    void AllBombDestroy();
 
     static inline engine::Ref<PlayerController> instance;
 
@@ -142,7 +142,7 @@ private:
     float nextFireWaitCounter = 0.0f;
     float playerBombInterval = 0.0f;
     float invincibleTime = 0.0f;
-    float invincibleBrinkTime = 0.0f;
+    float invincibleBlinkTime = 0.0f;
     int continueCount = 0;
     BossMode bossMode = BossMode::None;
     float bossPos = 0.0f;

@@ -36,7 +36,7 @@ public:
     glm::vec3 toScale{1.0f};
     float time = 1.0f;
     float wait = 0.0f;
-    bool completeActoveOff = false;
+    bool completeActiveOff = false;
     bool completeDestroy = false;
 
     // Run time: the colour when the animation started, and the targets found on the object.

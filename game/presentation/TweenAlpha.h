@@ -31,7 +31,7 @@ public:
     float to = 1.0f;
     float time = 1.0f;
     float wait = 0.0f;
-    bool completeActoveOff = false;
+    bool completeActiveOff = false;
     bool completeDestroy = false;
 
     // Run time: the colour when the fade started, and the targets found on the object.

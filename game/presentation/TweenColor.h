@@ -29,7 +29,7 @@ public:
     engine::Color to = engine::colors::Black;
     float time = 1.0f;
     float wait = 0.0f;
-    bool completeActoveOff = false;
+    bool completeActiveOff = false;
     bool completeDestroy = false;
     /// Use the targets set below as they are, instead of looking for them on the object.
     bool useTargetData = false;

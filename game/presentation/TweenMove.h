@@ -24,7 +24,7 @@ public:
     float delay = 0.0f;
     float time = 1.0f;
     float wait = 0.0f;
-    bool completeActoveOff = false;
+    bool completeActiveOff = false;
     bool completeDestroy = false;
     /// Move in the parent's space; otherwise `to` is a world position (`from` is always local).
     bool isLocal = true;

@@ -16,7 +16,7 @@ void TweenMoves::NextStep() {
     TweenSystem& tweens = TweenSystem::Of(GetScene());
     if (step >= static_cast<std::int32_t>(toPositions.size())) {
         tweens.StopAll(Owner());
-        if (completeActoveOff) Owner().SetActive(false);
+        if (completeActiveOff) Owner().SetActive(false);
         if (completeDestroy) {
             if (auto* target = destroyObject.Get())
                 engine::Destroy(*target);

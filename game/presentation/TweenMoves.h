@@ -25,7 +25,7 @@ public:
     bool isRelative = false;
     std::vector<ToPosition> toPositions;
     bool isLocal = true;
-    bool completeActoveOff = false;
+    bool completeActiveOff = false;
     bool completeDestroy = false;
     /// Destroyed at the end instead of the object itself, when set.
     engine::Ref<engine::SceneObject> destroyObject;

@@ -22,7 +22,7 @@ public:
     float delay = 0.0f;
     float time = 0.0f;
     float wait = 0.0f;
-    bool completeActoveOff = false;
+    bool completeActiveOff = false;
     bool completeDestroy = false;
     /// Set the local scale to `startScale` on all axes at every activation.
     bool useStartScale = false;

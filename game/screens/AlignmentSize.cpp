@@ -10,10 +10,10 @@ namespace tovira {
 void AlignmentSize::OnStart() {
     auto* rect = Owner().GetComponent<engine::RectTransform>();
     if (!rect) return;
-    const engine::RectTransform* canvas = canvasRform.Get();
+    const engine::RectTransform* canvas = canvasRect.Get();
     if (!canvas) {
         engine::Log::Error("AlignmentSize on \"" + Owner().Name() +
-                           "\": canvasRform is not set; set it to the canvas's rectangle");
+                           "\": canvasRect is not set; set it to the canvas's rectangle");
         return;
     }
     const glm::vec2 reference = canvas->Size();

@@ -14,7 +14,7 @@ class AlignmentSize : public engine::Component {
 public:
     enum class SizeMode : std::int32_t { XY_SIZE = 0, X_SIZE = 1, Y_SIZE = 2 };
 
-    engine::Ref<engine::RectTransform> canvasRform;
+    engine::Ref<engine::RectTransform> canvasRect;
     SizeMode sizeMode = SizeMode::XY_SIZE;
     float left = 0.0f;
     float right = 0.0f;

@@ -9,7 +9,7 @@ namespace tovira {
 
 void ScreenManager::OnStart() {
     // The first screen comes straight in: there is nothing to fade out.
-    OnFadeoutEnd();
+    OnFadeOutEnd();
 }
 
 void ScreenManager::LoadScreen(ScreenNum num, float time) {
@@ -21,7 +21,7 @@ void ScreenManager::LoadScreen(ScreenNum num, float time) {
         return;
     }
     engine::Ref<ScreenManager> self(this);
-    cover->Run(0.0f, 1.0f, [self] { if (ScreenManager* m = self.Get()) m->OnFadeoutEnd(); }, fadeTime);
+    cover->Run(0.0f, 1.0f, [self] { if (ScreenManager* m = self.Get()) m->OnFadeOutEnd(); }, fadeTime);
 }
 
 void ScreenManager::OnExit() {
@@ -29,7 +29,7 @@ void ScreenManager::OnExit() {
     if (ScreenBase* current = screen.Get()) current->OnExit();
 }
 
-void ScreenManager::OnFadeoutEnd() {
+void ScreenManager::OnFadeOutEnd() {
     ScreenBase* previous = screen.Get();
     if (previous) previous->ScreenEnd();
 
@@ -52,11 +52,11 @@ void ScreenManager::OnFadeoutEnd() {
 
     if (Fade* cover = fade.Get()) {
         engine::Ref<ScreenManager> self(this);
-        cover->Run(1.0f, 0.0f, [self] { if (ScreenManager* m = self.Get()) m->OnFadeinEnd(); }, fadeTime);
+        cover->Run(1.0f, 0.0f, [self] { if (ScreenManager* m = self.Get()) m->OnFadeInEnd(); }, fadeTime);
     }
 }
 
-void ScreenManager::OnFadeinEnd() {
+void ScreenManager::OnFadeInEnd() {
     if (ScreenBase* current = screen.Get()) current->ScreenStart();
     if (isFirst) {
         EventManager::SendDefault(EventManager::EVENT_TRIGGER::session_start);

@@ -45,8 +45,8 @@ protected:
     void OnStart() override;
 
 private:
-    void OnFadeoutEnd();
-    void OnFadeinEnd();
+    void OnFadeOutEnd();
+    void OnFadeInEnd();
 
     engine::Ref<ScreenBase> screen;
     std::int32_t screenNum = 0;

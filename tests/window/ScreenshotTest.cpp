@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "content/TestScene.h"
+#include "content/debug/TestScene.h"
 #include "engine/backend/sdl/Png.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"

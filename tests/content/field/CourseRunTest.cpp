@@ -39,7 +39,7 @@ protected:
         world.Scene().AddSystem<engine::PhysicsWorld>();
         world.Scene().CreateObject("sound").AddComponent<tovira::SoundManager>();
         auto& ui = world.Scene().CreateObject("display").AddComponent<tovira::UiController>();
-        auto& items = world.Scene().CreateObject("items").AddComponent<tovira::ItemGenerateer>();
+        auto& items = world.Scene().CreateObject("items").AddComponent<tovira::ItemGenerator>();
         course = &world.Scene().CreateObject("course");
         ship = &world.Scene().CreateObject("playerAdvance", &course->GetTransform());
         boundary = &world.Scene().CreateObject("EnemyOutside", &ship->GetTransform());

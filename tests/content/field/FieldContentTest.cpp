@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "content/CoinTemplates.h"
+#include "content/display/CoinTemplates.h"
 #include "content/field/FieldTemplates.h"
 #include "engine/app/Log.h"
 #include "engine/audio/Audio.h"
@@ -30,14 +30,14 @@ using engine::Ref;
 using engine::SceneObject;
 using engine::TriggerVolume;
 using tovira::GameData;
-using tovira::ItemGenerateer;
+using tovira::ItemGenerator;
 using tovira::RouteManager;
 using tovira::content::CoinTemplates;
 using tovira::content::FieldContent;
 using tovira::content::FieldTemplates;
 using tovira::testing::LogCapture;
 using tovira::testing::TestWorld;
-using PreabNo = RouteManager::PreabNo;
+using PrefabNo = RouteManager::PrefabNo;
 
 namespace {
 
@@ -55,9 +55,9 @@ TEST(FieldTables, TheShippedTablesPassTheirChecksAndNameOnlyFilledSlots) {
         for (const auto& candidate : track.routeObject)
             for (const auto& group : candidate.lotteryGroups)
                 for (const auto& piece : group.routePieces) {
-                    used.insert(std::string(RouteManager::PreabName(piece.templateNo)));
+                    used.insert(std::string(RouteManager::PrefabName(piece.templateNo)));
                     EXPECT_TRUE(FieldTemplates::ForSlot(piece.templateNo).IsValid())
-                        << candidate.name << " places " << RouteManager::PreabName(piece.templateNo)
+                        << candidate.name << " places " << RouteManager::PrefabName(piece.templateNo)
                         << ", which has no template yet";
                     EXPECT_GE(piece.xposLeft, -1.0f);
                     EXPECT_LE(piece.xposRight, 1.0f);
@@ -65,7 +65,7 @@ TEST(FieldTables, TheShippedTablesPassTheirChecksAndNameOnlyFilledSlots) {
     for (const char* slot : {"ROCK1", "ROCK2", "ROCK3", "TREASURE", "BARREL", "CANNON"})
         EXPECT_TRUE(used.count(slot)) << slot << " is never placed";
 
-    std::map<std::string, const ItemGenerateer::ItemData*> rows;
+    std::map<std::string, const ItemGenerator::ItemData*> rows;
     for (const auto& row : *items) rows[row.itemTemplate.Name()] = &row;
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_GT(rows.at("Item1")->rate, rows.at("Item2")->rate) << "coins are the common drop";
@@ -117,7 +117,7 @@ TEST(FieldTemplatesLooks, EveryTemplateCarriesItsTagVolumeAndLook) {
     }
     EXPECT_EQ(looks.size(), std::size(cases)) << "every template has a look of its own";
     EXPECT_FALSE(FieldTemplates::Item("Item5").IsValid());
-    EXPECT_FALSE(FieldTemplates::ForSlot(PreabNo::ENEMY1).IsValid());
+    EXPECT_FALSE(FieldTemplates::ForSlot(PrefabNo::ENEMY1).IsValid());
 }
 
 TEST(FieldTemplatesLooks, ARockShowsFiveHitPointsOverItAndTurnsOnlyItsRollObject) {
@@ -184,7 +184,7 @@ protected:
         target.GetTransform().SetPosition({400, 800, 0});
         ui->coinPos = &target;
         auto& route = world.Scene().CreateObject("route").AddComponent<RouteManager>();
-        auto& items = world.Scene().CreateObject("items").AddComponent<ItemGenerateer>();
+        auto& items = world.Scene().CreateObject("items").AddComponent<ItemGenerator>();
         FieldContent::Install(route, items, ui);
         world.Step();
     }
@@ -239,13 +239,13 @@ TEST(FieldInstall, EveryPlayGetsTheTemplatesAndAFreshCopyOfTheTables) {
         SCOPED_TRACE(play);
         TestWorld world;
         auto& route = world.Scene().CreateObject("route").AddComponent<RouteManager>();
-        auto& items = world.Scene().CreateObject("items").AddComponent<ItemGenerateer>();
+        auto& items = world.Scene().CreateObject("items").AddComponent<ItemGenerator>();
         ASSERT_TRUE(FieldContent::Install(route, items));
-        for (int i = 0; i < RouteManager::PreabCount; ++i) {
-            const auto no = static_cast<PreabNo>(i);
-            const bool enemy = no == PreabNo::ENEMY1 || no == PreabNo::ENEMY2 || no == PreabNo::ENEMY3 ||
-                               no == PreabNo::ENEMY4;
-            EXPECT_EQ(route.BuildTemplate(no).IsValid(), !enemy) << RouteManager::PreabName(no);
+        for (int i = 0; i < RouteManager::PrefabCount; ++i) {
+            const auto no = static_cast<PrefabNo>(i);
+            const bool enemy = no == PrefabNo::ENEMY1 || no == PrefabNo::ENEMY2 || no == PrefabNo::ENEMY3 ||
+                               no == PrefabNo::ENEMY4;
+            EXPECT_EQ(route.BuildTemplate(no).IsValid(), !enemy) << RouteManager::PrefabName(no);
         }
         ASSERT_FALSE(route.routeParameters.empty());
         ASSERT_FALSE(items.items.empty());

@@ -8,7 +8,7 @@
 #include "engine/scene/Ref.h"
 #include "game/core/GameConst.h"
 #include "game/field/ItemController.h"
-#include "game/field/ItemGenerateer.h"
+#include "game/field/ItemGenerator.h"
 #include "tests/game/play/PlayScreen.h"
 
 using engine::Ref;
@@ -17,7 +17,7 @@ using engine::TriggerVolume;
 using tovira::EnemyController;
 using tovira::GameData;
 using tovira::GameScreenSound;
-using tovira::ItemGenerateer;
+using tovira::ItemGenerator;
 using tovira::PlayerController;
 using tovira::ScoreManager;
 using tovira::TweenMove;
@@ -43,8 +43,8 @@ protected:
     static constexpr float Lane = 3.0f;
 
     void SetUp() override {
-        auto& items = screen.scene.CreateObject("items").AddComponent<ItemGenerateer>();
-        ItemGenerateer::ItemData coin;
+        auto& items = screen.scene.CreateObject("items").AddComponent<ItemGenerator>();
+        ItemGenerator::ItemData coin;
         coin.itemTemplate = engine::Template("Item1", [](SceneObject& root) {
             root.SetTag("Item1");
             root.AddComponent<TriggerVolume>().SetSphere({}, 0.3f);

@@ -12,7 +12,7 @@
 #include "engine/physics/TriggerVolume.h"
 #include "game/core/GameData.h"
 #include "game/field/ItemController.h"
-#include "game/field/ItemGenerateer.h"
+#include "game/field/ItemGenerator.h"
 #include "game/play/UiController.h"
 #include "game/presentation/SoundManager.h"
 #include "tests/support/TestWorld.h"
@@ -23,7 +23,7 @@ using engine::TriggerVolume;
 using tovira::GameData;
 using tovira::GameScreenSound;
 using tovira::ItemController;
-using tovira::ItemGenerateer;
+using tovira::ItemGenerator;
 using tovira::NumberUI;
 using tovira::RockController;
 using tovira::ScoreManager;
@@ -48,8 +48,8 @@ protected:
                 engine::Wave::Silence(0.1).ToClip("se" + std::to_string(i)), false));
         sm->Setup(screen);
         ui = &world.Scene().CreateObject("display").AddComponent<UiController>();
-        auto& items = world.Scene().CreateObject("items").AddComponent<ItemGenerateer>();
-        ItemGenerateer::ItemData coin;
+        auto& items = world.Scene().CreateObject("items").AddComponent<ItemGenerator>();
+        ItemGenerator::ItemData coin;
         coin.itemTemplate = engine::Template("Item1", [](SceneObject& root) {
             root.SetTag("Item1");
             root.AddComponent<TriggerVolume>().SetSphere({}, 0.3f);

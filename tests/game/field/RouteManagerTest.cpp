@@ -19,11 +19,11 @@ using tovira::GameData;
 using tovira::RouteManager;
 using tovira::testing::LogCapture;
 using tovira::testing::TestWorld;
-using PreabNo = RouteManager::PreabNo;
+using PrefabNo = RouteManager::PrefabNo;
 
 namespace {
 
-RouteManager::RoutePiece Piece(PreabNo no, float left, float right) { return {no, left, right}; }
+RouteManager::RoutePiece Piece(PrefabNo no, float left, float right) { return {no, left, right}; }
 RouteManager::LotteryGroup Group(std::vector<RouteManager::RoutePiece> pieces) {
     return {"", std::move(pieces)};
 }
@@ -51,8 +51,8 @@ protected:
         route = &world.Scene().CreateObject("routeManager").AddComponent<RouteManager>();
         route->buildParent = course;
         route->player = player;
-        for (int i = 0; i < RouteManager::PreabCount; ++i) {
-            const auto name = std::string(RouteManager::PreabName(static_cast<PreabNo>(i)));
+        for (int i = 0; i < RouteManager::PrefabCount; ++i) {
+            const auto name = std::string(RouteManager::PrefabName(static_cast<PrefabNo>(i)));
             route->buildTemplates[static_cast<std::size_t>(i)] = engine::Template(name, [](SceneObject&) {});
         }
     }
@@ -80,7 +80,7 @@ protected:
 };
 
 TEST_F(Course, NothingIsLaidOutBeforeTheShipReachesZeroThenFortyUnitsAtOnce) {
-    route->routeParameters = {Track({Candidate(1, 2, {Group({Piece(PreabNo::ROCK1, -1, 1)})})})};
+    route->routeParameters = {Track({Candidate(1, 2, {Group({Piece(PrefabNo::ROCK1, -1, 1)})})})};
     At(-1.0f);
     At(-0.01f);
     EXPECT_TRUE(Placed().empty());
@@ -102,10 +102,10 @@ TEST_F(Course, NothingIsLaidOutBeforeTheShipReachesZeroThenFortyUnitsAtOnce) {
 
 TEST_F(Course, ASinglePieceStandsExactlyAtTheTrackPositionAndLaterPiecesWithinTheBlur) {
     route->routeParameters = {
-        Track({Candidate(1, 10, {Group({Piece(PreabNo::ROCK1, -1, 1)})})}, 0.0f),
+        Track({Candidate(1, 10, {Group({Piece(PrefabNo::ROCK1, -1, 1)})})}, 0.0f),
         Track({Candidate(1, 10,
-                         {Group({Piece(PreabNo::ROCK2, 0, 0), Piece(PreabNo::ROCK3, 0, 0),
-                                 Piece(PreabNo::BARREL, 0, 0)})})},
+                         {Group({Piece(PrefabNo::ROCK2, 0, 0), Piece(PrefabNo::ROCK3, 0, 0),
+                                 Piece(PrefabNo::BARREL, 0, 0)})})},
               5.0f)};
     At(0.0f);
     std::map<int, std::vector<SceneObject*>> groups;
@@ -124,8 +124,8 @@ TEST_F(Course, ASinglePieceStandsExactlyAtTheTrackPositionAndLaterPiecesWithinTh
 TEST_F(Course, PiecesStandInsideTheirLaneRange) {
     route->routeParameters = {
         Track({Candidate(1, 1,
-                         {Group({Piece(PreabNo::ROCK1, 1, 1), Piece(PreabNo::ROCK2, -1, -1),
-                                 Piece(PreabNo::ROCK3, -0.5f, 0.5f)})})})};
+                         {Group({Piece(PrefabNo::ROCK1, 1, 1), Piece(PrefabNo::ROCK2, -1, -1),
+                                 Piece(PrefabNo::ROCK3, -0.5f, 0.5f)})})})};
     At(0.0f);
     ASSERT_FALSE(Placed().empty());
     for (SceneObject* o : Placed()) {
@@ -155,7 +155,7 @@ TEST_P(CourseGap, PitchWidensNearTheStartOfTheCourse) {
     const GapCase& c = GetParam();
     const float next = c.distance + 39.5f;
     route->routeParameters = {
-        Track({Candidate(1, 10, {Group({Piece(PreabNo::ROCK1, 0, 0)})})}, next, c.isBuildGap)};
+        Track({Candidate(1, 10, {Group({Piece(PrefabNo::ROCK1, 0, 0)})})}, next, c.isBuildGap)};
     At(c.distance);
     ASSERT_EQ(Placed().size(), 1u);
     EXPECT_FLOAT_EQ(route->routeParameters[0].nextCreatePos - next, c.advance);
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Field, CourseGap,
                                            GapCase{0, false, 10.0f}));
 
 TEST_F(Course, PitchIsDrawnBetweenShortAndLong) {
-    auto candidate = Candidate(1, 2, {Group({Piece(PreabNo::ROCK1, 0, 0)})});
+    auto candidate = Candidate(1, 2, {Group({Piece(PrefabNo::ROCK1, 0, 0)})});
     candidate.pitchLong = 4;
     route->routeParameters = {Track({candidate})};
     At(0.0f);
@@ -202,9 +202,9 @@ protected:
 };
 
 TEST_F(CourseLottery, ADrawnCandidateSitsOutItsLotteryDistance) {
-    auto treasure = Candidate(1000, 1, {Group({Piece(PreabNo::TREASURE, 0, 0)})});
+    auto treasure = Candidate(1000, 1, {Group({Piece(PrefabNo::TREASURE, 0, 0)})});
     treasure.lotteryDistance = 30;
-    auto rock = Candidate(1, 1, {Group({Piece(PreabNo::ROCK1, 0, 0)})});
+    auto rock = Candidate(1, 1, {Group({Piece(PrefabNo::ROCK1, 0, 0)})});
     route->routeParameters = {Track({treasure, rock}, 239.5f)};
     const auto byDistance = Run(200, 240);
     for (const auto& [z, slots] : byDistance) {
@@ -217,9 +217,9 @@ TEST_F(CourseLottery, ADrawnCandidateSitsOutItsLotteryDistance) {
 }
 
 TEST_F(CourseLottery, ACandidateWaitsForItsTriggerDistance) {
-    auto late = Candidate(1000, 1, {Group({Piece(PreabNo::BARREL, 0, 0)})});
+    auto late = Candidate(1000, 1, {Group({Piece(PrefabNo::BARREL, 0, 0)})});
     late.triggerDistance = 500;
-    auto rock = Candidate(1, 1, {Group({Piece(PreabNo::ROCK1, 0, 0)})});
+    auto rock = Candidate(1, 1, {Group({Piece(PrefabNo::ROCK1, 0, 0)})});
     route->routeParameters = {Track({late, rock}, 40.0f)};
     const auto byDistance = Run(0, 502);
     for (const auto& [z, slots] : byDistance) {
@@ -233,9 +233,9 @@ TEST_F(CourseLottery, ACandidateWaitsForItsTriggerDistance) {
 TEST_F(Course, GroupsAreCountedAcrossTracksAndEveryPieceCarriesItsGroupsCount) {
     route->routeParameters = {
         Track({Candidate(1, 4,
-                         {Group({Piece(PreabNo::ROCK1, -1, -1), Piece(PreabNo::ROCK2, 0, 0),
-                                 Piece(PreabNo::ROCK3, 1, 1)})})}),
-        Track({Candidate(1, 5, {Group({Piece(PreabNo::BARREL, -1, 1), Piece(PreabNo::CANNON, -1, 1)})})},
+                         {Group({Piece(PrefabNo::ROCK1, -1, -1), Piece(PrefabNo::ROCK2, 0, 0),
+                                 Piece(PrefabNo::ROCK3, 1, 1)})})}),
+        Track({Candidate(1, 5, {Group({Piece(PrefabNo::BARREL, -1, 1), Piece(PrefabNo::CANNON, -1, 1)})})},
               2.0f)};
     At(0.0f);
     At(1.5f);
@@ -266,10 +266,10 @@ TEST_F(Course, AGroupWithoutPiecesStillAdvancesItsTrack) {
 }
 
 TEST_F(Course, ATrackWithNothingEligibleStopsUntilACandidateIsAndSaysSoOnce) {
-    auto late = Candidate(1, 5, {Group({Piece(PreabNo::ROCK2, 0, 0)})});
+    auto late = Candidate(1, 5, {Group({Piece(PrefabNo::ROCK2, 0, 0)})});
     late.triggerDistance = 3;
     route->routeParameters = {Track({late}, 10.0f),
-                              Track({Candidate(1, 5, {Group({Piece(PreabNo::ROCK1, 0, 0)})})})};
+                              Track({Candidate(1, 5, {Group({Piece(PrefabNo::ROCK1, 0, 0)})})})};
     LogCapture catcher;
     At(0.0f);
     At(1.0f);
@@ -293,11 +293,11 @@ TEST(CourseSeed, EveryPlayWithTheSameSeedLaysOutTheSameCourse) {
         auto& r = play.Scene().CreateObject("route").AddComponent<RouteManager>();
         r.buildParent = &parent;
         r.player = &ship;
-        r.BuildTemplate(PreabNo::ROCK1) = engine::Template("ROCK1", [](SceneObject&) {});
-        r.BuildTemplate(PreabNo::ROCK2) = engine::Template("ROCK2", [](SceneObject&) {});
-        auto pair = Candidate(1, 3, {Group({Piece(PreabNo::ROCK1, -1, 1), Piece(PreabNo::ROCK2, -1, 1)})});
+        r.BuildTemplate(PrefabNo::ROCK1) = engine::Template("ROCK1", [](SceneObject&) {});
+        r.BuildTemplate(PrefabNo::ROCK2) = engine::Template("ROCK2", [](SceneObject&) {});
+        auto pair = Candidate(1, 3, {Group({Piece(PrefabNo::ROCK1, -1, 1), Piece(PrefabNo::ROCK2, -1, 1)})});
         pair.pitchLong = 7;
-        r.routeParameters = {Track({pair, Candidate(2, 2, {Group({Piece(PreabNo::ROCK2, -1, 1)})})})};
+        r.routeParameters = {Track({pair, Candidate(2, 2, {Group({Piece(PrefabNo::ROCK2, -1, 1)})})})};
         std::vector<std::string> out;
         for (int z = 0; z < 30; ++z) {
             ship.GetTransform().SetLocalPosition({0, 0, static_cast<float>(z)});
@@ -317,11 +317,11 @@ TEST(CourseSeed, EveryPlayWithTheSameSeedLaysOutTheSameCourse) {
 
 TEST_F(Course, RandomRollTurnsARocksRollObjectAndOtherObjectsThemselves) {
     world.Scene().CreateObject("sound").AddComponent<tovira::SoundManager>();
-    route->BuildTemplate(PreabNo::ROCK1) = engine::Template("ROCK1", [](SceneObject& root) {
+    route->BuildTemplate(PrefabNo::ROCK1) = engine::Template("ROCK1", [](SceneObject& root) {
         auto& roll = root.GetScene().CreateObject("roll", &root.GetTransform());
         root.AddComponent<tovira::RockController>().rollObject = &roll;
     });
-    auto rolled = Candidate(1, 4, {Group({Piece(PreabNo::ROCK1, 0, 0), Piece(PreabNo::BARREL, 0, 0)})});
+    auto rolled = Candidate(1, 4, {Group({Piece(PrefabNo::ROCK1, 0, 0), Piece(PrefabNo::BARREL, 0, 0)})});
     rolled.randomRollY = true;
     route->routeParameters = {Track({rolled})};
     At(0.0f);
@@ -375,13 +375,13 @@ TEST(CourseTable, ReadsTracksIntoTheRecords) {
     EXPECT_TRUE(single.randomRollY);
     EXPECT_FLOAT_EQ(single.pitchLong, 8.0f);
     EXPECT_FLOAT_EQ(single.triggerDistance, 0.0f) << "left out, a distance is 0";
-    EXPECT_EQ(single.lotteryGroups.at(0).routePieces.at(0).templateNo, PreabNo::ROCK1);
+    EXPECT_EQ(single.lotteryGroups.at(0).routePieces.at(0).templateNo, PrefabNo::ROCK1);
     const auto& treasure = track.routeObject[1];
     EXPECT_FLOAT_EQ(treasure.triggerDistance, 100.0f);
     EXPECT_FLOAT_EQ(treasure.lotteryDistance, 50.0f);
     EXPECT_FLOAT_EQ(treasure.firstLotteryPos, 20.0f);
     EXPECT_FALSE(treasure.randomRollY);
-    EXPECT_EQ(treasure.lotteryGroups.at(0).routePieces.at(0).templateNo, PreabNo::TREASURE);
+    EXPECT_EQ(treasure.lotteryGroups.at(0).routePieces.at(0).templateNo, PrefabNo::TREASURE);
 }
 
 TEST(CourseTable, RefusesABadTableWithOneErrorNamingTheFileTrackAndCandidate) {

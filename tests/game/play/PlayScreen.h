@@ -298,7 +298,7 @@ private:
         player->invincibleEffect = invincibleEffect;
         player->pauseButton = &Child("PauseButton", display);
         player->continueDialog = &Child("ContinueDialog", display);
-        player->gameoverDialog = &Child("GameoverDialog", display);
+        player->gameOverDialog = &Child("GameoverDialog", display);
         player->errorDialog = &Child("ErrorDialog", display);
         player->pauseDialog = &Child("PauseDialog", display);
         player->enemyCrashEffect =

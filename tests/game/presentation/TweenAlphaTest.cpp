@@ -119,7 +119,7 @@ TEST_F(TweenAlphaTest, CompletionWaitsThenDeactivatesAndOnlyThenIsNoLongerBusy) 
     auto& image = object.AddComponent<engine::Image>();
     auto& fade = object.AddComponent<TweenAlpha>();
     fade.wait = 0.5f;
-    fade.completeActoveOff = true;
+    fade.completeActiveOff = true;
     object.SetActive(true);
     fade.Run(1, 0, 0.5f, 0, 0);
     world.RunSeconds(0.5);

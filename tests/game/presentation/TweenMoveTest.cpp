@@ -142,7 +142,7 @@ TEST_F(TweenMoveTest, OutsideLocalSpaceTheTargetIsAWorldPosition) {
 }
 
 TEST_F(TweenMoveTest, WithNoWaitTheCompletionActionsHaveRunBeforeTheCallbacks) {
-    move.completeActoveOff = true;
+    move.completeActiveOff = true;
     bool busyInCallback = true;
     bool activeInCallback = true;
     int returned = 0;

@@ -30,7 +30,7 @@ struct TweenMovesTest : ::testing::Test {
 }  // namespace
 
 TEST_F(TweenMovesTest, VisitsThePointsInOrderAndDeactivatesAtTheEnd) {
-    moves.completeActoveOff = true;
+    moves.completeActiveOff = true;
     object.SetActive(true);
     world.RunSeconds(0.5);
     EXPECT_EQ(Position(), glm::vec3(1, 0, 0));

@@ -84,7 +84,7 @@ TEST_F(TweenScaleTest, StartingAgainWhileBusyRestoresTheFirstScale) {
 TEST_F(TweenScaleTest, CompletionWaitsThenDeactivates) {
     tween.scaleX = tween.scaleY = tween.scaleZ = 2.0f;
     tween.wait = 0.5f;
-    tween.completeActoveOff = true;
+    tween.completeActiveOff = true;
     object.SetActive(true);
     tween.StartTween(0, nullptr);
     world.Step(1);

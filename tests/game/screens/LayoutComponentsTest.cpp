@@ -4,11 +4,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/screens/AlignmentSize.h"
-#include "game/screens/alignmentPos.h"
+#include "game/screens/AlignmentPos.h"
 #include "tests/support/TestWorld.h"
 
 using engine::RectTransform;
-using tovira::alignmentPos;
+using tovira::AlignmentPos;
 using tovira::AlignmentSize;
 using tovira::testing::TestWorld;
 
@@ -59,7 +59,7 @@ TEST_F(LayoutComponentsTest, AlignmentSizeFitsTheChosenAxesToTheEdgeLines) {
         rect.sizeDelta = {200, 100};
         widget.GetTransform().SetLocalPosition({30, 40, 0});
         auto& fit = widget.AddComponent<AlignmentSize>();
-        fit.canvasRform = canvasRect;
+        fit.canvasRect = canvasRect;
         fit.sizeMode = c.mode;
         fit.left = c.left;
         fit.right = c.right;
@@ -75,7 +75,7 @@ TEST_F(LayoutComponentsTest, AlignmentSizeFitsTheChosenAxesToTheEdgeLines) {
 
 TEST_F(LayoutComponentsTest, AlignmentSizeFitsOnlyOnceAndNeedsARectangle) {
     auto& fit = widget.AddComponent<AlignmentSize>();
-    fit.canvasRform = canvasRect;
+    fit.canvasRect = canvasRect;
     fit.left = -1;
     fit.right = 1;
     fit.top = 1;
@@ -87,13 +87,13 @@ TEST_F(LayoutComponentsTest, AlignmentSizeFitsOnlyOnceAndNeedsARectangle) {
 
     auto& bare = world.Scene().CreateObject("bare", &canvas.GetTransform());
     bare.GetTransform().SetLocalPosition({5, 6, 0});
-    bare.AddComponent<AlignmentSize>().canvasRform = canvasRect;
+    bare.AddComponent<AlignmentSize>().canvasRect = canvasRect;
     world.Step();
     EXPECT_EQ(bare.GetTransform().LocalPosition(), glm::vec3(5, 6, 0));
 }
 
 TEST_F(LayoutComponentsTest, AlignmentPosPlacesTheObjectByHalfHeightsOfItsReference) {
-    auto& place = widget.AddComponent<alignmentPos>();
+    auto& place = widget.AddComponent<AlignmentPos>();
     place.tform = canvasRect;
     place.yrate = -0.5f;
     world.Step();

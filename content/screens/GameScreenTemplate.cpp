@@ -1,0 +1,87 @@
+#include "content/screens/GameScreenTemplate.h"
+
+#include "content/ships/BombTemplates.h"
+#include "content/effects/BossFoam.h"
+#include "content/display/CoinTemplates.h"
+#include "content/world/CourseBoundaries.h"
+#include "game/play/KeyboardSteering.h"
+#include "content/display/PlayDisplay.h"
+#include "content/sound/PlaySounds.h"
+#include "content/ships/PlayerShipBuilder.h"
+#include "content/kit/SceneKit.h"
+#include "content/effects/TreasureChest.h"
+#include "content/world/WorldBuilder.h"
+#include "content/effects/WreckEffect.h"
+#include "content/field/FieldContent.h"
+#include "engine/audio/SoundSource.h"
+#include "game/field/ItemGenerator.h"
+#include "game/field/RouteManager.h"
+#include "game/play/Flick.h"
+#include "game/play/PlayerController.h"
+
+namespace tovira::content {
+
+engine::Template GameScreenTemplate::Template() {
+    return engine::Template(Name, [](engine::SceneObject& root) {
+        // The sound manager addresses these by position: add them first, in number order.
+        for (const PlaySounds::Entry& e : PlaySounds::Entries())
+            root.AddComponent<engine::SoundSource>(e.clip, e.loop, e.volume);
+
+        engine::SceneObject& field = SceneKit::Child(root, FieldName);
+        engine::SceneObject& playerObject = SceneKit::Child(field, "Player");
+        auto& player = playerObject.AddComponent<PlayerController>();
+        engine::SceneObject& advance = SceneKit::Child(field, "PlayerAdvance");
+        engine::SceneObject& lr = SceneKit::Child(advance, "PlayerLR");
+        const PlayerShipBuilder::Result ship = PlayerShipBuilder::Build(lr);
+        CourseBoundaries::Build(advance);
+
+        // The course fills the water ahead as the ship sails; what it places and what drops
+        // from it live under the field, like the bombs.
+        engine::SceneObject& course = SceneKit::Child(field, "Course");
+        auto& route = course.AddComponent<RouteManager>();
+        route.buildParent = &field;
+        route.player = &advance;
+        auto& items = course.AddComponent<ItemGenerator>();
+        FieldContent::Install(route, items);
+        const WorldBuilder::Result world = WorldBuilder::Build(root, advance);
+
+        player.playerAdvance = &advance;
+        player.playerLR = &lr;
+        player.shipController = ship.ship;
+        player.invincibleEffect = ship.models;
+        player.bombStartPos = &SceneKit::Child(lr, "BombStartPos", {0, 0.3f, 1.0f});
+        player.bomb = BombTemplates::Bomb();
+        player.superBomb = BombTemplates::SuperBomb();
+        player.enemyCrashEffect = WreckEffect::Template();
+        player.bigTreasure = TreasureChest::Template();
+        player.foamEffect = &BossFoam::Build(field);
+
+        const PlayDisplay::Result display = PlayDisplay::Build(root, world.camera);
+        player.itemGetEffect = CoinTemplates::PickupFlash();
+        player.itemGetEffectParents = display.coinIcon;
+        player.pauseButton = &display.pauseButton->Owner();
+
+        engine::Ref<PlayerController> pc(&player);
+        engine::Ref<UiController> ui(display.ui);
+        display.pauseButton->onClick.AddListener([pc] {
+            if (PlayerController* p = pc.Get()) p->OnPause();
+        });
+        display.superBombButton->onClick.AddListener([ui] {
+            if (UiController* u = ui.Get()) u->OnSuperBombButton();
+        });
+
+        auto& flick = root.AddComponent<Flick>();
+        flick.flickMode = Flick::FlickMode::LeftAndRightOnly;
+        flick.Left.AddListener([pc] {
+            if (PlayerController* p = pc.Get()) p->OnFlickLeft();
+        });
+        flick.Right.AddListener([pc] {
+            if (PlayerController* p = pc.Get()) p->OnFlickRight();
+        });
+        auto& keys = root.AddComponent<KeyboardSteering>();
+        keys.flick = &flick;
+        keys.superBombButton = display.superBombButton;
+    });
+}
+
+}  // namespace tovira::content

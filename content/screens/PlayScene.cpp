@@ -1,0 +1,68 @@
+#include "content/screens/PlayScene.h"
+
+#include "content/display/DigitSprites.h"
+#include "content/effects/EffectSprites.h"
+#include "content/screens/GameScreenTemplate.h"
+#include "content/display/HudSprites.h"
+#include "content/sound/PlaySounds.h"
+#include "content/world/SeaTexture.h"
+#include "content/ships/ShipModels.h"
+#include "engine/app/Log.h"
+#include "engine/audio/SoundSource.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/tween/TweenSystem.h"
+#include "game/core/GameData.h"
+
+namespace tovira::content {
+
+void PlayScene::UseDefaultShipValues() {
+    if (GameData::PlayerBombInterval() <= 0.0f) {
+        GameData::SetPlayerBombInterval(0.5f);
+        engine::Log::Info("PlayScene: no ship values were set for this play; using a bomb every 0.5 s");
+    }
+    if (GameData::PlayerHeartCount() <= 0) GameData::SetPlayerHeartCount(3);
+}
+
+void PlayScene::Prewarm() {
+    PlaySounds::Entries();
+    PlaySounds::Click();
+    for (int id = 0; id < ShipModels::Count; ++id) ShipModels::Get(id);
+    SeaTexture::Calm();
+    SeaTexture::Rough();
+    DigitSprites::Get();
+    for (auto* sprite :
+         {&EffectSprites::Glow, &EffectSprites::Spark, &EffectSprites::Smoke, &EffectSprites::RainStreak,
+          &EffectSprites::Bolt, &EffectSprites::Ring, &EffectSprites::Heart, &EffectSprites::Wake,
+          &HudSprites::Coin, &HudSprites::Bomb, &HudSprites::SuperBomb, &HudSprites::Skull})
+        sprite();
+    EffectSprites::Flames();
+}
+
+PlayScene::Handles PlayScene::Build(engine::Scene& scene) {
+    if (!scene.GetSystem<engine::PhysicsWorld>()) scene.AddSystem<engine::PhysicsWorld>();
+    engine::TweenSystem::Of(scene);
+    UseDefaultShipValues();
+
+    Handles out;
+    SoundManager* sound = scene.FindFirst<SoundManager>();
+    if (!sound) {
+        // Its common sources must be there before it is made.
+        engine::SceneObject& persistent = scene.CreateObject("Persistent");
+        persistent.AddComponent<engine::SoundSource>(PlaySounds::Click(), false, 1.0f);
+        sound = &persistent.AddComponent<SoundManager>();
+        sound->fadeSpeed = 1.0f;
+    }
+    out.sound = sound;
+
+    engine::SceneObject& screen = scene.CreateCopy(GameScreenTemplate::Template());
+    sound->Setup(screen);
+    out.screen = &screen;
+    if (engine::Transform* field = screen.GetTransform().Find(GameScreenTemplate::FieldName))
+        out.field = &field->Owner();
+    out.player = screen.GetComponentInChildren<PlayerController>();
+    out.ui = screen.GetComponentInChildren<UiController>();
+    out.world = screen.GetComponentInChildren<WorldManager>();
+    return out;
+}
+
+}  // namespace tovira::content

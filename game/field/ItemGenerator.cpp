@@ -1,0 +1,117 @@
+#include "game/field/ItemGenerator.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/Log.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/Scene.h"
+#include "game/core/GameData.h"
+#include "game/core/Utility.h"
+
+namespace tovira {
+
+bool ItemGenerator::CheckItemNextAppearance(ItemData& item) {
+    const std::int32_t n = item.lotteryWaitCounter + 1;
+    if (n < item.lotteryWait) {
+        item.lotteryWaitCounter = n;
+        return false;
+    }
+    item.lotteryWaitCounter = 0;
+    return true;
+}
+
+void ItemGenerator::Generate(int count, const engine::Transform& centerPos, engine::Transform* parent) {
+    std::vector<ItemData*> list;
+    std::int32_t total = 0;
+    for (ItemData& item : items) {
+        // Heart and rate first: a row left out here does not advance its waiting counter.
+        if (item.itemTemplate.Name() == HeartTag && GameData::PlayerHp() > 4) continue;
+        if (item.rate < 1) continue;
+        if (item.lotteryWait != 0 && !CheckItemNextAppearance(item)) continue;
+        item.lastCount = item.maxCount;
+        list.push_back(&item);
+        total += item.rate;
+    }
+
+    engine::Scene& scene = GetScene();
+    std::size_t slot = 0;
+    int ring = 0;
+    while (count > 0 && !list.empty()) {
+        auto chosen = list.begin();
+        if (list.size() > 1) {
+            // A draw past the remaining rows (capped rows keep their rate in total) falls to
+            // the first row.
+            std::int32_t d = Utility::Random(0, total);
+            for (auto it = list.begin(); it != list.end(); ++it) {
+                d -= (*it)->rate;
+                if (d < 0) {
+                    chosen = it;
+                    break;
+                }
+            }
+        }
+        ItemData& row = **chosen;
+
+        const glm::vec2 base = itemBasePos[slot];
+        const float shift = base.y > 0   ? static_cast<float>(ring)
+                            : base.y < 0 ? -static_cast<float>(ring)
+                                         : 0.0f;
+        const float jx = Utility::Random(-TreasureBlur, TreasureBlur);
+        const float jz = Utility::Random(-TreasureBlur, TreasureBlur);
+        const glm::vec3 c = centerPos.Position();
+        engine::SceneObject& copy = scene.CreateCopy(row.itemTemplate, parent);
+        copy.GetTransform().SetPosition(
+            {base.x * generatePitch.x + jx + c.x, c.y, (base.y + shift) * generatePitch.y + jz + c.z});
+        if (row.isRandomRoll) copy.GetTransform().Rotate({0.0f, Utility::Random(0.0f, 180.0f), 0.0f});
+
+        if (row.lastCount > 0) {
+            row.lastCount -= 1;
+            if (row.lastCount == 0) list.erase(chosen);
+        }
+        count -= 1;
+        slot += 1;
+        if (slot == itemBasePos.size()) {
+            slot = 1;
+            ring += 2;
+        }
+    }
+}
+
+std::optional<std::vector<ItemGenerator::ItemData>> ItemGenerator::ParseTable(
+    const std::string& text, const std::string& fileName, const TemplateLookup& lookup) {
+    std::vector<ItemData> rows;
+    try {
+        const auto json = nlohmann::json::parse(text);
+        for (const auto& entry : json.at("items")) {
+            ItemData row;
+            const auto& name = entry.at("itemTemplate");
+            row.itemTemplate = lookup ? lookup(name.get<std::string>()) : engine::Template();
+            if (!row.itemTemplate.IsValid())
+                throw nlohmann::json::other_error::create(501,
+                                                          "no item template is named \"" +
+                                                              name.get<std::string>() +
+                                                              "\"; use Item1, Item2, Item3 or Item4",
+                                                          &name);
+            entry.at("rate").get_to(row.rate);
+            row.maxCount = entry.value("maxCount", 0);
+            row.lotteryWait = entry.value("lotteryWait", 0);
+            row.isRandomRoll = entry.value("isRandomRoll", true);
+            rows.push_back(std::move(row));
+        }
+    } catch (const std::exception& e) {
+        engine::Log::Error(engine::Resources::DescribeJsonError(fileName, e));
+        return std::nullopt;
+    }
+    return rows;
+}
+
+std::optional<std::vector<ItemGenerator::ItemData>> ItemGenerator::LoadTable(const std::string& name,
+                                                                               const TemplateLookup& lookup) {
+    auto text = engine::Resources::LoadText(name);
+    if (!text) return std::nullopt;
+    return ParseTable(*text, engine::Resources::PathOf(name).filename().string(), lookup);
+}
+
+}  // namespace tovira
