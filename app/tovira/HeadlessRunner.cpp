@@ -32,15 +32,20 @@ int RunHeadless(const Options& options) {
     }
     const double dt = options.dt;
     long frameLimit = 0;
-    if (options.frames) frameLimit = *options.frames;
-    else if (options.seconds) frameLimit = std::lround(*options.seconds / dt);
-    else frameLimit = std::lround(60.0 / dt);  // a minute when nothing is said
+    if (options.frames)
+        frameLimit = *options.frames;
+    else if (options.seconds)
+        frameLimit = std::lround(*options.seconds / dt);
+    else
+        frameLimit = std::lround(60.0 / dt);  // a minute when nothing is said
 
     engine::Time::Reset();
     engine::Scene scene;
     engine::Application::SetLifecycleListener([&scene](bool isFocus, bool value) {
-        if (isFocus) scene.BroadcastFocus(value);
-        else scene.BroadcastBackground(value);
+        if (isFocus)
+            scene.BroadcastFocus(value);
+        else
+            scene.BroadcastBackground(value);
     });
 
     std::optional<PlaySession> session;
@@ -62,7 +67,8 @@ int RunHeadless(const Options& options) {
             if (session->Finished()) break;
         }
     }
-    const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    const double wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
     if (options.summaryJson) {
         nlohmann::ordered_json summary;

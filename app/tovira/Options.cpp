@@ -20,19 +20,24 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     auto* secondsOpt = cli.add_option("--seconds", seconds, "Headless: stop after this many seconds")
                            ->check(CLI::PositiveNumber);
     auto* framesOpt =
-        cli.add_option("--frames", frames, "Headless: stop after this many frames; with --screenshot, frames to render")
+        cli.add_option("--frames", frames,
+                       "Headless: stop after this many frames; with --screenshot, frames to render")
             ->check(CLI::PositiveNumber);
-    cli.add_option("--dt", o.dt, "Headless: seconds per frame")->check(CLI::Range(1e-4, 1.0))->capture_default_str();
+    cli.add_option("--dt", o.dt, "Headless: seconds per frame")
+        ->check(CLI::Range(1e-4, 1.0))
+        ->capture_default_str();
     cli.add_option("--input", input, "Headless: a script of timed pointer and key events (see README)")
         ->check(CLI::ExistingFile);
     cli.add_option("--summary-json", summary, "Write a JSON summary of the run to this file");
     cli.add_option("--trace", trace, "Write one JSON line per game event to this file");
-    cli.add_option("--screenshot", screenshot, "Render frames in a window and write the last one to this PNG");
+    cli.add_option("--screenshot", screenshot,
+                   "Render frames in a window and write the last one to this PNG");
     cli.add_flag("--verbose", o.verbose, "Print every log line, not only warnings and errors");
     cli.add_flag("--bot", o.bot, "Headless: a bot plays, looking ahead lane by lane");
     cli.add_flag("--keep-playing", o.keepPlaying, "Headless: start a new play after each wreck");
     int seed = 0;
-    auto* seedOpt = cli.add_option("--seed", seed, "Seed of the course generator (default 1, the same course every play)");
+    auto* seedOpt = cli.add_option("--seed", seed,
+                                   "Seed of the course generator (default 1, the same course every play)");
     cli.add_option("--scene", o.scene, "What to show: play, or the renderer's test scene")
         ->check(CLI::IsMember({"play", "test"}))
         ->capture_default_str();

@@ -7,9 +7,8 @@
 #include <thread>
 
 #include "app/tovira/PlaySession.h"
-#include "content/display/SaveWarningBanner.h"
 #include "content/debug/TestScene.h"
-#include "engine/storage/PreferenceStore.h"
+#include "content/display/SaveWarningBanner.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
 #include "engine/audio/Audio.h"
@@ -22,6 +21,7 @@
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/PreferenceStore.h"
 #include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/FontMetrics.h"

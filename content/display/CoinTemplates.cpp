@@ -1,7 +1,7 @@
 #include "content/display/CoinTemplates.h"
 
-#include "content/effects/EffectSprites.h"
 #include "content/display/HudSprites.h"
+#include "content/effects/EffectSprites.h"
 #include "content/kit/UiKit.h"
 #include "game/field/CoinItem.h"
 #include "game/presentation/RollAnimation.h"

@@ -1,9 +1,8 @@
 #include "content/display/PlayDisplay.h"
 
 #include "content/display/CoinTemplates.h"
-#include "content/effects/EffectSprites.h"
-#include "game/screens/FollowCanvasPoint.h"
 #include "content/display/HudSprites.h"
+#include "content/effects/EffectSprites.h"
 #include "content/kit/UiKit.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -12,6 +11,7 @@
 #include "game/presentation/TweenColor.h"
 #include "game/presentation/TweenScale.h"
 #include "game/screens/AutoDisable.h"
+#include "game/screens/FollowCanvasPoint.h"
 #include "game/screens/LoadingRoll.h"
 
 namespace tovira::content {

@@ -8,18 +8,18 @@ namespace tovira::content {
 
 engine::SceneObject& SaveWarningBanner::Show(engine::Scene& scene, const std::string& detail) {
     // Built as a template so that the self-hiding wait starts with its time already set.
-    const engine::Template banner("SaveWarning", [detail](engine::SceneObject& root) { Build(root, detail); });
+    const engine::Template banner("SaveWarning",
+                                  [detail](engine::SceneObject& root) { Build(root, detail); });
     return scene.CreateCopy(banner);
 }
 
 void SaveWarningBanner::Build(engine::SceneObject& root, const std::string& detail) {
     root.AddComponent<engine::Canvas>().sortingOrder = 1000;
-    engine::SceneObject& panel =
-        UiKit::Rect(root, "Panel", {0.5f, 1.0f}, {0.0f, -260.0f}, {1000.0f, 230.0f});
+    engine::SceneObject& panel = UiKit::Rect(root, "Panel", {0.5f, 1.0f}, {0.0f, -260.0f}, {1000.0f, 230.0f});
     UiKit::AddPanel(panel, engine::Color{0.55f, 0.05f, 0.05f, 0.9f});
     engine::SceneObject& label = UiKit::Stretch(panel, "Text");
-    engine::Text& text = UiKit::AddText(label, "Progress will not be saved in this run\n" + detail, 36,
-                                        engine::colors::White);
+    engine::Text& text =
+        UiKit::AddText(label, "Progress will not be saved in this run\n" + detail, 36, engine::colors::White);
     text.outline = 2.0f;
     root.AddComponent<AutoDisable>().time = ShowSeconds;
 }

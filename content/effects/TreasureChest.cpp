@@ -1,7 +1,7 @@
 #include "content/effects/TreasureChest.h"
 
-#include "content/kit/ContentCache.h"
 #include "content/effects/EffectSprites.h"
+#include "content/kit/ContentCache.h"
 #include "content/kit/SceneKit.h"
 #include "engine/render/MeshBuilder.h"
 #include "game/presentation/RollAnimation.h"

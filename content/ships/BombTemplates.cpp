@@ -1,7 +1,7 @@
 #include "content/ships/BombTemplates.h"
 
-#include "content/kit/ContentCache.h"
 #include "content/effects/EffectSprites.h"
+#include "content/kit/ContentCache.h"
 #include "content/kit/SceneKit.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/TriggerVolume.h"

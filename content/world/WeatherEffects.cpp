@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "content/kit/ContentCache.h"
 #include "content/effects/EffectSprites.h"
-#include "game/presentation/LightningFlicker.h"
-#include "game/presentation/RainFall.h"
+#include "content/kit/ContentCache.h"
 #include "content/kit/SceneKit.h"
 #include "engine/render/MeshBuilder.h"
+#include "game/presentation/LightningFlicker.h"
+#include "game/presentation/RainFall.h"
 
 namespace tovira::content {
 

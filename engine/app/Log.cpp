@@ -25,9 +25,12 @@ LogState& State() {
 
 int Rank(LogType t) {
     switch (t) {
-        case LogType::Log: return 0;
-        case LogType::Warning: return 1;
-        default: return 2;
+        case LogType::Log:
+            return 0;
+        case LogType::Warning:
+            return 1;
+        default:
+            return 2;
     }
 }
 
@@ -43,11 +46,16 @@ void Deliver(LogType type, const std::string& message, const std::string& stack)
 
 const char* Log::TypeName(LogType type) {
     switch (type) {
-        case LogType::Error: return "error";
-        case LogType::Assert: return "assert";
-        case LogType::Warning: return "warning";
-        case LogType::Log: return "log";
-        case LogType::Exception: return "exception";
+        case LogType::Error:
+            return "error";
+        case LogType::Assert:
+            return "assert";
+        case LogType::Warning:
+            return "warning";
+        case LogType::Log:
+            return "log";
+        case LogType::Exception:
+            return "exception";
     }
     return "log";
 }

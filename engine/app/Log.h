@@ -14,7 +14,8 @@ enum class LogType { Error, Assert, Warning, Log, Exception };
 /// standard error when its severity reaches the console level.
 class Log {
 public:
-    using Subscriber = std::function<void(std::string_view message, std::string_view stackTrace, LogType type)>;
+    using Subscriber =
+        std::function<void(std::string_view message, std::string_view stackTrace, LogType type)>;
 
     static void Info(std::string_view message) { Write(LogType::Log, message); }
     static void Warning(std::string_view message) { Write(LogType::Warning, message); }

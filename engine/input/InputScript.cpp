@@ -8,7 +8,8 @@
 
 namespace engine {
 
-std::optional<InputScript> InputScript::Parse(const std::string& text, const std::string& name, std::string& error) {
+std::optional<InputScript> InputScript::Parse(const std::string& text, const std::string& name,
+                                              std::string& error) {
     InputScript script;
     std::istringstream in(text);
     std::string raw;
@@ -50,8 +51,11 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
             e.kind = Event::Kind::Up;
             readPoint(e.position);
         } else if (verb == "key" || verb == "keydown" || verb == "keyup") {
-            e.kind = verb == "key" ? Event::Kind::Key : verb == "keydown" ? Event::Kind::KeyDown : Event::Kind::KeyUp;
-            if (!readKey(e.key)) return fail("\"" + verb + "\" needs a key name such as left, right, space or escape");
+            e.kind = verb == "key"       ? Event::Kind::Key
+                     : verb == "keydown" ? Event::Kind::KeyDown
+                                         : Event::Kind::KeyUp;
+            if (!readKey(e.key))
+                return fail("\"" + verb + "\" needs a key name such as left, right, space or escape");
         } else if (verb == "back") {
             e.kind = Event::Kind::Key;
             e.key = Key::Escape;
@@ -59,11 +63,16 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
             std::string dir;
             words >> dir;
             glm::vec2 delta;
-            if (dir == "left") delta = {-80, 0};
-            else if (dir == "right") delta = {80, 0};
-            else if (dir == "up") delta = {0, 80};
-            else if (dir == "down") delta = {0, -80};
-            else return fail("\"flick\" needs left, right, up or down");
+            if (dir == "left")
+                delta = {-80, 0};
+            else if (dir == "right")
+                delta = {80, 0};
+            else if (dir == "up")
+                delta = {0, 80};
+            else if (dir == "down")
+                delta = {0, -80};
+            else
+                return fail("\"flick\" needs left, right, up or down");
             const glm::vec2 centre{270.0f, 480.0f};
             script.events_.push_back({e.time, Event::Kind::Down, centre, Key::Space, lineNo});
             script.events_.push_back({e.time + 0.05, Event::Kind::Move, centre + delta, Key::Space, lineNo});
@@ -99,15 +108,25 @@ void InputScript::FeedUntil(double time) {
     while (next_ < events_.size() && events_[next_].time <= time + 1e-9) {
         const Event& e = events_[next_++];
         switch (e.kind) {
-            case Event::Kind::Down: Input::FeedPointerDown(e.position); break;
-            case Event::Kind::Move: Input::FeedPointerMove(e.position); break;
-            case Event::Kind::Up: Input::FeedPointerUp(e.position.x || e.position.y ? e.position : Input::PointerPosition()); break;
+            case Event::Kind::Down:
+                Input::FeedPointerDown(e.position);
+                break;
+            case Event::Kind::Move:
+                Input::FeedPointerMove(e.position);
+                break;
+            case Event::Kind::Up:
+                Input::FeedPointerUp(e.position.x || e.position.y ? e.position : Input::PointerPosition());
+                break;
             case Event::Kind::Key:
                 Input::FeedKeyDown(e.key);
                 pendingUps_.push_back(e.key);
                 break;
-            case Event::Kind::KeyDown: Input::FeedKeyDown(e.key); break;
-            case Event::Kind::KeyUp: Input::FeedKeyUp(e.key); break;
+            case Event::Kind::KeyDown:
+                Input::FeedKeyDown(e.key);
+                break;
+            case Event::Kind::KeyUp:
+                Input::FeedKeyUp(e.key);
+                break;
         }
     }
 }

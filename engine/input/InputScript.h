@@ -36,7 +36,8 @@ public:
 
     /// Parses a script. On failure returns nothing and sets `error` to
     /// "<name>:<line>: <what is wrong>".
-    static std::optional<InputScript> Parse(const std::string& text, const std::string& name, std::string& error);
+    static std::optional<InputScript> Parse(const std::string& text, const std::string& name,
+                                            std::string& error);
     static std::optional<InputScript> Load(const std::string& path, std::string& error);
 
     /// Feeds `Input` with every event due at or before `time` that was not fed yet.

@@ -23,7 +23,8 @@ struct Texture {
     Wrap wrap = Wrap::Clamp;
     std::uint32_t version = 1;
 
-    static std::shared_ptr<Texture> Create(std::string name, int width, int height, Color fill = colors::White) {
+    static std::shared_ptr<Texture> Create(std::string name, int width, int height,
+                                           Color fill = colors::White) {
         auto t = std::make_shared<Texture>();
         t->name = std::move(name);
         t->width = width;
@@ -40,7 +41,9 @@ struct Texture {
 
 private:
     void SetAt(std::size_t i, Color c) {
-        auto to8 = [](float v) { return static_cast<std::uint8_t>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255.0f + 0.5f); };
+        auto to8 = [](float v) {
+            return static_cast<std::uint8_t>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255.0f + 0.5f);
+        };
         pixels[i] = to8(c.r);
         pixels[i + 1] = to8(c.g);
         pixels[i + 2] = to8(c.b);

@@ -1,9 +1,9 @@
 #include "engine/resources/Resources.h"
 
+#include <unistd.h>
 #include <fstream>
 #include <regex>
 #include <sstream>
-#include <unistd.h>
 
 namespace engine {
 namespace {

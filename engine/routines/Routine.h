@@ -82,9 +82,13 @@ struct WaitAwaiter {
 }  // namespace detail
 
 /// Resumes once `seconds` of game (scaled) time have passed; frozen while the time scale is 0.
-inline detail::WaitAwaiter WaitSeconds(double seconds) { return {Routine::Wait::Kind::GameTime, seconds, {}}; }
+inline detail::WaitAwaiter WaitSeconds(double seconds) {
+    return {Routine::Wait::Kind::GameTime, seconds, {}};
+}
 /// Resumes once `seconds` of real time have passed, whatever the time scale.
-inline detail::WaitAwaiter WaitRealSeconds(double seconds) { return {Routine::Wait::Kind::RealTime, seconds, {}}; }
+inline detail::WaitAwaiter WaitRealSeconds(double seconds) {
+    return {Routine::Wait::Kind::RealTime, seconds, {}};
+}
 /// Resumes in the next frame.
 inline detail::WaitAwaiter NextFrame() { return {Routine::Wait::Kind::NextFrame, 0.0, {}}; }
 /// Resumes in the first later frame in which `condition` holds (tested once per frame).

@@ -47,8 +47,8 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
 }
 
 std::size_t RoutineScheduler::RunningCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(tasks_.begin(), tasks_.end(), [](const Task& t) { return !t.stopped && !t.root.done(); }));
+    return static_cast<std::size_t>(std::count_if(
+        tasks_.begin(), tasks_.end(), [](const Task& t) { return !t.stopped && !t.root.done(); }));
 }
 
 bool RoutineScheduler::IsReady(const Routine::Wait& wait) {
@@ -56,10 +56,14 @@ bool RoutineScheduler::IsReady(const Routine::Wait& wait) {
     if (Time::FrameCount() <= wait.frame) return false;
     switch (wait.kind) {
         case Kind::None:
-        case Kind::NextFrame: return true;
-        case Kind::GameTime: return Time::GameTime() + kTimeEpsilon >= wait.until;
-        case Kind::RealTime: return Time::RealTime() + kTimeEpsilon >= wait.until;
-        case Kind::Until: return !wait.condition || wait.condition();
+        case Kind::NextFrame:
+            return true;
+        case Kind::GameTime:
+            return Time::GameTime() + kTimeEpsilon >= wait.until;
+        case Kind::RealTime:
+            return Time::RealTime() + kTimeEpsilon >= wait.until;
+        case Kind::Until:
+            return !wait.condition || wait.condition();
     }
     return true;
 }

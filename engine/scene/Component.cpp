@@ -29,6 +29,8 @@ void Component::StopRoutine(RoutineHandle handle) {
 
 void Component::StopAllRoutines() { GetScene().Routines().StopAll(this); }
 
-bool Component::IsRoutineRunning(RoutineHandle handle) const { return GetScene().Routines().IsRunning(handle); }
+bool Component::IsRoutineRunning(RoutineHandle handle) const {
+    return GetScene().Routines().IsRunning(handle);
+}
 
 }  // namespace engine

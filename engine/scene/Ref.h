@@ -23,8 +23,7 @@ public:
     }
     Ref(T& target) : Ref(&target) {}
     template <class U>
-        requires std::derived_from<U, T>
-    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+    requires std::derived_from<U, T> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     /// The target, or null when it is gone.
     T* Get() const {

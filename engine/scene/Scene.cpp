@@ -34,7 +34,8 @@ SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
 }
 
 SceneObject& Scene::CreateCopy(const Template& tmpl, Transform* parent) {
-    if (!tmpl.IsValid()) Log::Error("CreateCopy: template \"" + tmpl.Name() + "\" has no builder; an empty object is made");
+    if (!tmpl.IsValid())
+        Log::Error("CreateCopy: template \"" + tmpl.Name() + "\" has no builder; an empty object is made");
     ++buildDepth_;
     SceneObject& root = CreateObject(tmpl.Name(), parent);
     tmpl.Build(root);
@@ -208,9 +209,9 @@ void Scene::Flush() {
     routines_.Sweep();
     hasDead_ = false;
 
-    components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                     [](Component* c) { return !c->IsAlive(); }),
-                      components_.end());
+    components_.erase(
+        std::remove_if(components_.begin(), components_.end(), [](Component* c) { return !c->IsAlive(); }),
+        components_.end());
     for (auto& o : objects_) {
         auto& list = o->components_;
         list.erase(std::remove_if(list.begin(), list.end(), [](const auto& c) { return !c->IsAlive(); }),
@@ -223,7 +224,8 @@ void Scene::Flush() {
             if (parent && parent->Owner().IsAlive()) o->GetTransform().DetachFromParent();
         }
     std::vector<std::unique_ptr<SceneObject>> dead;
-    auto split = std::stable_partition(objects_.begin(), objects_.end(), [](const auto& o) { return o->IsAlive(); });
+    auto split =
+        std::stable_partition(objects_.begin(), objects_.end(), [](const auto& o) { return o->IsAlive(); });
     std::move(split, objects_.end(), std::back_inserter(dead));
     objects_.erase(split, objects_.end());
     for (auto& o : dead) o->GetTransform().children_.clear();

@@ -21,7 +21,9 @@ void SceneObject::SetActive(bool active) {
     if (ActiveInHierarchy() != was) scene_.RefreshSubtree(*this);
 }
 
-void SceneObject::Attach(std::unique_ptr<Component> component) { scene_.AttachComponent(*this, std::move(component)); }
+void SceneObject::Attach(std::unique_ptr<Component> component) {
+    scene_.AttachComponent(*this, std::move(component));
+}
 
 void SceneObject::OnHierarchyChanged(bool wasActiveInHierarchy) {
     if (ActiveInHierarchy() != wasActiveInHierarchy) scene_.RefreshSubtree(*this);

@@ -73,7 +73,8 @@ glm::quat Transform::Rotation() const {
 }
 
 void Transform::SetRotation(const glm::quat& worldRotation) {
-    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * worldRotation : worldRotation);
+    localRotation_ =
+        glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * worldRotation : worldRotation);
 }
 
 glm::vec3 Transform::LossyScale() const {

@@ -1,8 +1,8 @@
 #include "engine/storage/PreferenceStore.h"
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "engine/app/Log.h"
 #include "engine/storage/SqlitePreferenceStore.h"
@@ -63,7 +63,9 @@ void MemoryPreferenceStore::SetString(const std::string& key, const std::string&
     strings_[key] = value;
 }
 
-bool MemoryPreferenceStore::HasKey(const std::string& key) const { return ints_.count(key) || strings_.count(key); }
+bool MemoryPreferenceStore::HasKey(const std::string& key) const {
+    return ints_.count(key) || strings_.count(key);
+}
 
 void MemoryPreferenceStore::DeleteKey(const std::string& key) {
     ints_.erase(key);
@@ -76,7 +78,8 @@ void MemoryPreferenceStore::DeleteAll() {
 }
 
 std::filesystem::path Preferences::DefaultDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "tovira";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "tovira";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "tovira";
     return std::filesystem::current_path() / "tovira-data";
@@ -100,11 +103,13 @@ Preferences::OpenResult Preferences::Open(const std::filesystem::path& dir) {
         // Never overwrite what may still be recovered by hand: move it, with its journal files.
         const auto aside = AsideName(path);
         std::filesystem::rename(path, aside, ec);
-        if (ec) return UseMemoryFallback("The preference store " + path.string() + " is damaged (" + error +
-                                         ") and cannot be moved aside to " + aside.string());
+        if (ec)
+            return UseMemoryFallback("The preference store " + path.string() + " is damaged (" + error +
+                                     ") and cannot be moved aside to " + aside.string());
         for (const char* suffix : {"-wal", "-shm"}) {
             std::filesystem::path journal = path.string() + suffix;
-            if (std::filesystem::exists(journal)) std::filesystem::rename(journal, aside.string() + suffix, ec);
+            if (std::filesystem::exists(journal))
+                std::filesystem::rename(journal, aside.string() + suffix, ec);
         }
         result.movedAside = aside;
         result.message = "The preference store " + path.string() + " was damaged or unreadable (" + error +
@@ -113,7 +118,9 @@ Preferences::OpenResult Preferences::Open(const std::filesystem::path& dir) {
         Problem() = result.message;
         store = SqlitePreferenceStore::Open(path, error, damaged);
     }
-    if (!store) return UseMemoryFallback("The preference store " + path.string() + " cannot be opened (" + error + ")");
+    if (!store)
+        return UseMemoryFallback("The preference store " + path.string() + " cannot be opened (" + error +
+                                 ")");
     result.persistent = true;
     Current() = std::move(store);
     return result;

@@ -51,9 +51,9 @@ class Preferences {
 public:
     /// What `Open` did.
     struct OpenResult {
-        bool persistent = false;               // false: the in-memory fallback is in use
+        bool persistent = false;                          // false: the in-memory fallback is in use
         std::optional<std::filesystem::path> movedAside;  // where a damaged file went
-        std::string message;                   // the error or warning logged, if any
+        std::string message;                              // the error or warning logged, if any
     };
 
     /// Opens (or creates) the store file in `dir`. A damaged or unreadable file is moved aside

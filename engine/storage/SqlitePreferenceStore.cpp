@@ -35,8 +35,8 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::fi
                                                                    std::string& error, bool& damaged) {
     damaged = false;
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     auto fail = [&](int code, const std::string& what) {
         error = path.string() + ": " + what + " (" + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code)) + ")";
         if (db) sqlite3_close(db);
@@ -46,8 +46,8 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::fi
     if (rc != SQLITE_OK) {
         // A file that exists but cannot be opened for writing counts as unreadable.
         damaged = std::filesystem::exists(path) && rc != SQLITE_CANTOPEN;
-        if (std::filesystem::exists(path) && rc == SQLITE_CANTOPEN && access(path.c_str(), R_OK | W_OK) != 0 &&
-            access(path.parent_path().c_str(), W_OK) == 0)
+        if (std::filesystem::exists(path) && rc == SQLITE_CANTOPEN &&
+            access(path.c_str(), R_OK | W_OK) != 0 && access(path.parent_path().c_str(), W_OK) == 0)
             damaged = true;
         return fail(rc, "cannot be opened");
     }
@@ -119,10 +119,12 @@ bool SqlitePreferenceStore::HasKey(const std::string& key) const {
 }
 
 void SqlitePreferenceStore::ReportWriteFailure(const std::string& key) const {
-    Log::Error("Preference \"" + key + "\" could not be saved to " + path_.string() + ": " + sqlite3_errmsg(db_));
+    Log::Error("Preference \"" + key + "\" could not be saved to " + path_.string() + ": " +
+               sqlite3_errmsg(db_));
 }
 
-void SqlitePreferenceStore::Exec(const char* sql, const std::string& key, const std::string* text, const int* number) {
+void SqlitePreferenceStore::Exec(const char* sql, const std::string& key, const std::string* text,
+                                 const int* number) {
     Statement s(db_, sql);
     if (!s) {
         ReportWriteFailure(key);
@@ -135,15 +137,17 @@ void SqlitePreferenceStore::Exec(const char* sql, const std::string& key, const 
 }
 
 void SqlitePreferenceStore::SetInt(const std::string& key, int value) {
-    Exec("INSERT INTO preferences (key, kind, value) VALUES (?1, 'int', ?2) "
-         "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-         key, nullptr, &value);
+    Exec(
+        "INSERT INTO preferences (key, kind, value) VALUES (?1, 'int', ?2) "
+        "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+        key, nullptr, &value);
 }
 
 void SqlitePreferenceStore::SetString(const std::string& key, const std::string& value) {
-    Exec("INSERT INTO preferences (key, kind, value) VALUES (?1, 'string', ?2) "
-         "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-         key, &value, nullptr);
+    Exec(
+        "INSERT INTO preferences (key, kind, value) VALUES (?1, 'string', ?2) "
+        "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+        key, &value, nullptr);
 }
 
 void SqlitePreferenceStore::DeleteKey(const std::string& key) {

@@ -30,7 +30,8 @@ public:
     bool IsPersistent() const override { return true; }
 
 private:
-    explicit SqlitePreferenceStore(sqlite3* db, std::filesystem::path path) : db_(db), path_(std::move(path)) {}
+    explicit SqlitePreferenceStore(sqlite3* db, std::filesystem::path path)
+        : db_(db), path_(std::move(path)) {}
     void Exec(const char* sql, const std::string& key, const std::string* text, const int* number);
     void ReportWriteFailure(const std::string& key) const;
 

@@ -25,7 +25,9 @@ glm::vec2 Canvas::ScreenToCanvas(glm::vec2 screen) {
     return (screen - Input::ScreenSize() * 0.5f) / (scale > 0 ? scale : 1.0f);
 }
 
-glm::vec2 Canvas::CanvasToScreen(glm::vec2 canvas) { return canvas * ScaleFactor() + Input::ScreenSize() * 0.5f; }
+glm::vec2 Canvas::CanvasToScreen(glm::vec2 canvas) {
+    return canvas * ScaleFactor() + Input::ScreenSize() * 0.5f;
+}
 
 void Canvas::OnCreate() {
     auto* rect = Owner().GetComponent<RectTransform>();

@@ -22,7 +22,8 @@ void Dropdown::SetValue(int value, bool notify) {
 
 void Dropdown::RefreshShownValue() {
     if (Text* caption = captionText.Get())
-        caption->text = value_ < static_cast<int>(options.size()) ? options[static_cast<std::size_t>(value_)].text : "";
+        caption->text =
+            value_ < static_cast<int>(options.size()) ? options[static_cast<std::size_t>(value_)].text : "";
 }
 
 glm::vec4 Dropdown::OptionCanvasRect(int index) const {

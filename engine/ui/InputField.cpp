@@ -15,7 +15,8 @@ void InputField::Changed() { onValueChanged.Invoke(text_); }
 
 void InputField::SetText(const std::string& utf8) {
     std::u32string t = ToUtf32(utf8);
-    if (characterLimit > 0 && static_cast<int>(t.size()) > characterLimit) t.resize(static_cast<std::size_t>(characterLimit));
+    if (characterLimit > 0 && static_cast<int>(t.size()) > characterLimit)
+        t.resize(static_cast<std::size_t>(characterLimit));
     const std::string next = ToUtf8(t);
     caret_ = std::min(caret_, static_cast<int>(t.size()));
     if (next == text_) return;

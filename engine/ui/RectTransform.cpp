@@ -39,7 +39,8 @@ glm::mat4 RectTransform::CanvasMatrix() const {
     for (int i = depth - 1; i >= 0; --i) {
         const RectTransform& r = *chain[i];
         const glm::vec2 parentMin = -parentSize * parentPivot;
-        const glm::vec2 anchor = parentMin + parentSize * (r.anchorMin + (r.anchorMax - r.anchorMin) * r.pivot);
+        const glm::vec2 anchor =
+            parentMin + parentSize * (r.anchorMin + (r.anchorMax - r.anchorMin) * r.pivot);
         const Transform& t = r.GetTransform();
         glm::mat4 local = glm::translate(glm::mat4(1.0f), glm::vec3(anchor, 0.0f) + t.LocalPosition());
         local *= glm::mat4_cast(t.LocalRotation());

@@ -62,15 +62,23 @@ void SaveData::SetShipList(const std::vector<int>& levels) {
 }
 
 bool SaveData::ItemSelect(int shipId, int itemId) { return GetFlag(ItemSelectKey(shipId, itemId), false); }
-void SaveData::ItemSelect(int shipId, int itemId, bool select) { SetFlag(ItemSelectKey(shipId, itemId), select); }
+void SaveData::ItemSelect(int shipId, int itemId, bool select) {
+    SetFlag(ItemSelectKey(shipId, itemId), select);
+}
 
-std::string SaveData::AppUpdateNotificationOffVersion() { return Store().GetString("AppUpdateNotificationOffVersion"); }
+std::string SaveData::AppUpdateNotificationOffVersion() {
+    return Store().GetString("AppUpdateNotificationOffVersion");
+}
 void SaveData::SetAppUpdateNotificationOffVersion(const std::string& v) {
     Store().SetString("AppUpdateNotificationOffVersion", v);
 }
 std::string SaveData::RemoteConfigCurrentVersion() { return Store().GetString("RemoteConfigCurrentVersion"); }
-void SaveData::SetRemoteConfigCurrentVersion(const std::string& v) { Store().SetString("RemoteConfigCurrentVersion", v); }
-std::string SaveData::RemoteConfigStoreUrlAndroid() { return Store().GetString("RemoteConfigStoreUrlAndroid"); }
+void SaveData::SetRemoteConfigCurrentVersion(const std::string& v) {
+    Store().SetString("RemoteConfigCurrentVersion", v);
+}
+std::string SaveData::RemoteConfigStoreUrlAndroid() {
+    return Store().GetString("RemoteConfigStoreUrlAndroid");
+}
 void SaveData::SetRemoteConfigStoreUrlAndroid(const std::string& v) {
     Store().SetString("RemoteConfigStoreUrlAndroid", v);
 }

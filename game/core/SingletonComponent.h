@@ -27,7 +27,8 @@ public:
         engine::Scene* scene = engine::Scene::Active();
         T* found = scene ? scene->FindFirst<T>() : nullptr;
         instance = engine::Ref<T>(found);
-        if (!found) engine::Log::Error(TypeName() + ": no scene object carries this component; add it to the scene");
+        if (!found)
+            engine::Log::Error(TypeName() + ": no scene object carries this component; add it to the scene");
         return found;
     }
 

@@ -28,7 +28,8 @@ std::uint32_t Utility::Xorshift128::Next() {
 std::uint64_t Utility::LocalTicks() {
     constexpr std::uint64_t kUnixEpochTicks = 621355968000000000ull;
     const auto now = std::chrono::system_clock::now();
-    const auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
+    const auto sinceEpoch =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
     const std::time_t secs = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&secs, &local);

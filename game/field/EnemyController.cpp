@@ -26,8 +26,7 @@ bool IsShipTag(const engine::SceneObject& o) {
 }
 
 bool IsItemTag(const engine::SceneObject& o) {
-    return o.CompareTag("Item1") || o.CompareTag("Item2") || o.CompareTag("Item3") ||
-           o.CompareTag("Item4");
+    return o.CompareTag("Item1") || o.CompareTag("Item2") || o.CompareTag("Item3") || o.CompareTag("Item4");
 }
 
 void Show(const engine::Ref<engine::SceneObject>& o, bool on) {
@@ -51,8 +50,7 @@ void EnemyController::OnStart() {
         bossId = ((stage - 1) % GameConst::BossCount + GameConst::BossCount) % GameConst::BossCount;
         for (std::size_t i = 0; i < bossModels.size(); ++i)
             Show(bossModels[i], static_cast<std::int32_t>(i) == bossId);
-        if (auto* player = PlayerController::Instance())
-            player->BossBattleStart(GetTransform().Position().z);
+        if (auto* player = PlayerController::Instance()) player->BossBattleStart(GetTransform().Position().z);
         enemyMaxSpeed = GameData::BossMaxSpeed;
         hitPoints = GameConst::BossMaxHp[static_cast<std::size_t>(bossId)];
     } else {
@@ -220,7 +218,8 @@ void EnemyController::Explosion() {
     engine::Transform* parent = GetTransform().Parent();
     GetScene().CreateCopy(crashEffect, parent).GetTransform().SetPosition(GetTransform().Position());
     if (auto* items = ItemGenerator::Instance())
-        items->Generate(GameData::EnemyItemCount[static_cast<std::size_t>(EnemyType)], GetTransform(), parent);
+        items->Generate(GameData::EnemyItemCount[static_cast<std::size_t>(EnemyType)], GetTransform(),
+                        parent);
     engine::Destroy(Owner());
 }
 

@@ -79,8 +79,9 @@ void ItemGenerator::Generate(int count, const engine::Transform& centerPos, engi
     }
 }
 
-std::optional<std::vector<ItemGenerator::ItemData>> ItemGenerator::ParseTable(
-    const std::string& text, const std::string& fileName, const TemplateLookup& lookup) {
+std::optional<std::vector<ItemGenerator::ItemData>> ItemGenerator::ParseTable(const std::string& text,
+                                                                              const std::string& fileName,
+                                                                              const TemplateLookup& lookup) {
     std::vector<ItemData> rows;
     try {
         const auto json = nlohmann::json::parse(text);
@@ -108,7 +109,7 @@ std::optional<std::vector<ItemGenerator::ItemData>> ItemGenerator::ParseTable(
 }
 
 std::optional<std::vector<ItemGenerator::ItemData>> ItemGenerator::LoadTable(const std::string& name,
-                                                                               const TemplateLookup& lookup) {
+                                                                             const TemplateLookup& lookup) {
     auto text = engine::Resources::LoadText(name);
     if (!text) return std::nullopt;
     return ParseTable(*text, engine::Resources::PathOf(name).filename().string(), lookup);

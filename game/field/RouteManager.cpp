@@ -141,8 +141,8 @@ void from_json(const nlohmann::json& j, RouteManager::RoutePiece& piece) {
     if (!no) {
         std::string names;
         for (int i = 0; i < RouteManager::PrefabCount; ++i)
-            names +=
-                (i ? ", " : "") + std::string(RouteManager::PrefabName(static_cast<RouteManager::PrefabNo>(i)));
+            names += (i ? ", " : "") +
+                     std::string(RouteManager::PrefabName(static_cast<RouteManager::PrefabNo>(i)));
         throw nlohmann::json::other_error::create(
             501, "unknown template slot " + Quoted(slot.get<std::string>()) + "; use one of " + names, &slot);
     }

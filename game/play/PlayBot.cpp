@@ -49,15 +49,18 @@ std::array<float, 3> PlayBot::JudgeLanes() const {
     for (engine::SceneObject* o : scene.FindAllWithTag("Item4")) {
         float dz;
         int l;
-        if (ahead(*o, dz, l)) shieldAt[static_cast<std::size_t>(l + 1)] = std::min(shieldAt[static_cast<std::size_t>(l + 1)], dz);
+        if (ahead(*o, dz, l))
+            shieldAt[static_cast<std::size_t>(l + 1)] =
+                std::min(shieldAt[static_cast<std::size_t>(l + 1)], dz);
     }
     struct Obstacle {
         const char* tag;
         int hitPoints;
     };
-    for (const Obstacle kind : {Obstacle{"Rock", GameConst::RockMaxHp}, Obstacle{"Enemy1", GameConst::EnemyMaxHp[0]},
-                                Obstacle{"Enemy2", GameConst::EnemyMaxHp[1]}, Obstacle{"Enemy3", GameConst::EnemyMaxHp[2]},
-                                Obstacle{"EnemyBomb", 99}, Obstacle{"BossBomb", 99}}) {
+    for (const Obstacle kind :
+         {Obstacle{"Rock", GameConst::RockMaxHp}, Obstacle{"Enemy1", GameConst::EnemyMaxHp[0]},
+          Obstacle{"Enemy2", GameConst::EnemyMaxHp[1]}, Obstacle{"Enemy3", GameConst::EnemyMaxHp[2]},
+          Obstacle{"EnemyBomb", 99}, Obstacle{"BossBomb", 99}}) {
         for (engine::SceneObject* o : scene.FindAllWithTag(kind.tag)) {
             float dz;
             int l;

@@ -21,7 +21,12 @@ void ScreenManager::LoadScreen(ScreenNum num, float time) {
         return;
     }
     engine::Ref<ScreenManager> self(this);
-    cover->Run(0.0f, 1.0f, [self] { if (ScreenManager* m = self.Get()) m->OnFadeOutEnd(); }, fadeTime);
+    cover->Run(
+        0.0f, 1.0f,
+        [self] {
+            if (ScreenManager* m = self.Get()) m->OnFadeOutEnd();
+        },
+        fadeTime);
 }
 
 void ScreenManager::OnExit() {
@@ -52,7 +57,12 @@ void ScreenManager::OnFadeOutEnd() {
 
     if (Fade* cover = fade.Get()) {
         engine::Ref<ScreenManager> self(this);
-        cover->Run(1.0f, 0.0f, [self] { if (ScreenManager* m = self.Get()) m->OnFadeInEnd(); }, fadeTime);
+        cover->Run(
+            1.0f, 0.0f,
+            [self] {
+                if (ScreenManager* m = self.Get()) m->OnFadeInEnd();
+            },
+            fadeTime);
     }
 }
 

@@ -20,7 +20,14 @@ namespace tovira {
 /// own busy flags.
 class ScreenManager : public SingletonComponent<ScreenManager> {
 public:
-    enum class ScreenNum : std::int32_t { Logo = 0, Title = 1, Game = 2, Ranking = 3, AppUpdate = 4, Debug = 5 };
+    enum class ScreenNum : std::int32_t {
+        Logo = 0,
+        Title = 1,
+        Game = 2,
+        Ranking = 3,
+        AppUpdate = 4,
+        Debug = 5
+    };
     static constexpr std::size_t ScreenCount = 6;
 
     /// Scene data: the parent of the screen objects, the cover, and one template per

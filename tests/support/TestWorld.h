@@ -43,9 +43,7 @@ public:
         }
     }
     /// Runs frames until `seconds` of real time have passed.
-    void RunSeconds(double seconds, double dt = DefaultDt) {
-        Step(static_cast<int>(seconds / dt + 0.5), dt);
-    }
+    void RunSeconds(double seconds, double dt = DefaultDt) { Step(static_cast<int>(seconds / dt + 0.5), dt); }
     /// Called at the start of every frame, after the input edges are cleared: feed input here.
     void BeforeEachFrame(std::function<void()> fn) { beforeFrame_ = std::move(fn); }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "content/ships/BombTemplates.h"
 #include "content/kit/ContentCache.h"
+#include "content/ships/BombTemplates.h"
 #include "content/world/CourseBoundaries.h"
 #include "content/world/WorldLooks.h"
 #include "engine/app/Log.h"

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/physics/PhysicsWorld.h"
 #include "game/presentation/LightningFlicker.h"
 #include "game/presentation/RainFall.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "tests/support/TestWorld.h"
 
 using tovira::LightningFlicker;

@@ -36,10 +36,14 @@ TEST(Application, OnlyHttpAndHttpsAddressesAreOpened) {
 
 TEST(Application, LanguageComesFromTheLocaleOrTheOverride) {
     const std::pair<const char*, SystemLanguage> cases[] = {
-        {"ja_JP.UTF-8", SystemLanguage::Japanese}, {"en_US.UTF-8", SystemLanguage::English},
-        {"C", SystemLanguage::English},            {"zh_TW", SystemLanguage::ChineseTraditional},
-        {"zh_CN.GB2312", SystemLanguage::ChineseSimplified}, {"ko", SystemLanguage::Korean},
-        {"pt-BR", SystemLanguage::Portuguese},     {"xx_YY", SystemLanguage::Unknown},
+        {"ja_JP.UTF-8", SystemLanguage::Japanese},
+        {"en_US.UTF-8", SystemLanguage::English},
+        {"C", SystemLanguage::English},
+        {"zh_TW", SystemLanguage::ChineseTraditional},
+        {"zh_CN.GB2312", SystemLanguage::ChineseSimplified},
+        {"ko", SystemLanguage::Korean},
+        {"pt-BR", SystemLanguage::Portuguese},
+        {"xx_YY", SystemLanguage::Unknown},
     };
     for (auto [locale, language] : cases) EXPECT_EQ(LanguageFromLocale(locale), language) << locale;
     Application::SetLanguageOverride(SystemLanguage::Japanese);

@@ -40,7 +40,8 @@ TEST(Resources, BadDataGivesOneErrorNamingTheFileAndTheField) {
         ASSERT_EQ(catcher.messages.size(), 1u);
         EXPECT_EQ(catcher.messages[0].rfind(c.expected, 0), 0u) << catcher.messages[0];
     }
-    auto good = engine::Resources::ParseJson<Table>(R"({"rows": [{"key": "a", "weight": 3}]})", "course.json");
+    auto good =
+        engine::Resources::ParseJson<Table>(R"({"rows": [{"key": "a", "weight": 3}]})", "course.json");
     ASSERT_TRUE(good);
     EXPECT_EQ(good->rows.at(0).weight, 3);
 }

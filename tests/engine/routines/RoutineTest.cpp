@@ -108,7 +108,8 @@ TEST(Routine, StoppedWithTheirObjectWhetherDestroyedOrDeactivated) {
     const Case cases[] = {
         {"destroyed", [](engine::SceneObject& o) { engine::Destroy(o); }},
         {"deactivated", [](engine::SceneObject& o) { o.SetActive(false); }},
-        {"parent deactivated", [](engine::SceneObject& o) { o.GetTransform().Parent()->Owner().SetActive(false); }},
+        {"parent deactivated",
+         [](engine::SceneObject& o) { o.GetTransform().Parent()->Owner().SetActive(false); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

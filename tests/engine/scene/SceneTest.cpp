@@ -42,8 +42,8 @@ TEST(Scene, HooksRunInCreationOrderAndStartPrecedesFirstUpdate) {
     o.AddComponent<Journal>(&log, "a");
     o.AddComponent<Journal>(&log, "b");
     world.Step();
-    EXPECT_EQ(log, (std::vector<std::string>{"a.create", "a.enable", "b.create", "b.enable", "a.start", "b.start",
-                                             "a.update", "b.update", "a.late", "b.late"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a.create", "a.enable", "b.create", "b.enable", "a.start",
+                                             "b.start", "a.update", "b.update", "a.late", "b.late"}));
 }
 
 TEST(Scene, ComponentAddedDuringUpdateStartsNextFrame) {
@@ -52,7 +52,8 @@ TEST(Scene, ComponentAddedDuringUpdateStartsNextFrame) {
     auto& o = world.Scene().CreateObject("o");
     auto& a = o.AddComponent<Journal>(&log, "a");
     a.onUpdate = [&](Journal& self) {
-        if (!self.Owner().GetComponents<Journal>().size() || self.Owner().GetComponents<Journal>().size() == 1)
+        if (!self.Owner().GetComponents<Journal>().size() ||
+            self.Owner().GetComponents<Journal>().size() == 1)
             self.Owner().AddComponent<Journal>(&log, "late-comer");
     };
     world.Step();
@@ -78,8 +79,8 @@ TEST(Scene, DestroyedDuringUpdateGetsNoMoreCallbacksAndRefReadsEmptyAtOnce) {
     };
     world.Step();
     EXPECT_TRUE(emptyAtOnce);
-    const std::vector<std::string> expected{"k.create", "k.enable", "v.create", "v.enable", "k.start", "v.start",
-                                            "k.update", "k.late", "v.disable", "v.destroy"};
+    const std::vector<std::string> expected{"k.create", "k.enable", "v.create", "v.enable",  "k.start",
+                                            "v.start",  "k.update", "k.late",   "v.disable", "v.destroy"};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(world.Scene().Find("victim"), nullptr);
     EXPECT_EQ(world.Scene().ObjectCount(), 1u);

@@ -54,8 +54,8 @@ TEST_F(CounterFixture, ShowsDigitsCentredOverTheOwner) {
         std::string shown;
         float counterX;
     };
-    for (const Case& c : {Case{0, "0", 0.0f}, Case{7, "7", 0.0f}, Case{42, "42", 0.48f}, Case{305, "305", 0.96f},
-                          Case{12345, "345", 0.96f}}) {
+    for (const Case& c : {Case{0, "0", 0.0f}, Case{7, "7", 0.0f}, Case{42, "42", 0.48f},
+                          Case{305, "305", 0.96f}, Case{12345, "345", 0.96f}}) {
         SCOPED_TRACE(c.value);
         counter->SetScore(c.value);
         EXPECT_EQ(Shown(), c.shown);

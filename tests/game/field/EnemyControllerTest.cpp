@@ -81,8 +81,8 @@ protected:
             ec.itemGetEffectParents = &child("effects", root, {0, 2, 0}, true);
             for (int i = 0; i < cannons; ++i) {
                 EnemyController::CannonData cannon;
-                cannon.cannonReady = &child("ready" + std::to_string(i), root,
-                                            {i % 2 ? 0.3f : -0.3f, 0.5f, -1.2f}, false);
+                cannon.cannonReady =
+                    &child("ready" + std::to_string(i), root, {i % 2 ? 0.3f : -0.3f, 0.5f, -1.2f}, false);
                 ec.cannonList.push_back(cannon);
             }
             for (int i = 0; i < tovira::GameConst::BossCount; ++i)
@@ -228,8 +228,8 @@ TEST_P(EnemyGap, StopsBehindAShipWithinSevenUnitsAndHoldsFire) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Field, EnemyGap,
-                         ::testing::Values(GapCase{6.0f, false}, GapCase{7.0f, false},
-                                           GapCase{7.6f, true}, GapCase{12.0f, true}));
+                         ::testing::Values(GapCase{6.0f, false}, GapCase{7.0f, false}, GapCase{7.6f, true},
+                                           GapCase{12.0f, true}));
 
 struct LookCase {
     const char* tag;
@@ -254,12 +254,14 @@ TEST_P(EnemyLook, DecidesOnWhatLiesAhead) {
     EXPECT_EQ(bombs.size(), GetParam().fires ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Field, EnemyLook,
-    ::testing::Values(LookCase{"Enemy1", 7.0f, true, false, false}, LookCase{"Enemy3", 7.05f, true, true, false},
-                      LookCase{"Enemy4", 30.0f, true, true, false}, LookCase{"Rock", 5.0f, false, false, true},
-                      LookCase{"Rock", 5.05f, false, true, true}, LookCase{"Rock", 2.0f, true, true, true},
-                      LookCase{"Untagged", 2.0f, false, true, true}));
+INSTANTIATE_TEST_SUITE_P(Field, EnemyLook,
+                         ::testing::Values(LookCase{"Enemy1", 7.0f, true, false, false},
+                                           LookCase{"Enemy3", 7.05f, true, true, false},
+                                           LookCase{"Enemy4", 30.0f, true, true, false},
+                                           LookCase{"Rock", 5.0f, false, false, true},
+                                           LookCase{"Rock", 5.05f, false, true, true},
+                                           LookCase{"Rock", 2.0f, true, true, true},
+                                           LookCase{"Untagged", 2.0f, false, true, true}));
 
 TEST_F(Enemy, ShipsBeyondTheBossStopDuringItsBattle) {
     screen.StartSailing();

@@ -199,7 +199,7 @@ TEST(ItemTable, ReadsRowsWithTheirTemplates) {
     auto rows = ItemGenerator::ParseTable(R"({"items": [
         {"itemTemplate": "Item1", "rate": 50},
         {"itemTemplate": "Item2", "rate": 8, "maxCount": 1, "lotteryWait": 2, "isRandomRoll": false}]})",
-                                           "items.json", Lookup);
+                                          "items.json", Lookup);
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 2u);
     EXPECT_EQ((*rows)[0].itemTemplate.Name(), "Item1");

@@ -52,7 +52,7 @@ TEST_F(FlickFixture, DistanceMustBeStrictlyMoreThanThirtyPixels) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {30, 0, {}}, {31, 0, {"right"}}, {-30, 0, {}}, {-31, 0, {"left"}},
+        {30, 0, {}},     {31, 0, {"right"}}, {-30, 0, {}}, {-31, 0, {"left"}},
         {0, 31, {"up"}}, {0, -31, {"down"}}, {0, 30, {}},
     };
     for (const Case& c : cases) {

@@ -3,8 +3,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "game/screens/AlignmentSize.h"
 #include "game/screens/AlignmentPos.h"
+#include "game/screens/AlignmentSize.h"
 #include "tests/support/TestWorld.h"
 
 using engine::RectTransform;

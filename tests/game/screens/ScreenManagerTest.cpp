@@ -75,8 +75,8 @@ struct Screens : ::testing::Test {
         manager->screenParent = parent;
         manager->fade = &fade;
         for (std::size_t i = 0; i < ScreenManager::ScreenCount; ++i)
-            manager->screenList[i] =
-                engine::Template(Names[i], [](engine::SceneObject& root) { root.AddComponent<RecordingScreen>(); });
+            manager->screenList[i] = engine::Template(
+                Names[i], [](engine::SceneObject& root) { root.AddComponent<RecordingScreen>(); });
     }
     void TearDown() override { journal = nullptr; }
 
@@ -116,8 +116,8 @@ TEST_F(Screens, StartUpScreenFadesInOverOneSecondAndStartsTheSession) {
     EXPECT_EQ(Events("af_screen_view"), 1);
     const auto session = std::find(log.messages.begin(), log.messages.end(),
                                    "<color=lime>LogEvent : af_session_start</color>");
-    const auto view = std::find(log.messages.begin(), log.messages.end(),
-                                "<color=lime>LogEvent : af_screen_view</color>");
+    const auto view =
+        std::find(log.messages.begin(), log.messages.end(), "<color=lime>LogEvent : af_screen_view</color>");
     EXPECT_LT(session, view) << "the session starts before the first screen is viewed";
     EXPECT_FALSE(manager->IsFirst());
 }
@@ -167,8 +167,8 @@ std::string SwitchName(const ::testing::TestParamInfo<SwitchCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FadeTimes, ScreenSwitch,
-                         ::testing::Values(SwitchCase{0.5f, 32}, SwitchCase{1.0f, 64},
-                                           SwitchCase{0.0f, 64}, SwitchCase{-2.0f, 64}),
+                         ::testing::Values(SwitchCase{0.5f, 32}, SwitchCase{1.0f, 64}, SwitchCase{0.0f, 64},
+                                           SwitchCase{-2.0f, 64}),
                          SwitchName);
 
 TEST_F(Screens, SwitchDuringFadeOutRestartsFromClearTowardsTheNewScreen) {
@@ -223,7 +223,8 @@ TEST_F(Screens, BackKeyReleaseReachesTheScreensOwnExit) {
         ++frame;
     });
     Step(3);
-    EXPECT_TRUE(std::find(log.messages.begin(), log.messages.end(), "ScreenBase:OnExit") == log.messages.end())
+    EXPECT_TRUE(std::find(log.messages.begin(), log.messages.end(), "ScreenBase:OnExit") ==
+                log.messages.end())
         << "pressing and holding is not an exit";
     Step(3);
     EXPECT_EQ(std::count(log.messages.begin(), log.messages.end(), "ScreenBase:OnExit"), 1);
@@ -255,14 +256,16 @@ struct FadeAlone : ::testing::Test {
     int ends = 0;
     void SetUp() override {
         auto& object = world.Scene().CreateObject("Fade");
-        cover = &world.Scene().CreateObject("Cover", &object.GetTransform()).AddComponent<engine::CanvasGroup>();
+        cover =
+            &world.Scene().CreateObject("Cover", &object.GetTransform()).AddComponent<engine::CanvasGroup>();
         fade = &object.AddComponent<Fade>();
         fade->coverGroup = cover;
     }
 };
 
 TEST_F(FadeAlone, StopEndsTheFadeWithoutItsEndAction) {
-    fade->Run(0.0f, 1.0f, [this] { ++ends; }, 1.0f);
+    fade->Run(
+        0.0f, 1.0f, [this] { ++ends; }, 1.0f);
     world.Step(10, Frame);
     EXPECT_TRUE(fade->isBusy());
     fade->Stop(0.25f);
@@ -276,7 +279,8 @@ TEST_F(FadeAlone, RunFromTheCurrentOpacityAndInitWithoutAFade) {
     fade->Init(0.5f, true);
     EXPECT_EQ(cover->alpha, 0.5f);
     EXPECT_FALSE(fade->isBusy());
-    fade->Run(1.0f, [this] { ++ends; }, 0.5f);
+    fade->Run(
+        1.0f, [this] { ++ends; }, 0.5f);
     world.Step(16, Frame);
     EXPECT_NEAR(cover->alpha, 0.75f, 1e-4f) << "from 0.5 to 1 in half a second";
     world.Step(16, Frame);
