@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include <epoxy/gl.h>
 
 #include "engine/backend/sdl/GlProgram.h"
+#include "engine/backend/sdl/GlResourceCache.h"
 #include "engine/backend/sdl/TextBatcher.h"
 #include "engine/backend/sdl/UiBatch.h"
 #include "engine/render/Mesh.h"
@@ -50,21 +50,7 @@ public:
     const UiDrawList& Ui() const { return ui_; }
 
 private:
-    struct GpuTexture {
-        GLuint id = 0;
-        std::uint32_t version = 0;
-        std::weak_ptr<Texture> source;
-        Texture::Filter filter = Texture::Filter::Linear;
-        Texture::Wrap wrap = Texture::Wrap::Clamp;
-    };
-    struct GpuMesh {
-        GLuint vao = 0, vbo = 0, ibo = 0;
-        GLsizei indexCount = 0;
-        std::uint32_t version = 0;
-        std::weak_ptr<Mesh> source;
-        glm::vec3 centre{0.0f};  // a sphere around the vertices, for culling
-        float radius = 0.0f;
-    };
+    using GpuMesh = GlResourceCache::GpuMesh;
     struct Instance {
         float model[16];
         float normal[9];
@@ -75,11 +61,8 @@ private:
         Color color;
     };
 
+    /// The texture's GL name, or plain white when it has no usable pixels.
     GLuint TextureFor(const std::shared_ptr<Texture>& texture);
-    GpuMesh* MeshFor(const std::shared_ptr<Mesh>& mesh);
-    void Upload(GpuTexture& gpu, const Texture& texture);
-    void Upload(GpuMesh& gpu, const Mesh& mesh);
-    void Sweep();
     void EnsureQuadIndices(std::size_t quads);
 
     void DrawSky();
@@ -107,9 +90,7 @@ private:
     GLuint atlas_ = 0;
     glm::ivec2 atlasSize_{0};
 
-    std::unordered_map<const Texture*, GpuTexture> textures_;
-    std::unordered_map<const Mesh*, GpuMesh> meshes_;
-    std::uint64_t frame_ = 0;
+    GlResourceCache cache_;
 
     RenderQueue queue_;
     UiDrawList ui_;
