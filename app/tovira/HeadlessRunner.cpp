@@ -1,13 +1,10 @@
 #include "app/tovira/HeadlessRunner.h"
 
 #include "app/tovira/PlaySession.h"
+#include "app/tovira/RunSummary.h"
 #include "content/debug/TestScene.h"
 
-#include <sys/resource.h>
-
-#include <chrono>
 #include <cmath>
-#include <fstream>
 #include <iostream>
 
 #include <nlohmann/json.hpp>
@@ -55,7 +52,7 @@ int RunHeadless(const Options& options) {
         session.emplace(scene, PlaySession::Settings{options.bot, options.keepPlaying});
     }
 
-    const auto wallStart = std::chrono::steady_clock::now();
+    const RunSummary run;
     long frames = 0;
     while (frames < frameLimit && !engine::Application::IsQuitRequested()) {
         engine::Input::BeginFrame();
@@ -67,27 +64,14 @@ int RunHeadless(const Options& options) {
             if (session->Finished()) break;
         }
     }
-    const double wallSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
     if (options.summaryJson) {
-        nlohmann::ordered_json summary;
-        summary["frames"] = frames;
-        summary["simSeconds"] = engine::Time::RealTime();
-        summary["wallSeconds"] = wallSeconds;
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        summary["peakMemoryKiB"] = usage.ru_maxrss;
+        nlohmann::ordered_json summary = run.Json(frames, engine::Time::RealTime());
         if (session) {
             const nlohmann::ordered_json play = session->Summary();
             for (const auto& [key, value] : play.items()) summary[key] = value;
         }
-        std::ofstream out(*options.summaryJson);
-        out << summary.dump(2) << "\n";
-        if (!out) {
-            std::cerr << "tovira: the summary could not be written to " << *options.summaryJson << "\n";
-            return 1;
-        }
+        if (!RunSummary::Write(summary, *options.summaryJson)) return 1;
     }
     engine::Application::SetLifecycleListener(nullptr);
     return 0;

@@ -21,7 +21,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
                            ->check(CLI::PositiveNumber);
     auto* framesOpt =
         cli.add_option("--frames", frames,
-                       "Headless: stop after this many frames; with --screenshot, frames to render")
+                       "Stop after this many frames; with --screenshot, the frames to render (default 60)")
             ->check(CLI::PositiveNumber);
     cli.add_option("--dt", o.dt, "Headless: seconds per frame")
         ->check(CLI::Range(1e-4, 1.0))
@@ -32,8 +32,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--trace", trace, "Write one JSON line per game event to this file");
     cli.add_option("--screenshot", screenshot,
                    "Render frames in a window and write the last one to this PNG");
+    cli.add_flag("--fullscreen", o.fullscreen, "Open the window full screen (F11 switches)");
     cli.add_flag("--verbose", o.verbose, "Print every log line, not only warnings and errors");
-    cli.add_flag("--bot", o.bot, "Headless: a bot plays, looking ahead lane by lane");
+    cli.add_flag("--bot", o.bot, "A bot plays, looking ahead lane by lane");
     cli.add_flag("--keep-playing", o.keepPlaying, "Headless: start a new play after each wreck");
     int seed = 0;
     auto* seedOpt = cli.add_option("--seed", seed,

@@ -19,6 +19,8 @@ struct Options {
     std::optional<std::string> summaryJson;
     std::optional<std::string> trace;
     std::optional<std::string> screenshot;
+    /// The window fills the screen from the start.
+    bool fullscreen = false;
     bool verbose = false;
     /// A bot plays (headless).
     bool bot = false;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/tovira/PlaySession.h"
+#include "app/tovira/RunSummary.h"
 #include "content/debug/TestScene.h"
 #include "content/display/SaveWarningBanner.h"
 #include "engine/app/Application.h"
@@ -32,6 +33,10 @@ namespace {
 constexpr double MaxFrameSeconds = 0.1;
 constexpr glm::ivec2 ScreenshotSize{540, 960};
 
+double MsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 }  // namespace
 
 int RunWindow(const Options& options) {
@@ -39,6 +44,7 @@ int RunWindow(const Options& options) {
     engine::SdlWindow window;
     engine::SdlWindow::Settings settings;
     settings.hidden = screenshot;
+    settings.fullscreen = options.fullscreen && !screenshot;
     std::string error;
     if (!window.Open(settings, error)) {
         std::cerr << "tovira: " << error << "\n";
@@ -86,21 +92,28 @@ int RunWindow(const Options& options) {
         if (options.scene == "test") {
             content::BuildTestScene(scene);
         } else {
-            session.emplace(scene, PlaySession::Settings{false, /*keepPlaying=*/true});
+            session.emplace(scene, PlaySession::Settings{options.bot, /*keepPlaying=*/true});
         }
         if (!engine::Preferences::Store().IsPersistent())
             content::SaveWarningBanner::Show(scene, engine::Preferences::LastProblem());
 
+        RunSummary run;
+        long frames = 0;
         if (screenshot) {
-            const long frames = options.frames.value_or(60);
+            const long frameLimit = options.frames.value_or(60);
             offscreen.Bind();
-            for (long i = 0; i < frames && !engine::Application::IsQuitRequested(); ++i) {
+            for (; frames < frameLimit && !engine::Application::IsQuitRequested(); ++frames) {
+                const auto start = std::chrono::steady_clock::now();
                 engine::Input::BeginFrame();
                 window.PumpEvents();
                 engine::Input::SetScreenSize(glm::vec2(ScreenshotSize));
                 scene.Step(1.0 / 60.0);
                 if (session) session->AfterFrame();
                 renderer.Render(scene, ScreenshotSize);
+                // Each frame is drawn before the next is sent, as a swap would: otherwise the
+                // driver keeps every frame's commands until the picture is read.
+                glFinish();
+                run.FramePresented(MsSince(start));
             }
             engine::Png png{ScreenshotSize.x, ScreenshotSize.y,
                             engine::GlFramebuffer::ReadPixels(ScreenshotSize)};
@@ -111,7 +124,8 @@ int RunWindow(const Options& options) {
             }
         } else {
             auto last = std::chrono::steady_clock::now();
-            while (!engine::Application::IsQuitRequested()) {
+            const long frameLimit = options.frames.value_or(0);
+            while (!engine::Application::IsQuitRequested() && (frameLimit == 0 || frames < frameLimit)) {
                 engine::Input::BeginFrame();
                 window.PumpEvents();
                 window.SetTextInput(events.FocusedField() != nullptr);
@@ -123,6 +137,8 @@ int RunWindow(const Options& options) {
                 if (session) session->AfterFrame();
                 renderer.Render(scene, window.DrawableSize());
                 window.Swap();
+                run.FramePresented(MsSince(now));
+                ++frames;
                 // Without vsync the loop would spin as fast as it can; hold it near 60 a second.
                 if (!window.HasVsync()) {
                     const double spent =
@@ -131,6 +147,15 @@ int RunWindow(const Options& options) {
                         std::this_thread::sleep_for(std::chrono::duration<double>(1.0 / 60.0 - spent));
                 }
             }
+        }
+        if (options.summaryJson) {
+            nlohmann::ordered_json summary = run.Json(frames, engine::Time::RealTime());
+            summary["renderer"] = window.RendererName();
+            if (session) {
+                const nlohmann::ordered_json play = session->Summary();
+                for (const auto& [key, value] : play.items()) summary[key] = value;
+            }
+            if (!RunSummary::Write(summary, *options.summaryJson)) code = 1;
         }
         engine::Application::SetLifecycleListener(nullptr);
         window.onText = nullptr;

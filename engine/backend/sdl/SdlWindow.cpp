@@ -36,6 +36,7 @@ bool SdlWindow::Open(const Settings& settings, std::string& error) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                settings.width, settings.height, flags);
     if (!window_) {
@@ -49,6 +50,7 @@ bool SdlWindow::Open(const Settings& settings, std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
+    fullscreen_ = settings.fullscreen;
     if (epoxy_gl_version() < 33) {
         error = "OpenGL 3.3 is needed, the driver gives " + std::to_string(epoxy_gl_version() / 10) + "." +
                 std::to_string(epoxy_gl_version() % 10);
