@@ -32,7 +32,7 @@ asan: deps
 	ASAN_OPTIONS=detect_leaks=0 tools/with-display ctest --test-dir build/asan -L window --output-on-failure -j $(JOBS)
 
 bench: build-release
-	tools/with-display tools/run-bench build/release
+	TOVIRA_SCREEN=1080x1920 tools/with-display tools/run-bench build/release
 
 clean:
 	rm -rf build

@@ -6,7 +6,9 @@
 // Besides p50 and p99, the counters split a frame's cost: `step_ms` (input and the game's
 // step), `submit_ms` (the renderer gathering and sending its commands), `driver_ms` (the
 // driver finishing the picture; with software OpenGL this is the rasteriser) and `swap_ms`
-// (presenting it). The resolution is the window's; run it under a screen that fits 1080 × 1920
+// (presenting it). `scale` is the part of the resolution the world is drawn at, in per cent,
+// or 0 for the automatic scale the window uses by default (`scale` then counts its average).
+// The resolution is the window's; run it under a screen that fits 1080 × 1920
 // for the larger one (make bench does). Pin it to two cores (`taskset -c 0,1`) to stand for a
 // two-core machine.
 #include <algorithm>
@@ -25,6 +27,7 @@
 #include "engine/backend/sdl/GlRenderer.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/input/Input.h"
+#include "engine/render/DynamicResolution.h"
 #include "engine/render/Environment.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/PreferenceStore.h"
@@ -69,6 +72,7 @@ double ProcessCpuMs() {
 void BM_PlayWindowFrame(benchmark::State& state) {
     const Moment& moment = Moments[state.range(0)];
     const Resolution& resolution = Resolutions[state.range(1)];
+    const bool automatic = state.range(2) == 0;  // else the world's scale in per cent
     engine::Application::BindMainThread();
     engine::Preferences::UseMemory();
     engine::SdlWindow window;
@@ -111,6 +115,9 @@ void BM_PlayWindowFrame(benchmark::State& state) {
             renderer.Render(scene, size);
             window.Swap();
         }
+        engine::DynamicResolution scaler;
+        renderer.SetWorldScale(automatic ? scaler.Scale() : static_cast<float>(state.range(2)) / 100.0f);
+        double scaleSum = 0.0;
         engine::FrameTimes times;
         double phases[4] = {0, 0, 0, 0};
         const double cpuStart = ProcessCpuMs();
@@ -130,6 +137,8 @@ void BM_PlayWindowFrame(benchmark::State& state) {
             phases[2] += Ms(submitted, drawn);
             phases[3] += Ms(drawn, end);
             times.Add(Ms(start, end), 0.0);
+            scaleSum += renderer.WorldScale();
+            if (automatic) renderer.SetWorldScale(scaler.Frame(Ms(start, end)));
         }
         const auto n = static_cast<double>(times.Count());
         state.counters["cpu_ms"] = (ProcessCpuMs() - cpuStart) / n;
@@ -139,14 +148,16 @@ void BM_PlayWindowFrame(benchmark::State& state) {
         state.counters["p99_ms"] = times.Percentile(0.99);
         state.counters["max_ms"] = times.Max();
         state.counters["meshes"] = renderer.LastFrame().meshesDrawn;
-        state.SetLabel(std::string(moment.name) + " " + std::to_string(size.x) + "x" + std::to_string(size.y));
+        state.counters["scale"] = scaleSum / n;  // the world's, on average
+        state.SetLabel(std::string(moment.name) + " " + std::to_string(size.x) + "x" +
+                       std::to_string(size.y));
     }
     engine::Environment::Reset();
     engine::FontMetrics::Use(nullptr);
 }
 BENCHMARK(BM_PlayWindowFrame)
-    ->ArgNames({"moment", "resolution"})
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"moment", "resolution", "scale"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {100, 50, 0}})
     ->Iterations(600)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -1,6 +1,8 @@
 #include "app/tovira/Options.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
+#include <cstdlib>
 #include <iostream>
 
 #include "engine/app/Application.h"
@@ -33,6 +35,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--screenshot", screenshot,
                    "Render frames in a window and write the last one to this PNG");
     cli.add_flag("--fullscreen", o.fullscreen, "Open the window full screen (F11 switches)");
+    std::string renderScale = "auto";
+    cli.add_option("--render-scale", renderScale,
+                   "Draw the 3-D world at this part of the resolution, 0.25 to 1, or auto (window: "
+                   "lowered while frames miss 8 ms; screenshot: 1)")
+        ->capture_default_str();
     cli.add_flag("--verbose", o.verbose, "Print every log line, not only warnings and errors");
     cli.add_flag("--bot", o.bot, "A bot plays, looking ahead lane by lane");
     cli.add_flag("--keep-playing", o.keepPlaying, "Headless: start a new play after each wreck");
@@ -53,6 +60,16 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         return 2;
     }
     if (seedOpt->count()) o.seed = seed;
+    if (renderScale != "auto") {
+        char* end = nullptr;
+        const float scale = std::strtof(renderScale.c_str(), &end);
+        if (end == renderScale.c_str() || *end != '\0' || !std::isfinite(scale) || scale < 0.25f ||
+            scale > 1.0f) {
+            std::cerr << "--render-scale " << renderScale << ": give a number from 0.25 to 1, or auto\n";
+            return 2;
+        }
+        o.renderScale = scale;
+    }
     if (!dataDir.empty()) o.dataDir = dataDir;
     if (!language.empty()) {
         auto lang = engine::LanguageFromLocale(language);

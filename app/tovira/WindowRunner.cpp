@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -10,6 +11,7 @@
 #include "app/tovira/RunSummary.h"
 #include "content/debug/TestScene.h"
 #include "content/display/SaveWarningBanner.h"
+#include "content/screens/PlayScene.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
 #include "engine/audio/Audio.h"
@@ -21,6 +23,7 @@
 #include "engine/backend/sdl/SdlAudioBackend.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/input/Input.h"
+#include "engine/render/DynamicResolution.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/time/Time.h"
@@ -32,6 +35,11 @@ namespace {
 
 constexpr double MaxFrameSeconds = 0.1;
 constexpr glm::ivec2 ScreenshotSize{540, 960};
+
+template <class T>
+bool Ready(const std::future<T>& f) {
+    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
 
 double MsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -71,8 +79,16 @@ int RunWindow(const Options& options) {
         return 1;
     }
 
-    // Screenshots are silent; a run without a sound device plays on without sound.
-    if (!screenshot) engine::SdlAudioBackend::Install();
+    // Screenshots are silent; a run without a sound device plays on without sound. The device
+    // (a tenth of a second when there is none) and the play's content (its music synthesised)
+    // are made on workers while the first frames show.
+    std::future<std::unique_ptr<engine::SdlAudioBackend>> audio;
+    std::future<void> content;
+    if (!screenshot) {
+        audio = std::async(std::launch::async, [] { return engine::SdlAudioBackend::Open(); });
+        if (options.scene != "test")
+            content = std::async(std::launch::async, [] { content::PlayScene::Prewarm(); });
+    }
 
     engine::Time::Reset();
     int code = 0;
@@ -89,13 +105,19 @@ int RunWindow(const Options& options) {
         window.onComposition = [&events](const std::string& text) { events.Composition(text); };
         if (screenshot) engine::Input::SetScreenSize(glm::vec2(ScreenshotSize));
         std::optional<PlaySession> session;
-        if (options.scene == "test") {
-            content::BuildTestScene(scene);
-        } else {
-            session.emplace(scene, PlaySession::Settings{options.bot, /*keepPlaying=*/true});
-        }
-        if (!engine::Preferences::Store().IsPersistent())
-            content::SaveWarningBanner::Show(scene, engine::Preferences::LastProblem());
+        bool built = false;
+        auto build = [&] {
+            built = true;
+            if (options.scene == "test") {
+                content::BuildTestScene(scene);
+            } else {
+                session.emplace(scene, PlaySession::Settings{options.bot, /*keepPlaying=*/true});
+            }
+            if (!engine::Preferences::Store().IsPersistent())
+                content::SaveWarningBanner::Show(scene, engine::Preferences::LastProblem());
+        };
+        if (screenshot) build();
+        renderer.SetWorldScale(options.renderScale.value_or(1.0f));
 
         RunSummary run;
         long frames = 0;
@@ -125,7 +147,15 @@ int RunWindow(const Options& options) {
         } else {
             auto last = std::chrono::steady_clock::now();
             const long frameLimit = options.frames.value_or(0);
+            // Without vsync the frame's work says how the machine keeps up; with it, the swap's
+            // wait would hide that, and the world stays at the scale asked for.
+            const bool automaticScale = !options.renderScale && !window.HasVsync();
+            engine::DynamicResolution scaler;
             while (!engine::Application::IsQuitRequested() && (frameLimit == 0 || frames < frameLimit)) {
+                if (audio.valid() && Ready(audio))
+                    if (auto device = audio.get()) engine::Audio::UseBackend(std::move(device));
+                // Sources made before the device would stay on the silent backend; wait for both.
+                if (!built && !audio.valid() && (!content.valid() || Ready(content))) build();
                 engine::Input::BeginFrame();
                 window.PumpEvents();
                 window.SetTextInput(events.FocusedField() != nullptr);
@@ -138,6 +168,7 @@ int RunWindow(const Options& options) {
                 renderer.Render(scene, window.DrawableSize());
                 window.Swap();
                 run.FramePresented(MsSince(now));
+                if (automaticScale && built) renderer.SetWorldScale(scaler.Frame(MsSince(now)));
                 ++frames;
                 // Without vsync the loop would spin as fast as it can; hold it near 60 a second.
                 if (!window.HasVsync()) {

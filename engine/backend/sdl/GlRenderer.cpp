@@ -1,6 +1,7 @@
 #include "engine/backend/sdl/GlRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 
@@ -28,6 +29,8 @@ constexpr std::size_t InitialQuads = 4096;
 constexpr std::size_t IndicesPerQuad = 6, VerticesPerQuad = 4;
 // Texture units: what a draw samples, and the interface's glyph atlas beside it.
 constexpr GLint TextureUnit = 0, AtlasUnit = 1;
+// Below a quarter of the resolution the world is a blur of blocks.
+constexpr float MinWorldScale = 0.25f;
 
 void* Offset(std::size_t bytes) { return reinterpret_cast<void*>(bytes); }
 
@@ -218,22 +221,39 @@ void GlRenderer::DrawMeshes(const RenderQueue::MeshDraw& d, const GpuMesh& mesh,
     ++stats_.drawCalls;
 }
 
+int GlRenderer::FirstSkyRow(const glm::mat4& inverseViewProjection) const {
+    // The sky's colour depends on how far a view direction points above the horizon, and is
+    // the horizon's colour at and below it: the rows of cells whose corners all look down
+    // would draw what the clear already put there.
+    for (int row = 0; row < shaders::SkyGrid.y; ++row)
+        for (int edge = row; edge <= row + 1; ++edge)
+            for (int column = 0; column <= shaders::SkyGrid.x; ++column) {
+                const glm::vec2 ndc = glm::vec2(column, edge) / glm::vec2(shaders::SkyGrid) * 2.0f - 1.0f;
+                const glm::vec4 far = inverseViewProjection * glm::vec4(ndc, 1.0f, 1.0f);
+                if ((glm::vec3(far) / far.w - queue_.cameraPosition).y > 0.0f) return row;
+            }
+    return shaders::SkyGrid.y;
+}
+
 void GlRenderer::DrawSky() {
     const Material& sky = *Environment::skyMaterial;
+    const glm::mat4 inverse = glm::inverse(viewProjection_);
+    const int firstRow = FirstSkyRow(inverse);
+    if (firstRow >= shaders::SkyGrid.y) return;
     skyProgram_.Use();
-    glUniformMatrix4fv(skyProgram_.Uniform("uInverseViewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(glm::inverse(viewProjection_)));
+    glUniformMatrix4fv(skyProgram_.Uniform("uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inverse));
     glUniform3fv(skyProgram_.Uniform("uCameraPosition"), 1, glm::value_ptr(queue_.cameraPosition));
     glUniform4fv(skyProgram_.Uniform("uZenith"), 1, glm::value_ptr(sky.color));
     glUniform4fv(skyProgram_.Uniform("uHorizon"), 1, glm::value_ptr(sky.secondaryColor));
+    glUniform2i(skyProgram_.Uniform("uGrid"), shaders::SkyGrid.x, shaders::SkyGrid.y);
+    glUniform1i(skyProgram_.Uniform("uFirstRow"), firstRow);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);  // only where nothing was drawn: the depth there is still the far plane
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(emptyVao_);
-    glUniform2i(skyProgram_.Uniform("uGrid"), shaders::SkyGrid.x, shaders::SkyGrid.y);
-    glUniform1i(skyProgram_.Uniform("uFirstRow"), 0);
-    glDrawArrays(GL_TRIANGLES, 0, shaders::SkyGrid.x * shaders::SkyGrid.y * shaders::VerticesPerCell);
+    glDrawArrays(GL_TRIANGLES, 0,
+                 shaders::SkyGrid.x * (shaders::SkyGrid.y - firstRow) * shaders::VerticesPerCell);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
     ++stats_.drawCalls;
@@ -402,74 +422,104 @@ void GlRenderer::DrawUi(glm::ivec2 size) {
     glDisable(GL_BLEND);
 }
 
+void GlRenderer::DrawWorld(bool gradient) {
+    viewProjection_ = queue_.projection * queue_.view;
+
+    ExtractFrustum();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    SetWorldUniforms(spriteProgram_);
+    glUniform4f(spriteProgram_.Uniform("uColor"), 1, 1, 1, 1);
+    SetWorldUniforms(worldProgram_);
+
+    // Runs of one mesh and material, the copies in view instanced together; the runs go
+    // nearest first, so that what lies behind (the sea under everything) fails the depth
+    // test before it is shaded.
+    instances_.clear();
+    groups_.clear();
+    const auto& opaque = queue_.opaque;
+    for (std::size_t i = 0; i < opaque.size();) {
+        std::size_t j = i + 1;
+        while (j < opaque.size() && opaque[j].material == opaque[i].material &&
+               opaque[j].mesh == opaque[i].mesh && opaque[j].mirrored == opaque[i].mirrored)
+            ++j;
+        if (GpuMesh* mesh = cache_.MeshFor(opaque[i].renderer->mesh)) {
+            Group g{i, instances_.size(), 0, std::numeric_limits<float>::max(), mesh};
+            for (std::size_t k = i; k < j; ++k)
+                if (AddInstance(opaque[k], *mesh))
+                    g.nearest = std::min(g.nearest, opaque[k].depth), ++g.count;
+            if (g.count) groups_.push_back(g);
+        }
+        i = j;
+    }
+    blendedInstance_.assign(queue_.blendedMeshes.size(), NotDrawn);
+    for (std::size_t k = 0; k < queue_.blendedMeshes.size(); ++k)
+        if (GpuMesh* mesh = cache_.MeshFor(queue_.blendedMeshes[k].renderer->mesh)) {
+            const std::size_t at = instances_.size();
+            if (AddInstance(queue_.blendedMeshes[k], *mesh)) blendedInstance_[k] = at;
+        }
+    stats_.meshesDrawn = static_cast<int>(instances_.size());
+    if (!instances_.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
+                     instances_.data(), GL_STREAM_DRAW);
+    }
+    std::sort(groups_.begin(), groups_.end(),
+              [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
+    for (const Group& g : groups_) DrawMeshes(opaque[g.draw], *g.mesh, g.firstInstance, g.count);
+    glFrontFace(GL_CCW);
+    if (gradient) DrawSky();
+    DrawBlended();
+    glFrontFace(GL_CCW);
+}
+
+void GlRenderer::SetWorldScale(float scale) {
+    worldScale_ = std::isfinite(scale) ? std::clamp(scale, MinWorldScale, 1.0f) : 1.0f;
+}
+
 void GlRenderer::Render(const Scene& scene, glm::ivec2 size) {
     stats_ = {};
     boundMaterial_ = nullptr;
     queue_.Gather(scene, glm::vec2(size));
     ui_.Gather(scene, glm::vec2(size));
 
-    glViewport(0, 0, size.x, size.y);
     const Material* sky = Environment::skyMaterial.get();
     const bool gradient = sky && sky->shading == Material::Shading::SkyGradient;
     Color clear = queue_.camera ? queue_.camera->backgroundColor : colors::Black;
-    if (queue_.camera && sky && !gradient) clear = sky->color;
+    // Under a gradient sky the clear is its horizon colour, which is all the sky shows at
+    // and below the horizon; the sky is drawn only above it.
+    if (queue_.camera && sky) clear = gradient ? sky->secondaryColor : sky->color;
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glDepthMask(GL_TRUE);
-    // A gradient sky covers every pixel nothing else does, so the colour needs no clearing.
-    glClear(queue_.camera && gradient ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    if (queue_.camera) {
-        viewProjection_ = queue_.projection * queue_.view;
-
-        ExtractFrustum();
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glDisable(GL_BLEND);
-        SetWorldUniforms(spriteProgram_);
-        glUniform4f(spriteProgram_.Uniform("uColor"), 1, 1, 1, 1);
-        SetWorldUniforms(worldProgram_);
-
-        // Runs of one mesh and material, the copies in view instanced together; the runs go
-        // nearest first, so that what lies behind (the sea under everything) fails the depth
-        // test before it is shaded.
-        instances_.clear();
-        groups_.clear();
-        const auto& opaque = queue_.opaque;
-        for (std::size_t i = 0; i < opaque.size();) {
-            std::size_t j = i + 1;
-            while (j < opaque.size() && opaque[j].material == opaque[i].material &&
-                   opaque[j].mesh == opaque[i].mesh && opaque[j].mirrored == opaque[i].mirrored)
-                ++j;
-            if (GpuMesh* mesh = cache_.MeshFor(opaque[i].renderer->mesh)) {
-                Group g{i, instances_.size(), 0, std::numeric_limits<float>::max(), mesh};
-                for (std::size_t k = i; k < j; ++k)
-                    if (AddInstance(opaque[k], *mesh))
-                        g.nearest = std::min(g.nearest, opaque[k].depth), ++g.count;
-                if (g.count) groups_.push_back(g);
-            }
-            i = j;
+    const glm::ivec2 worldSize =
+        glm::max(glm::ivec2(glm::round(glm::vec2(size) * worldScale_)), glm::ivec2(1));
+    GLint target = 0;
+    bool scaled = queue_.camera && worldSize != size;
+    if (scaled) {
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+        if (worldTarget_.Size() != worldSize && !worldTarget_.Create(worldSize)) {
+            Log::Warning(
+                "the driver refused a picture for the world at a lower resolution; drawing it in full");
+            worldScale_ = 1.0f;
+            scaled = false;
         }
-        blendedInstance_.assign(queue_.blendedMeshes.size(), NotDrawn);
-        for (std::size_t k = 0; k < queue_.blendedMeshes.size(); ++k)
-            if (GpuMesh* mesh = cache_.MeshFor(queue_.blendedMeshes[k].renderer->mesh)) {
-                const std::size_t at = instances_.size();
-                if (AddInstance(queue_.blendedMeshes[k], *mesh)) blendedInstance_[k] = at;
-            }
-        stats_.meshesDrawn = static_cast<int>(instances_.size());
-        if (!instances_.empty()) {
-            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
-                         instances_.data(), GL_STREAM_DRAW);
-        }
-        std::sort(groups_.begin(), groups_.end(),
-                  [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
-        for (const Group& g : groups_) DrawMeshes(opaque[g.draw], *g.mesh, g.firstInstance, g.count);
-        glFrontFace(GL_CCW);
-        if (gradient) DrawSky();
-        DrawBlended();
-        glFrontFace(GL_CCW);
+        if (scaled) worldTarget_.Bind();
+    }
+    glViewport(0, 0, scaled ? worldSize.x : size.x, scaled ? worldSize.y : size.y);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (queue_.camera) DrawWorld(gradient);
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, worldTarget_.Id());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+        glBlitFramebuffer(0, 0, worldSize.x, worldSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        glViewport(0, 0, size.x, size.y);
+        ++stats_.drawCalls;
     }
     DrawUi(size);
     glBindVertexArray(0);

@@ -7,6 +7,7 @@
 
 #include <epoxy/gl.h>
 
+#include "engine/backend/sdl/GlFramebuffer.h"
 #include "engine/backend/sdl/GlProgram.h"
 #include "engine/backend/sdl/GlResourceCache.h"
 #include "engine/backend/sdl/TextBatcher.h"
@@ -45,6 +46,13 @@ public:
     bool Init(std::string& error);
     void Render(const Scene& scene, glm::ivec2 size) override;
 
+    /// Draws the 3-D world at this part of the target's resolution (0.25…1) into a picture of
+    /// its own, scaled up to the target before the user interface, which stays sharp. The
+    /// cost of a software rasteriser's frame follows its pixels; 1, the default, draws the
+    /// world straight into the target.
+    void SetWorldScale(float scale);
+    float WorldScale() const { return worldScale_; }
+
     const Stats& LastFrame() const { return stats_; }
     const RenderQueue& World() const { return queue_; }
     const UiDrawList& Ui() const { return ui_; }
@@ -66,6 +74,8 @@ private:
     void EnsureQuadIndices(std::size_t quads);
 
     void DrawSky();
+    /// The lowest row of the sky's grid that shows anything above the horizon.
+    int FirstSkyRow(const glm::mat4& inverseViewProjection) const;
     void SetWorldUniforms(const GlProgram& program);
     void BindMaterial(const Material& material, bool additive);
     void ExtractFrustum();
@@ -73,6 +83,7 @@ private:
     bool AddInstance(const RenderQueue::MeshDraw& draw, const GpuMesh& mesh);
     void DrawMeshes(const RenderQueue::MeshDraw& draw, const GpuMesh& mesh, std::size_t firstInstance,
                     std::size_t count);
+    void DrawWorld(bool gradient);
     void DrawBlended();
     void DrawUi(glm::ivec2 size);
     void UploadAtlas();
@@ -91,6 +102,8 @@ private:
     glm::ivec2 atlasSize_{0};
 
     GlResourceCache cache_;
+    GlFramebuffer worldTarget_;
+    float worldScale_ = 1.0f;
 
     RenderQueue queue_;
     UiDrawList ui_;
