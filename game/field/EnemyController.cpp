@@ -7,6 +7,7 @@
 #include "engine/time/Time.h"
 #include "game/core/GameConst.h"
 #include "game/core/GameData.h"
+#include "game/core/Show.h"
 #include "game/core/Utility.h"
 #include "game/field/BombController.h"
 #include "game/field/ItemGenerator.h"
@@ -29,10 +30,6 @@ bool IsItemTag(const engine::SceneObject& o) {
     return o.CompareTag("Item1") || o.CompareTag("Item2") || o.CompareTag("Item3") || o.CompareTag("Item4");
 }
 
-void Show(const engine::Ref<engine::SceneObject>& o, bool on) {
-    if (auto* object = o.Get()) object->SetActive(on);
-}
-
 }  // namespace
 
 // Placement by the course comes after the copy is made, so the ship reads its position here.
@@ -46,8 +43,7 @@ void EnemyController::OnStart() {
     int hitPoints = 0;
     if (isBoss) {
         const int stage = WorldManager::Instance() ? WorldManager::Instance()->StageId() : 1;
-        // Stage 0 (before the first message) would give a negative remainder.
-        bossId = ((stage - 1) % GameConst::BossCount + GameConst::BossCount) % GameConst::BossCount;
+        bossId = GameConst::BossId(stage);
         for (std::size_t i = 0; i < bossModels.size(); ++i)
             Show(bossModels[i], static_cast<std::int32_t>(i) == bossId);
         if (auto* player = PlayerController::Instance()) player->BossBattleStart(GetTransform().Position().z);
