@@ -8,6 +8,7 @@
 #include "game/core/GameData.h"
 #include "game/core/SaveData.h"
 #include "game/core/Show.h"
+#include "game/core/Tags.h"
 
 namespace tovira {
 
@@ -60,7 +61,7 @@ void ShipController::Crash() {
     if (auto* h = hp.Get()) {
         std::vector<engine::SceneObject*> effects;
         for (engine::Transform* child : h->GetTransform().Children())
-            if (child->Owner().IsAlive() && child->Owner().CompareTag("HpEffect"))
+            if (child->Owner().IsAlive() && child->Owner().CompareTag(Tags::HpEffect))
                 effects.push_back(&child->Owner());
         for (engine::SceneObject* e : effects) engine::Destroy(*e);
     }

@@ -29,6 +29,11 @@ void ShowText(const engine::Ref<engine::Text>& text, bool on) {
 }
 }  // namespace
 
+void UiController::OnCreate() {
+    SingletonComponent::OnCreate();
+    if (IsAlive()) BecomeCurrent(*this);
+}
+
 void UiController::OnStart() {
     if (auto* parent = GetTransform().Parent())
         rectTransform = parent->Owner().GetComponent<engine::RectTransform>();
