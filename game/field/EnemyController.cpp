@@ -9,6 +9,7 @@
 #include "game/core/GameData.h"
 #include "game/core/PlayerSide.h"
 #include "game/core/ScoreSink.h"
+#include "game/core/Show.h"
 #include "game/core/Tags.h"
 #include "game/core/Utility.h"
 #include "game/field/BombController.h"
@@ -31,10 +32,6 @@ bool IsItemTag(const engine::SceneObject& o) {
            o.CompareTag(Tags::BombBlocker);
 }
 
-void Show(const engine::Ref<engine::SceneObject>& o, bool on) {
-    if (auto* object = o.Get()) object->SetActive(on);
-}
-
 }  // namespace
 
 // Placement by the course comes after the copy is made, so the ship reads its position here.
@@ -48,8 +45,7 @@ void EnemyController::OnStart() {
     int hitPoints = 0;
     if (isBoss) {
         const int stage = WorldManager::Instance() ? WorldManager::Instance()->StageId() : 1;
-        // Stage 0 (before the first message) would give a negative remainder.
-        bossId = ((stage - 1) % GameConst::BossCount + GameConst::BossCount) % GameConst::BossCount;
+        bossId = GameConst::BossId(stage);
         for (std::size_t i = 0; i < bossModels.size(); ++i)
             Show(bossModels[i], static_cast<std::int32_t>(i) == bossId);
         if (auto* player = PlayerSide::Current()) player->BossBattleStart(GetTransform().Position().z);

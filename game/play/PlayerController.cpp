@@ -13,6 +13,7 @@
 #include "engine/time/Time.h"
 #include "game/core/GameConst.h"
 #include "game/core/GameData.h"
+#include "game/core/Show.h"
 #include "game/core/Tags.h"
 #include "game/field/BombController.h"
 #include "game/field/WorldManager.h"
@@ -28,10 +29,6 @@ using Sound = GameScreenSound;
 using Trigger = EventManager::EVENT_TRIGGER;
 
 constexpr float LaneX(int lane) { return static_cast<float>(lane) * GameConst::RouteXPitch; }
-
-void Show(const engine::Ref<engine::SceneObject>& object, bool on) {
-    if (auto* o = object.Get()) o->SetActive(on);
-}
 
 void SetPlayerHp(int hp) {
     GameData::SetPlayerHp(hp);
@@ -456,9 +453,7 @@ engine::Routine PlayerController::BossClearAction(glm::vec3 bossPos) {
     if (SoundManager* s = SoundOf(sm)) s->PlaySe(Sound::BossClear, 1.0f);
     WorldManager* world = WorldManager::Instance();
     const int stageId = world ? world->StageId() : 1;
-    // Stage 1 has boss 0; the five bosses come round again every five stages.
-    const std::size_t bossId = static_cast<std::size_t>(
-        ((stageId - 1) % GameConst::BossCount + GameConst::BossCount) % GameConst::BossCount);
+    const std::size_t bossId = static_cast<std::size_t>(GameConst::BossId(stageId));
     const float scale = GameConst::BossItemScale[bossId];
     engine::Ref<engine::SceneObject> treasure;
     if (bigTreasure.IsValid()) {

@@ -7,15 +7,10 @@
 #include "engine/scene/Scene.h"
 #include "game/core/GameData.h"
 #include "game/core/SaveData.h"
+#include "game/core/Show.h"
 #include "game/core/Tags.h"
 
 namespace tovira {
-
-namespace {
-void Show(const engine::Ref<engine::SceneObject>& object, bool on) {
-    if (auto* o = object.Get()) o->SetActive(on);
-}
-}  // namespace
 
 void ShipController::Setup(ColliderController::Callback callback) {
     const int id = SaveData::SelectShip();
