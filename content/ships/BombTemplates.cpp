@@ -6,6 +6,7 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/TriggerVolume.h"
 #include "engine/render/MeshBuilder.h"
+#include "game/core/Tags.h"
 #include "game/field/BombController.h"
 #include "game/presentation/RollAnimation.h"
 
@@ -22,7 +23,7 @@ std::shared_ptr<engine::Mesh> Ball(const char* key, float radius, Color colour) 
     });
 }
 
-void Body(engine::SceneObject& root, const char* tag = "PlayerBomb", float mass = BombTemplates::Mass,
+void Body(engine::SceneObject& root, const char* tag = Tags::PlayerBomb, float mass = BombTemplates::Mass,
           float radius = BombTemplates::Radius) {
     root.SetTag(tag);
     auto& body = root.AddComponent<engine::PhysicsBody>();
@@ -59,7 +60,7 @@ void EnemyBall(engine::SceneObject& root, const char* key, float radius, Color i
 }  // namespace
 
 engine::Template BombTemplates::Bomb() {
-    return engine::Template("PlayerBomb", [](engine::SceneObject& root) {
+    return engine::Template(Tags::PlayerBomb, [](engine::SceneObject& root) {
         Body(root);
         engine::SceneObject& ball = SceneKit::Child(root, "Ball");
         SceneKit::AddMesh(ball, Ball("cannonball", 0.11f, engine::Rgb(40, 42, 50)),
@@ -102,15 +103,15 @@ engine::Template BombTemplates::SuperBomb() {
 }
 
 engine::Template BombTemplates::EnemyBomb() {
-    return engine::Template("EnemyBomb", [](engine::SceneObject& root) {
-        Body(root, "EnemyBomb", EnemyMass, EnemyRadius);
+    return engine::Template(Tags::EnemyBomb, [](engine::SceneObject& root) {
+        Body(root, Tags::EnemyBomb, EnemyMass, EnemyRadius);
         EnemyBall(root, "enemy-ball", EnemyRadius * 0.85f, engine::Rgb(200, 40, 20), Color(1.0f, 0.15f, 0.05f, 0.8f));
     });
 }
 
 engine::Template BombTemplates::BossBomb() {
-    return engine::Template("BossBomb", [](engine::SceneObject& root) {
-        Body(root, "BossBomb", BossMass, BossRadius);
+    return engine::Template(Tags::BossBomb, [](engine::SceneObject& root) {
+        Body(root, Tags::BossBomb, BossMass, BossRadius);
         EnemyBall(root, "boss-ball", BossRadius * 0.85f, engine::Rgb(120, 20, 160), Color(0.9f, 0.1f, 0.6f, 0.85f));
     });
 }

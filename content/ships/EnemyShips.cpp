@@ -17,6 +17,7 @@
 #include "game/core/GameConst.h"
 #include "game/core/NumberUI.h"
 #include "game/core/ScoreManager.h"
+#include "game/core/Tags.h"
 #include "game/field/EnemyController.h"
 #include "game/presentation/TweenMove.h"
 
@@ -91,8 +92,7 @@ SceneObject& ReadyMarker(SceneObject& root, vec3 at, float size) {
 EnemyController& Common(SceneObject& root, EnemyController::ENEMY_TYPE type, const EnemyModels::Model& m,
                         SceneObject& hull, float readySize, float counterSize) {
     const auto t = static_cast<std::size_t>(type);
-    static constexpr std::array<const char*, 4> Tags{"Enemy1", "Enemy2", "Enemy3", "Enemy4"};
-    root.SetTag(Tags[t]);
+    root.SetTag(Tags::EnemyShips[t]);
     root.AddComponent<engine::TriggerVolume>().SetBox({0, m.contactSize.y * 0.5f - 0.15f, 0}, m.contactSize);
     auto& ec = root.AddComponent<EnemyController>();
     ec.EnemyType = type;

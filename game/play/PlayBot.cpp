@@ -9,6 +9,7 @@
 #include "game/core/GameConst.h"
 #include "game/core/GameData.h"
 #include "game/core/ScoreManager.h"
+#include "game/core/Tags.h"
 #include "game/field/EnemyController.h"
 #include "game/field/RockController.h"
 #include "game/play/PlayerController.h"
@@ -48,7 +49,7 @@ std::array<float, 3> PlayBot::JudgeLanes() const {
     };
     // A bomb-swallowing barrel shields whatever lies behind it in its lane.
     std::array<float, 3> shieldAt{sight, sight, sight};
-    for (engine::SceneObject* o : scene.FindAllWithTag("Item4")) {
+    for (engine::SceneObject* o : scene.FindAllWithTag(Tags::BombBlocker)) {
         float dz;
         int l;
         if (ahead(*o, dz, l))
@@ -69,8 +70,8 @@ std::array<float, 3> PlayBot::JudgeLanes() const {
     };
     // The boss stands across every lane: no lane escapes it, so it is fought, not judged.
     for (const Obstacle kind :
-         {Obstacle{"Rock", GameConst::RockMaxHp}, Obstacle{"Enemy1", GameConst::EnemyMaxHp[0]},
-          Obstacle{"Enemy2", GameConst::EnemyMaxHp[1]}, Obstacle{"Enemy3", GameConst::EnemyMaxHp[2]}}) {
+         {Obstacle{Tags::Rock, GameConst::RockMaxHp}, Obstacle{Tags::SmallEnemy, GameConst::EnemyMaxHp[0]},
+          Obstacle{Tags::MediumEnemy, GameConst::EnemyMaxHp[1]}, Obstacle{Tags::BigEnemy, GameConst::EnemyMaxHp[2]}}) {
         for (engine::SceneObject* o : scene.FindAllWithTag(kind.tag)) {
             float dz;
             int l;
@@ -93,7 +94,7 @@ std::array<float, 3> PlayBot::JudgeLanes() const {
     }
     // Cannonballs cannot be broken: a lane is only as good as the shots that reach the ship
     // there. A ball that passes before the ship could arrive in another lane does no harm there.
-    for (const char* tag : {"EnemyBomb", "BossBomb"}) {
+    for (const char* tag : {Tags::EnemyBomb, Tags::BossBomb}) {
         for (engine::SceneObject* o : scene.FindAllWithTag(tag)) {
             float dz;
             int l;
@@ -109,8 +110,9 @@ std::array<float, 3> PlayBot::JudgeLanes() const {
         const char* tag;
         float worth;
     };
-    for (const Prize prize : {Prize{"Item1", 1.0f}, Prize{"Item2", hp < GameConst::PlayerMaxHp ? 3.0f : 0.2f},
-                              Prize{"Item3", 2.0f}}) {
+    for (const Prize prize :
+         {Prize{Tags::Coin, 1.0f}, Prize{Tags::Heart, hp < GameConst::PlayerMaxHp ? 3.0f : 0.2f},
+          Prize{Tags::SuperBombPack, 2.0f}}) {
         for (engine::SceneObject* o : scene.FindAllWithTag(prize.tag)) {
             float dz;
             int l;
