@@ -20,10 +20,12 @@ namespace {
 std::shared_ptr<engine::Mesh> Wreck() {
     return ContentCache::Get<engine::Mesh>("mesh/enemy-wreck", [] {
         engine::MeshBuilder b;
-        b.Box({0.42f, 0.2f, 0.5f}, engine::Rgb(40, 34, 36), engine::MeshBuilder::Place({0, 0, 0.1f}, {0, 0, 8}));
+        b.Box({0.42f, 0.2f, 0.5f}, engine::Rgb(40, 34, 36),
+              engine::MeshBuilder::Place({0, 0, 0.1f}, {0, 0, 8}));
         b.Box({0.36f, 0.18f, 0.35f}, engine::Rgb(30, 26, 28),
               engine::MeshBuilder::Place({0.05f, 0.02f, -0.35f}, {14, 0, -10}));
-        b.Cylinder(0.025f, 0.7f, 5, engine::Rgb(60, 40, 28), engine::MeshBuilder::Place({0, 0.35f, 0}, {0, 0, 25}));
+        b.Cylinder(0.025f, 0.7f, 5, engine::Rgb(60, 40, 28),
+                   engine::MeshBuilder::Place({0, 0.35f, 0}, {0, 0, 25}));
         return b.Build("enemy-wreck");
     });
 }
@@ -43,8 +45,10 @@ engine::Template ShipExplosion::Template() {
         root.AddComponent<AutoDestroy>().time = Duration;
         // Two bursts a moment apart: the magazine goes after the first hit.
         for (int i = 0; i < 2; ++i) {
-            engine::SceneObject& fire = SceneKit::Child(root, "Fireball", {0.15f * i, 0.35f + 0.2f * i, 0.1f * i});
-            SceneKit::AddSprite(fire, EffectSprites::Glow(), Color(1.0f, 0.55f - 0.15f * i, 0.15f, 1.0f), true)
+            engine::SceneObject& fire =
+                SceneKit::Child(root, "Fireball", {0.15f * i, 0.35f + 0.2f * i, 0.1f * i});
+            SceneKit::AddSprite(fire, EffectSprites::Glow(), Color(1.0f, 0.55f - 0.15f * i, 0.15f, 1.0f),
+                                true)
                 .sortingOrder = 4;
             SceneKit::AddRipple(fire, {.fromScale = vec3(0.8f),
                                        .toScale = vec3(4.0f - i),
@@ -55,12 +59,17 @@ engine::Template ShipExplosion::Template() {
                                        .ease = Ease::Type::EaseOutCubic});
         }
         engine::SceneObject& core = SceneKit::Child(root, "Core", {0, 0.25f, 0});
-        SceneKit::AddSprite(core, EffectSprites::Glow(), Color(1.0f, 1.0f, 0.85f, 1.0f), true).sortingOrder = 5;
-        SceneKit::AddRipple(core,
-                            {.fromScale = vec3(0.7f), .toScale = vec3(2.0f), .fromAlpha = 1.0f, .toAlpha = 0.0f, .time = 0.3f});
+        SceneKit::AddSprite(core, EffectSprites::Glow(), Color(1.0f, 1.0f, 0.85f, 1.0f), true).sortingOrder =
+            5;
+        SceneKit::AddRipple(core, {.fromScale = vec3(0.7f),
+                                   .toScale = vec3(2.0f),
+                                   .fromAlpha = 1.0f,
+                                   .toAlpha = 0.0f,
+                                   .time = 0.3f});
 
         engine::SceneObject& smoke = SceneKit::Child(root, "Smoke");
-        SceneKit::AddSprite(smoke, EffectSprites::Smoke(), Color(0.16f, 0.15f, 0.17f, 0.85f)).sortingOrder = 2;
+        SceneKit::AddSprite(smoke, EffectSprites::Smoke(), Color(0.16f, 0.15f, 0.17f, 0.85f)).sortingOrder =
+            2;
         SceneKit::AddMove(smoke, {0, 0.4f, 0}, {0.2f, 2.2f, 0.4f}, Duration, Ease::Type::EaseOutQuad);
         SceneKit::AddRipple(smoke, {.fromScale = vec3(0.6f),
                                     .toScale = vec3(2.6f),
@@ -75,7 +84,8 @@ engine::Template ShipExplosion::Template() {
         wreck.AddComponent<RollAnimation>().rollSpeed = {0.0f, 0.0f, 1.2f};
 
         engine::SceneObject& ring = SceneKit::Child(root, "Splash", {0, 0.03f, 0}, {-90, 0, 0});
-        SceneKit::AddSprite(ring, EffectSprites::Ring(), Color(1, 1, 1, 1), false, engine::SpriteRenderer::Facing::Plane);
+        SceneKit::AddSprite(ring, EffectSprites::Ring(), Color(1, 1, 1, 1), false,
+                            engine::SpriteRenderer::Facing::Plane);
         SceneKit::AddRipple(ring, {.fromScale = vec3(0.5f),
                                    .toScale = vec3(3.4f),
                                    .fromAlpha = 0.9f,
@@ -87,7 +97,8 @@ engine::Template ShipExplosion::Template() {
             const float a = 6.2831853f * static_cast<float>(i) / Splinters;
             engine::SceneObject& s = SceneKit::Child(root, "Splinter");
             SceneKit::AddMesh(s, Plank(), SceneKit::VertexColourMaterial());
-            SceneKit::AddMove(s, {0, 0.3f, 0}, {std::cos(a) * 1.4f, 1.1f + 0.4f * (i % 2), std::sin(a) * 1.4f}, 0.8f,
+            SceneKit::AddMove(s, {0, 0.3f, 0},
+                              {std::cos(a) * 1.4f, 1.1f + 0.4f * (i % 2), std::sin(a) * 1.4f}, 0.8f,
                               Ease::Type::EaseOutCubic);
             s.AddComponent<RollAnimation>().rollSpeed = {8.0f + i, 5.0f, 3.0f * (i % 3)};
         }

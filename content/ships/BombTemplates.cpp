@@ -40,7 +40,8 @@ void EnemyBall(engine::SceneObject& root, const char* key, float radius, Color i
     engine::SceneObject& ball = SceneKit::Child(root, "Ball");
     SceneKit::AddMesh(ball, Ball(key, radius, iron),
                       ContentCache::Get<engine::Material>(std::string("material/") + key, [key] {
-                          return engine::Material::Create(key, engine::colors::White, engine::Material::Shading::Unlit);
+                          return engine::Material::Create(key, engine::colors::White,
+                                                          engine::Material::Shading::Unlit);
                       }));
     engine::SceneObject& glow = SceneKit::Child(root, "Glow", {}, {}, vec3(radius * 6.0f));
     SceneKit::AddSprite(glow, EffectSprites::Glow(), halo, true).sortingOrder = 1;
@@ -51,11 +52,10 @@ void EnemyBall(engine::SceneObject& root, const char* key, float radius, Color i
                                .time = 0.15f,
                                .loop = true,
                                .pingPong = true});
-    engine::SceneObject& trail =
-        SceneKit::Child(root, "Trail", {0, 0.02f, radius * 2.5f}, {}, vec3(radius * 3.0f, radius * 3.0f, 1.0f));
+    engine::SceneObject& trail = SceneKit::Child(root, "Trail", {0, 0.02f, radius * 2.5f}, {},
+                                                 vec3(radius * 3.0f, radius * 3.0f, 1.0f));
     SceneKit::AddSprite(trail, EffectSprites::Smoke(), Color(0.25f, 0.22f, 0.24f, 0.6f));
 }
-
 
 }  // namespace
 
@@ -105,14 +105,16 @@ engine::Template BombTemplates::SuperBomb() {
 engine::Template BombTemplates::EnemyBomb() {
     return engine::Template(Tags::EnemyBomb, [](engine::SceneObject& root) {
         Body(root, Tags::EnemyBomb, EnemyMass, EnemyRadius);
-        EnemyBall(root, "enemy-ball", EnemyRadius * 0.85f, engine::Rgb(200, 40, 20), Color(1.0f, 0.15f, 0.05f, 0.8f));
+        EnemyBall(root, "enemy-ball", EnemyRadius * 0.85f, engine::Rgb(200, 40, 20),
+                  Color(1.0f, 0.15f, 0.05f, 0.8f));
     });
 }
 
 engine::Template BombTemplates::BossBomb() {
     return engine::Template(Tags::BossBomb, [](engine::SceneObject& root) {
         Body(root, Tags::BossBomb, BossMass, BossRadius);
-        EnemyBall(root, "boss-ball", BossRadius * 0.85f, engine::Rgb(120, 20, 160), Color(0.9f, 0.1f, 0.6f, 0.85f));
+        EnemyBall(root, "boss-ball", BossRadius * 0.85f, engine::Rgb(120, 20, 160),
+                  Color(0.9f, 0.1f, 0.6f, 0.85f));
     });
 }
 

@@ -18,9 +18,11 @@ using P = ShipParts;
 
 // A black pennant with a white skull: a pirate from every side.
 void SkullFlag(MeshBuilder& b, vec3 at, float size) {
-    P::Panel(b, {at, at + vec3(0, -size * 0.7f, 0), at + vec3(0, -size * 0.7f, -size), at + vec3(0, 0, -size)},
+    P::Panel(b,
+             {at, at + vec3(0, -size * 0.7f, 0), at + vec3(0, -size * 0.7f, -size), at + vec3(0, 0, -size)},
              Rgb(18, 18, 20));
-    b.Sphere(size * 0.16f, 6, 4, Rgb(240, 240, 230), MeshBuilder::Place(at + vec3(0, -size * 0.3f, -size * 0.5f)));
+    b.Sphere(size * 0.16f, 6, 4, Rgb(240, 240, 230),
+             MeshBuilder::Place(at + vec3(0, -size * 0.3f, -size * 0.5f)));
 }
 
 // A short black gun on its carriage, its muzzle at `muzzle`, pointing along +z.
@@ -95,10 +97,12 @@ EnemyModels::Model Frigate() {
     auto sections = HullShape::Standard(1.65f, 0.74f, 0.18f, 0.09f, 0.25f);
     for (auto& s : sections)
         if (s.z < -0.3f) s.deckY += 0.18f * (-0.3f - s.z) / 0.52f;
-    HullShape::Add(b, sections, {Rgb(30, 28, 32), Rgb(190, 30, 30), Rgb(20, 18, 20), Rgb(80, 60, 45), Rgb(30, 26, 28)});
+    HullShape::Add(b, sections,
+                   {Rgb(30, 28, 32), Rgb(190, 30, 30), Rgb(20, 18, 20), Rgb(80, 60, 45), Rgb(30, 26, 28)});
     for (int i = -4; i <= 4; ++i)
         for (float s : {-1.0f, 1.0f})
-            b.Box({0.01f, 0.045f, 0.06f}, Rgb(230, 160, 40), MeshBuilder::Place({s * 0.382f, 0.1f, i * 0.15f}));
+            b.Box({0.01f, 0.045f, 0.06f}, Rgb(230, 160, 40),
+                  MeshBuilder::Place({s * 0.382f, 0.1f, i * 0.15f}));
     b.Box({0.62f, 0.18f, 0.34f}, Rgb(50, 40, 40), MeshBuilder::Place({0, 0.38f, -0.62f}));  // stern castle
     b.Box({0.64f, 0.04f, 0.36f}, Rgb(170, 25, 25), MeshBuilder::Place({0, 0.48f, -0.62f}));
     const Color black = Rgb(22, 20, 24), red = Rgb(180, 24, 24), wood = Rgb(55, 36, 26);
@@ -146,12 +150,14 @@ EnemyModels::Model Fortress(int look) {
     // The bow castle, with merlons, across the whole beam.
     b.Box({3.2f, 0.36f, 0.5f}, c.castle, MeshBuilder::Place({0, 0.5f, 0.75f}));
     for (int i = -6; i <= 6; ++i)
-        b.Box({0.14f, 0.14f, 0.5f}, c.castle * Color(0.8f, 0.8f, 0.8f, 1), MeshBuilder::Place({i * 0.25f, 0.74f, 0.75f}));
+        b.Box({0.14f, 0.14f, 0.5f}, c.castle * Color(0.8f, 0.8f, 0.8f, 1),
+              MeshBuilder::Place({i * 0.25f, 0.74f, 0.75f}));
     b.Box({3.24f, 0.05f, 0.54f}, c.trim, MeshBuilder::Place({0, 0.45f, 0.75f}));
     // Towers: two, and one more for every second look.
     const int towers = 2 + look / 2;
     for (int i = 0; i < towers; ++i) {
-        const float x = towers == 1 ? 0.0f : -1.3f + 2.6f * static_cast<float>(i) / static_cast<float>(towers - 1);
+        const float x =
+            towers == 1 ? 0.0f : -1.3f + 2.6f * static_cast<float>(i) / static_cast<float>(towers - 1);
         b.Cylinder(0.24f, 0.9f, 8, c.castle, MeshBuilder::Place({x, 0.75f, -0.3f}));
         b.Cone(0.3f, 0.45f, 8, c.trim, MeshBuilder::Place({x, 1.42f, -0.3f}));
     }
@@ -159,14 +165,20 @@ EnemyModels::Model Fortress(int look) {
     for (const vec3 mast : {vec3(-0.7f, 2.0f, -0.6f), vec3(0.7f, 2.0f, -0.6f), vec3(0, 2.4f, 0.1f)}) {
         P::Mast(b, {mast.x, 0.3f, mast.z}, mast.y, wood);
         P::SquareSail(b, {mast.x, 0.3f + mast.y * 0.92f, mast.z + 0.05f}, 0.9f, mast.y * 0.3f, c.sail, wood);
-        P::SquareSail(b, {mast.x, 0.3f + mast.y * 0.58f, mast.z + 0.05f}, 1.15f, mast.y * 0.34f, c.sail, wood);
-        b.Box({1.0f, mast.y * 0.04f, 0.01f}, c.trim, MeshBuilder::Place({mast.x, 0.3f + mast.y * 0.4f, mast.z + 0.12f}));
+        P::SquareSail(b, {mast.x, 0.3f + mast.y * 0.58f, mast.z + 0.05f}, 1.15f, mast.y * 0.34f, c.sail,
+                      wood);
+        b.Box({1.0f, mast.y * 0.04f, 0.01f}, c.trim,
+              MeshBuilder::Place({mast.x, 0.3f + mast.y * 0.4f, mast.z + 0.12f}));
     }
     SkullFlag(b, {0, 2.85f, 0.1f}, 0.5f);
     // One gun for each lane on the bow castle.
     m.muzzles = {{-1.2f, 0.5f, 1.35f}, {0.0f, 0.5f, 1.35f}, {1.2f, 0.5f, 1.35f}};
     for (const vec3& at : m.muzzles) BowGun(b, at, 0.08f);
-    m.fires = {{-1.1f, 0.6f, 0.4f}, {0.9f, 0.7f, -0.2f}, {0.0f, 0.8f, 0.8f}, {-0.4f, 0.6f, -0.8f}, {1.3f, 0.6f, 0.6f}};
+    m.fires = {{-1.1f, 0.6f, 0.4f},
+               {0.9f, 0.7f, -0.2f},
+               {0.0f, 0.8f, 0.8f},
+               {-0.4f, 0.6f, -0.8f},
+               {1.3f, 0.6f, 0.6f}};
     m.body = b.Build(m.name);
     m.length = 3.0f;
     m.beam = 3.9f;
@@ -181,12 +193,14 @@ EnemyModels::Model Fortress(int look) {
 std::shared_ptr<const EnemyModels::Model> EnemyModels::Ship(int size) {
     static EnemyModels::Model (*const makers[SizeCount])() = {Cutter, Brig, Frigate};
     const int i = size < 0 || size >= SizeCount ? 0 : size;
-    return ContentCache::Get<Model>("enemy/" + std::to_string(i), [&] { return std::make_shared<Model>(makers[i]()); });
+    return ContentCache::Get<Model>("enemy/" + std::to_string(i),
+                                    [&] { return std::make_shared<Model>(makers[i]()); });
 }
 
 std::shared_ptr<const EnemyModels::Model> EnemyModels::Boss(int look) {
     const int i = look < 0 || look >= BossLooks ? 0 : look;
-    return ContentCache::Get<Model>("boss/" + std::to_string(i), [&] { return std::make_shared<Model>(Fortress(i)); });
+    return ContentCache::Get<Model>("boss/" + std::to_string(i),
+                                    [&] { return std::make_shared<Model>(Fortress(i)); });
 }
 
 }  // namespace tovira::content

@@ -109,7 +109,8 @@ EnemyController& Common(SceneObject& root, EnemyController::ENEMY_TYPE type, con
         cannon.cannonReady = &ReadyMarker(root, at, readySize);
         ec.cannonList.push_back(cannon);
     }
-    ec.bombTemplate = type == EnemyController::ENEMY_TYPE::BOSS ? BombTemplates::BossBomb() : BombTemplates::EnemyBomb();
+    ec.bombTemplate =
+        type == EnemyController::ENEMY_TYPE::BOSS ? BombTemplates::BossBomb() : BombTemplates::EnemyBomb();
     ec.crashEffect = ShipExplosion::Template();
     ec.hitEffect = FieldTemplates::HitEffect();
     ec.itemGetEffect = SwallowSplash::Template();

@@ -71,7 +71,8 @@ std::array<float, 3> PlayBot::JudgeLanes() const {
     // The boss stands across every lane: no lane escapes it, so it is fought, not judged.
     for (const Obstacle kind :
          {Obstacle{Tags::Rock, GameConst::RockMaxHp}, Obstacle{Tags::SmallEnemy, GameConst::EnemyMaxHp[0]},
-          Obstacle{Tags::MediumEnemy, GameConst::EnemyMaxHp[1]}, Obstacle{Tags::BigEnemy, GameConst::EnemyMaxHp[2]}}) {
+          Obstacle{Tags::MediumEnemy, GameConst::EnemyMaxHp[1]},
+          Obstacle{Tags::BigEnemy, GameConst::EnemyMaxHp[2]}}) {
         for (engine::SceneObject* o : scene.FindAllWithTag(kind.tag)) {
             float dz;
             int l;
