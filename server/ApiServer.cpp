@@ -82,6 +82,8 @@ ApiServer::ApiServer(Store& store, Settings settings, AccessLog& log)
     http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     http_->set_payload_max_length(settings_.maxBodyBytes);
     http_->set_keep_alive_max_count(1000);
+    // An idle connection holds its thread, and a stop waits for it: one second keeps both short.
+    http_->set_keep_alive_timeout(1);
     http_->set_read_timeout(5, 0);
     http_->set_write_timeout(10, 0);
 
@@ -125,6 +127,7 @@ ApiServer::ApiServer(Store& store, Settings settings, AccessLog& log)
           &ApiServer::WriteDocument);
     Route("GET", "/v1/ranking", "/v1/ranking", &ApiServer::Ranking);
     Route("GET", "/v1/ranking/place", "/v1/ranking/place", &ApiServer::Place);
+    Route("GET", "/v1/ranking/count", "/v1/ranking/count", &ApiServer::Count);
     Route("GET", "/v1/config", "/v1/config", &ApiServer::Config);
     Route("POST", "/v1/events", "/v1/events", &ApiServer::Events);
     Route("GET", "/healthz", "/healthz", &ApiServer::Health);
@@ -330,6 +333,24 @@ void ApiServer::Place(Call& call) {
         return;
     }
     Reply(call.res, 200, {{"by", by}, {"value", place->value}, {"place", place->ahead + 1}});
+}
+
+void ApiServer::Count(Call& call) {
+    if (!Authenticate(call)) return;
+    std::string by = call.req.has_param("by") ? call.req.get_param_value("by") : "score";
+    auto field = ParseField(by);
+    if (!field) {
+        Fail(call.res, 400, "parameter \"by\" must be score or boss");
+        return;
+    }
+    const std::string text = call.req.has_param("above") ? call.req.get_param_value("above") : "";
+    int64_t above = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), above);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        Fail(call.res, 400, "parameter \"above\" must be an integer");
+        return;
+    }
+    Reply(call.res, 200, {{"by", by}, {"above", above}, {"count", store_.CountAbove(*field, above)}});
 }
 
 void ApiServer::Config(Call& call) { Reply(call.res, 200, RemoteConfig::ToJson(store_.ConfigValues())); }

@@ -60,6 +60,7 @@ private:
     void WriteDocument(Call& call);
     void Ranking(Call& call);
     void Place(Call& call);
+    void Count(Call& call);
     void Config(Call& call);
     void Events(Call& call);
     void Health(Call& call);

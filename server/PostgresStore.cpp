@@ -96,6 +96,8 @@ const Statement PlaceScoreSql{"place_score",
 const Statement PlaceBossSql{"place_boss",
                              "SELECT d.boss, (SELECT count(*) FROM documents o WHERE o.boss > d.boss) "
                              "FROM documents d WHERE d.user_id = $1 AND d.boss > 0"};
+const Statement CountScoreSql{"count_score", "SELECT count(*) FROM documents WHERE score > $1"};
+const Statement CountBossSql{"count_boss", "SELECT count(*) FROM documents WHERE boss > $1"};
 const Statement ConfigValuesSql{"config_values", "SELECT key, value FROM config"};
 const Statement SetConfigSql{
     "set_config",
@@ -384,6 +386,12 @@ std::optional<RankingPlace> PostgresStore::Place(RankingField field, const std::
         return std::nullopt;
     }
     return RankingPlace{result.Int(0, 0).value_or(0), result.Int64(0, 1)};
+}
+
+int64_t PostgresStore::CountAbove(RankingField field, int64_t value) {
+    auto db = Acquire();
+    return db->Run(field == RankingField::Score ? CountScoreSql : CountBossSql, {std::to_string(value)})
+        .Int64(0, 0);
 }
 
 std::map<std::string, std::string> PostgresStore::ConfigValues() {

@@ -29,6 +29,7 @@ public:
     void WriteDocument(const std::string& userId, const Document& document, int64_t now) override;
     std::vector<RankingEntry> Ranking(RankingField field, int limit) override;
     std::optional<RankingPlace> Place(RankingField field, const std::string& userId) override;
+    int64_t CountAbove(RankingField field, int64_t value) override;
     std::map<std::string, std::string> ConfigValues() override;
     void SetConfig(const std::string& key, const std::string& value, int64_t now) override;
     size_t AddEvents(const std::string& userId, const std::vector<AnalyticsEvent>& events,

@@ -397,6 +397,16 @@ std::optional<RankingPlace> SqliteStore::Place(RankingField field, const std::st
     return RankingPlace{ColumnInt(statement, 0).value_or(0), sqlite3_column_int64(statement, 1)};
 }
 
+int64_t SqliteStore::CountAbove(RankingField field, int64_t value) {
+    auto db = Reader();
+    auto statement =
+        db->Prepare(field == RankingField::Score ? "SELECT count(*) FROM documents WHERE score > ?1"
+                                                 : "SELECT count(*) FROM documents WHERE boss > ?1");
+    db->BindInt(statement, 1, value);
+    db->Step(statement);
+    return sqlite3_column_int64(statement, 0);
+}
+
 std::map<std::string, std::string> SqliteStore::ConfigValues() {
     auto db = Reader();
     auto statement = db->Prepare("SELECT key, value FROM config");

@@ -66,6 +66,9 @@ public:
     /// Nothing when the player has no document or its value is not above 0.
     virtual std::optional<RankingPlace> Place(RankingField field, const std::string& userId) = 0;
 
+    /// How many documents have a value of `field` above `value` (a missing field counts as none).
+    virtual int64_t CountAbove(RankingField field, int64_t value) = 0;
+
     virtual std::map<std::string, std::string> ConfigValues() = 0;
     virtual void SetConfig(const std::string& key, const std::string& value, int64_t now) = 0;
 

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace tovira::app {
 
 /// Chooses the online services' implementations: the local cloud in the data folder
-/// (`cloud.sqlite3`). Call once, after the preferences are open.
-void UseOnlineServices(const std::filesystem::path& dataDir);
+/// (`cloud.sqlite3`), or, given a server address, tovira-server (with the player's token kept
+/// in that same file). Call once, after the preferences are open.
+void UseOnlineServices(const std::filesystem::path& dataDir, const std::optional<std::string>& server = {});
 
 }  // namespace tovira::app

@@ -11,6 +11,12 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     CLI::App cli{"Tovira: sail the three lanes, break the rocks, sink the bosses."};
     cli.set_version_flag("--version", engine::Application::Version());
 
+    std::string server;
+    cli.add_option(
+           "--server", server,
+           "Address of a tovira-server (http://host:port) for sign-in, documents and the shared ranking, "
+           "instead of the local cloud")
+        ->envname("TOVIRA_SERVER");
     std::string dataDir, language, input, summary, trace, screenshot;
     double seconds = 0;
     long frames = 0;
@@ -53,6 +59,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     }
     if (seedOpt->count()) o.seed = seed;
     if (!dataDir.empty()) o.dataDir = dataDir;
+    if (!server.empty()) {
+        if (!server.starts_with("http://") && !server.starts_with("https://")) {
+            std::cerr << "--server " << server << ": not an http:// or https:// address\n";
+            return 2;
+        }
+        o.server = server;
+    }
     if (!language.empty()) {
         auto lang = engine::LanguageFromLocale(language);
         if (lang == engine::SystemLanguage::Unknown) {

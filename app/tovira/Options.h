@@ -10,6 +10,8 @@ namespace tovira::app {
 /// The command line of `tovira`.
 struct Options {
     std::optional<std::string> dataDir;
+    /// The tovira-server that every online service uses instead of the embedded local cloud.
+    std::optional<std::string> server;
     std::optional<engine::SystemLanguage> language;
     bool headless = false;
     std::optional<double> seconds;

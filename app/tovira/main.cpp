@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path dataDir =
         options.dataDir ? std::filesystem::path(*options.dataDir) : engine::Preferences::DefaultDir();
     engine::Preferences::Open(dataDir);
-    tovira::app::UseOnlineServices(dataDir);
+    tovira::app::UseOnlineServices(dataDir, options.server);
     if (options.trace) engine::Trace::Open(*options.trace);
     if (options.seed) tovira::GameData::RandomSeed = *options.seed;
 

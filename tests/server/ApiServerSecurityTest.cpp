@@ -10,7 +10,8 @@ using SecurityTest = ServerTest;
 TEST_P(SecurityTest, AnotherPlayersDocumentIsNeverReadNorWrittenWhateverThePathBodyAndTokenSay) {
     Player owner = SignUp();
     Player other = SignUp();
-    const nlohmann::json original = {{"name", "owner"}, {"score", 70}, {"boss", 2}, {"coin", 900}, {"ship0", 3}};
+    const nlohmann::json original = {
+        {"name", "owner"}, {"score", 70}, {"boss", 2}, {"coin", 900}, {"ship0", 3}};
     ASSERT_EQ(Save(owner, original).status, 200);
 
     // Every combination of whose id is in the path, whose id is in the body, and whose token
@@ -28,8 +29,8 @@ TEST_P(SecurityTest, AnotherPlayersDocumentIsNeverReadNorWrittenWhateverThePathB
     for (const auto& c : cases) {
         nlohmann::json body = {{"name", "thief"}, {"score", 1}, {"coin", 0}};
         if (c.bodyId) body["userId"] = *c.bodyId;
-        SCOPED_TRACE(testing::Message() << "path " << (c.pathId == owner.userId ? "owner" : "other") << ", body "
-                                        << body.dump());
+        SCOPED_TRACE(testing::Message() << "path " << (c.pathId == owner.userId ? "owner" : "other")
+                                        << ", body " << body.dump());
         auto written = Put(DocumentPath(c.pathId), body.dump(), Bearer(other.token));
         EXPECT_EQ(written.status, 403) << written.text;
         if (c.pathId == owner.userId) {
@@ -47,7 +48,8 @@ TEST_P(SecurityTest, AnotherPlayersDocumentIsNeverReadNorWrittenWhateverThePathB
     auto expected = original;
     expected["userId"] = owner.userId;
     EXPECT_EQ(kept.body, expected);
-    EXPECT_EQ(Get(DocumentPath(other.userId), Bearer(other.token)).status, 404) << "no document was made for the other";
+    EXPECT_EQ(Get(DocumentPath(other.userId), Bearer(other.token)).status, 404)
+        << "no document was made for the other";
 }
 
 TEST_P(SecurityTest, RequestsWithoutAGoodTokenAreRefusedWith401) {
@@ -137,7 +139,9 @@ TEST_P(SecurityTest, HostileNamesAreStoredAndReadBackUnchanged) {
 
 TEST_P(SecurityTest, TheRankingShowsOnlyIdNameScoreAndBoss) {
     Player player = SignUp();
-    ASSERT_EQ(Save(player, {{"name", "rich"}, {"score", 5}, {"boss", 1}, {"coin", 123456}, {"ship2", 4}}).status, 200);
+    ASSERT_EQ(
+        Save(player, {{"name", "rich"}, {"score", 5}, {"boss", 1}, {"coin", 123456}, {"ship2", 4}}).status,
+        200);
     for (const char* by : {"score", "boss"}) {
         auto ranking = Get(std::string("/v1/ranking?by=") + by, Bearer(SignUp().token));
         ASSERT_EQ(ranking.status, 200);
@@ -205,10 +209,12 @@ TEST_P(SecurityTest, MalformedAndOversizedEventBatchesAreRefused) {
         {"{}", 400, "\"events\""},
         {R"({"events": {}})", 400, "\"events\""},
         {nlohmann::json{{"events", {event("not-a-uuid")}}}.dump(), 400, "events[0]: field \"uuid\""},
-        {nlohmann::json{{"events", {event("00000000-0000-4000-8000-000000000001"), 5}}}.dump(), 400, "events[1]"},
-        {R"({"events":[{"uuid":"00000000-0000-4000-8000-000000000001","kind":"mail","name":"x"}]})", 400, "\"kind\""},
-        {R"({"events":[{"uuid":"00000000-0000-4000-8000-000000000001","kind":"analytics","name":"a b"}]})", 400,
-         "\"name\""},
+        {nlohmann::json{{"events", {event("00000000-0000-4000-8000-000000000001"), 5}}}.dump(), 400,
+         "events[1]"},
+        {R"({"events":[{"uuid":"00000000-0000-4000-8000-000000000001","kind":"mail","name":"x"}]})", 400,
+         "\"kind\""},
+        {R"({"events":[{"uuid":"00000000-0000-4000-8000-000000000001","kind":"analytics","name":"a b"}]})",
+         400, "\"name\""},
         {R"({"events":[{"uuid":"00000000-0000-4000-8000-000000000001","kind":"analytics","name":"a","params":{"k":[1]}}]})",
          400, "\"params\""},
         {R"({"events":[{"uuid":"00000000-0000-4000-8000-000000000001","kind":"analytics","name":"a","user":"x"}]})",
@@ -253,7 +259,8 @@ TEST_P(SecurityTest, AClientOverItsRateIsAnswered429WithRetryAfter) {
     EXPECT_EQ(Get("/healthz").status, 200) << "health checks are not rate limited";
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, SecurityTest, testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreName);
+INSTANTIATE_TEST_SUITE_P(Stores, SecurityTest, testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         StoreName);
 
 }  // namespace
 }  // namespace tovira::server::test

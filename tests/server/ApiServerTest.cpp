@@ -27,7 +27,8 @@ TEST_P(ApiTest, TheRankingOrdersByValueThenByWhoReachedItFirstAndSkipsZero) {
     EXPECT_EQ(Ids(byScore.body), (std::vector<std::string>{a.userId, b.userId, c.userId}));
     auto byBoss = Get("/v1/ranking?by=boss&limit=1000", Bearer(a.token));
     EXPECT_EQ(Ids(byBoss.body), (std::vector<std::string>{b.userId, c.userId, a.userId}));
-    EXPECT_EQ(Ids(Get("/v1/ranking?limit=2", Bearer(a.token)).body), (std::vector<std::string>{a.userId, b.userId}));
+    EXPECT_EQ(Ids(Get("/v1/ranking?limit=2", Bearer(a.token)).body),
+              (std::vector<std::string>{a.userId, b.userId}));
 
     // Saving the same best again keeps a's earlier claim; losing it and reaching it again
     // puts a behind b, who has held 500 longer.
@@ -35,7 +36,8 @@ TEST_P(ApiTest, TheRankingOrdersByValueThenByWhoReachedItFirstAndSkipsZero) {
     EXPECT_EQ(Ids(Get("/v1/ranking", Bearer(a.token)).body)[0], a.userId);
     ASSERT_EQ(Save(a, {{"score", 499}}).status, 200);
     ASSERT_EQ(Save(a, {{"score", 500}}).status, 200);
-    EXPECT_EQ(Ids(Get("/v1/ranking", Bearer(a.token)).body), (std::vector<std::string>{b.userId, a.userId, c.userId}));
+    EXPECT_EQ(Ids(Get("/v1/ranking", Bearer(a.token)).body),
+              (std::vector<std::string>{b.userId, a.userId, c.userId}));
 }
 
 TEST_P(ApiTest, APlaceCountsThePlayersAheadSoThatEqualValuesShareIt) {
@@ -45,7 +47,7 @@ TEST_P(ApiTest, APlaceCountsThePlayersAheadSoThatEqualValuesShareIt) {
     ASSERT_EQ(Save(c, {{"score", 300}, {"boss", 2}}).status, 200);
     ASSERT_EQ(Save(zero, {{"score", 0}}).status, 200);
     const std::vector<std::tuple<Player, std::string, nlohmann::json, int>> cases = {
-        {a, "score", 1, 500}, {b, "score", 1, 500}, {c, "score", 3, 300}, {c, "boss", 1, 2},
+        {a, "score", 1, 500},    {b, "score", 1, 500},        {c, "score", 3, 300},        {c, "boss", 1, 2},
         {a, "boss", nullptr, 0}, {zero, "score", nullptr, 0}, {none, "score", nullptr, 0},
     };
     for (const auto& [player, by, place, value] : cases) {
@@ -55,11 +57,23 @@ TEST_P(ApiTest, APlaceCountsThePlayersAheadSoThatEqualValuesShareIt) {
         EXPECT_EQ(answer.body["place"], place);
         EXPECT_EQ(answer.body["value"], value);
     }
+    // The count of players above any value, for a place beyond the listed ones.
+    for (const auto& [query, count] : std::vector<std::pair<std::string, int>>{{"by=score&above=300", 2},
+                                                                               {"by=score&above=299", 3},
+                                                                               {"by=score&above=-1", 4},
+                                                                               {"by=boss&above=0", 1},
+                                                                               {"by=score&above=500", 0}}) {
+        SCOPED_TRACE(query);
+        EXPECT_EQ(Get("/v1/ranking/count?" + query, Bearer(a.token)).body["count"], count);
+    }
+    EXPECT_EQ(Get("/v1/ranking/count?by=score&above=x", Bearer(a.token)).status, 400);
+    EXPECT_EQ(Get("/v1/ranking/count?by=score", Bearer(a.token)).status, 400);
 }
 
 TEST_P(ApiTest, RankingParametersOutOfRangeAreRefused) {
     Player player = SignUp();
-    for (const char* query : {"by=coin", "by=", "limit=0", "limit=1001", "limit=abc", "limit=10x", "limit=-5"}) {
+    for (const char* query :
+         {"by=coin", "by=", "limit=0", "limit=1001", "limit=abc", "limit=10x", "limit=-5"}) {
         SCOPED_TRACE(query);
         auto answer = Get(std::string("/v1/ranking?") + query, Bearer(player.token));
         EXPECT_EQ(answer.status, 400);
@@ -80,7 +94,8 @@ TEST_P(ApiTest, ASaveReplacesTheWholeDocument) {
 
     ASSERT_EQ(Save(player, {{"name", "n"}, {"score", 8}, {"boss", 1}}).status, 200);
     read = Get(DocumentPath(player.userId), Bearer(player.token));
-    EXPECT_EQ(read.body, (nlohmann::json{{"userId", player.userId}, {"name", "n"}, {"score", 8}, {"boss", 1}}));
+    EXPECT_EQ(read.body,
+              (nlohmann::json{{"userId", player.userId}, {"name", "n"}, {"score", 8}, {"boss", 1}}));
     EXPECT_EQ(Get("/v1/documents/Other/" + player.userId, Bearer(player.token)).status, 404);
 }
 
@@ -103,11 +118,12 @@ TEST_P(ApiTest, TheRemoteConfigurationServesDefaultsUntilSet) {
 TEST_P(ApiTest, ARetriedBatchDeliversEachEventOnce) {
     Player player = SignUp();
     auto event = [](int i) {
-        return nlohmann::json{{"uuid", fmt::format("6f1c2d3e-0000-4000-8000-{:012}", i)},
-                              {"kind", i % 2 ? "attribution" : "analytics"},
-                              {"name", i % 2 ? "af_stage_start" : "stage_start"},
-                              {"params", i % 2 ? nlohmann::json{{"stage_id", "3"}} : nlohmann::json{{"stage_id", 3}}},
-                              {"time", 1766500000000 + i}};
+        return nlohmann::json{
+            {"uuid", fmt::format("6f1c2d3e-0000-4000-8000-{:012}", i)},
+            {"kind", i % 2 ? "attribution" : "analytics"},
+            {"name", i % 2 ? "af_stage_start" : "stage_start"},
+            {"params", i % 2 ? nlohmann::json{{"stage_id", "3"}} : nlohmann::json{{"stage_id", 3}}},
+            {"time", 1766500000000 + i}};
     };
     nlohmann::json first = {{"events", {event(0), event(1), event(2)}}};
     nlohmann::json retry = {{"events", {event(1), event(2), event(3)}}};

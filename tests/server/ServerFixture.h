@@ -4,9 +4,9 @@
 // SQLite in a temporary folder, or a schema of its own in the PostgreSQL that
 // TOVIRA_TEST_POSTGRESQL names (tests on it are skipped, saying so, when it is not set).
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <fmt/format.h>
 #include <libpq-fe.h>
 #include <unistd.h>
 
@@ -15,8 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <set>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -29,7 +29,7 @@ namespace tovira::server::test {
 
 enum class StoreKind { Sqlite, Postgres };
 
-inline std::string StoreName(const testing::TestParamInfo<StoreKind>& info) {
+inline std::string StoreName(const ::testing::TestParamInfo<StoreKind>& info) {
     return info.param == StoreKind::Sqlite ? "Sqlite" : "Postgres";
 }
 
@@ -94,8 +94,8 @@ public:
             return all;
         }
         for (const char* table : {"users", "documents", "config", "events", "schema_migrations"}) {
-            all += Admin(std::string("SELECT coalesce(string_agg(t::text, '|'), '') FROM ") + schema_ + "." + table +
-                         " t");
+            all += Admin(std::string("SELECT coalesce(string_agg(t::text, '|'), '') FROM ") + schema_ + "." +
+                         table + " t");
         }
         return all;
     }
@@ -109,7 +109,8 @@ private:
             PGresult* result = PQexec(conn, sql.c_str());
             if (PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0) {
                 value = PQgetvalue(result, 0, 0);
-            } else if (PQresultStatus(result) != PGRES_COMMAND_OK && PQresultStatus(result) != PGRES_TUPLES_OK) {
+            } else if (PQresultStatus(result) != PGRES_COMMAND_OK &&
+                       PQresultStatus(result) != PGRES_TUPLES_OK) {
                 ADD_FAILURE() << sql << ": " << PQresultErrorMessage(result);
             }
             PQclear(result);
@@ -160,7 +161,7 @@ struct Player {
 };
 
 /// The fixture of the HTTP suites, run once per store kind.
-class ServerTest : public testing::TestWithParam<StoreKind> {
+class ServerTest : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
         testStore_ = std::make_unique<TestStore>(GetParam());
@@ -199,7 +200,9 @@ protected:
         httplib::Headers headers;
     };
 
-    static httplib::Headers Bearer(const std::string& token) { return {{"Authorization", "Bearer " + token}}; }
+    static httplib::Headers Bearer(const std::string& token) {
+        return {{"Authorization", "Bearer " + token}};
+    }
 
     Answer Check(const httplib::Result& result) {
         Answer answer;

@@ -27,8 +27,9 @@ TEST(Token, FreshTokensAreDistinct43CharacterBase64WithDistinctHashes) {
 
 TEST(Token, TextThatCannotBeATokenHasNoHash) {
     auto token = Token::Generate();
-    for (const std::string& text : {std::string(), token.substr(1), token + "A", std::string(43, '='),
-                                    token.substr(0, 42) + "+", token.substr(0, 42) + "/", std::string(43, '\0')}) {
+    for (const std::string& text :
+         {std::string(), token.substr(1), token + "A", std::string(43, '='), token.substr(0, 42) + "+",
+          token.substr(0, 42) + "/", std::string(43, '\0')}) {
         EXPECT_FALSE(Token::Hash(text)) << text;
     }
 }
@@ -37,7 +38,8 @@ TEST(Token, UserIdsAre32LowerCaseHexDigits) {
     auto id = Token::GenerateUserId();
     EXPECT_TRUE(Token::IsUserId(id));
     EXPECT_NE(id, Token::GenerateUserId());
-    for (const std::string& text : {std::string(32, 'A'), std::string(31, 'a'), std::string(33, 'a'), std::string("../") + std::string(29, 'a')}) {
+    for (const std::string& text : {std::string(32, 'A'), std::string(31, 'a'), std::string(33, 'a'),
+                                    std::string("../") + std::string(29, 'a')}) {
         EXPECT_FALSE(Token::IsUserId(text)) << text;
     }
 }
