@@ -25,4 +25,9 @@ void UseOnlineServices(const std::filesystem::path& dataDir, const std::optional
     services::DocumentDatabase::Use(std::make_shared<services::LocalDocumentDatabase>(cloud));
 }
 
+void StopOnlineServices() {
+    services::SignIn::Use(nullptr);
+    services::DocumentDatabase::Use(nullptr);
+}
+
 }  // namespace tovira::app

@@ -11,4 +11,8 @@ namespace tovira::app {
 /// in that same file). Call once, after the preferences are open.
 void UseOnlineServices(const std::filesystem::path& dataDir, const std::optional<std::string>& server = {});
 
+/// Lets the online services go before the program ends, while the engine is still whole: a
+/// server client sends what is still queued (the last save) for a few seconds at most.
+void StopOnlineServices();
+
 }  // namespace tovira::app

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace tovira::services {
@@ -29,7 +30,7 @@ HttpClient::~HttpClient() {
     {
         std::lock_guard guard(mutex_);
         stopping_ = true;
-        queue_.clear();
+        drainUntil_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(DrainMs);
     }
     wake_.notify_all();
     worker_.join();
@@ -47,10 +48,12 @@ void HttpClient::Run() {
     CURL* curl = curl_easy_init();
     for (;;) {
         std::pair<Request, std::function<void(Response)>> job;
+        bool stopping = false;
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            if (stopping_) break;
+            if (queue_.empty() || (stopping_ && std::chrono::steady_clock::now() >= drainUntil_)) break;
+            stopping = stopping_;
             job = std::move(queue_.front());
             queue_.pop_front();
         }
@@ -66,7 +69,14 @@ void HttpClient::Run() {
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, ConnectTimeoutMs);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, TotalTimeoutMs);
+        long timeoutMs = TotalTimeoutMs;
+        if (stopping) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                drainUntil_ - std::chrono::steady_clock::now());
+            timeoutMs = std::max(1L, std::min<long>(timeoutMs, static_cast<long>(left.count())));
+        }
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::min(ConnectTimeoutMs, timeoutMs));
         curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
         if (request.method != "GET") {
             curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());

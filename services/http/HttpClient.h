@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -28,7 +29,8 @@ public:
     };
 
     HttpClient();
-    /// Requests still queued are dropped; the one being sent is finished first.
+    /// Sends what is still queued (a game's last save as it quits) for up to `DrainMs`, then
+    /// drops the rest.
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
@@ -41,6 +43,7 @@ public:
     static constexpr long ConnectTimeoutMs = 3000;
     static constexpr long TotalTimeoutMs = 8000;
     static constexpr size_t MaxResponseBytes = 4 << 20;
+    static constexpr long DrainMs = 3000;
 
 private:
     void Run();
@@ -49,6 +52,7 @@ private:
     std::condition_variable wake_;
     std::deque<std::pair<Request, std::function<void(Response)>>> queue_;
     bool stopping_ = false;
+    std::chrono::steady_clock::time_point drainUntil_;
     std::thread worker_;
 };
 
