@@ -50,7 +50,8 @@ void BuildRow(engine::SceneObject& row) {
     rect.pivot = Top;
     rect.sizeDelta = RowSize;
     RankingData& data = RowParts(row);
-    engine::SceneObject& name = UiKit::Rect(data.frame->Owner(), "Name", Left, {176, 0}, {470, 100}, {0, 0.5f});
+    engine::SceneObject& name =
+        UiKit::Rect(data.frame->Owner(), "Name", Left, {176, 0}, {470, 100}, {0, 0.5f});
     data.userName = &UiKit::AddText(name, "", 52, engine::colors::White, Text::Alignment::MiddleLeft);
 }
 
@@ -127,7 +128,8 @@ void BuildScreen(engine::SceneObject& root) {
     UiKit::AddPanel(band, Color{0.2f, 0.45f, 0.85f, 0.25f}, 0.0f, engine::Image::Shape::Rectangle);
 
     AddTitle(panel, screen);
-    engine::SceneObject& list = UiKit::Rect(panel, "List", Top, {0, ListTop}, {RowSize.x, 10 * (RowSize.y + RowGap)}, Top);
+    engine::SceneObject& list =
+        UiKit::Rect(panel, "List", Top, {0, ListTop}, {RowSize.x, 10 * (RowSize.y + RowGap)}, Top);
     screen.listParent = &list;
     screen.rowPitch = RowSize.y + RowGap;
     screen.prototype = RankingScreenTemplate::Row();

@@ -23,7 +23,8 @@ std::shared_ptr<engine::Sprite> Cached(const std::string& name, const std::funct
 Painter PaintMedal(Color face, Color rim, Color ribbon) {
     Painter p(128, 128, Color(face.r, face.g, face.b, 0));
     p.FillPolygon({{36, 128}, {58, 128}, {72, 64}, {52, 64}}, ribbon);
-    p.FillPolygon({{92, 128}, {70, 128}, {56, 64}, {76, 64}}, Color(ribbon.r * 0.8f, ribbon.g * 0.8f, ribbon.b * 0.8f, 1));
+    p.FillPolygon({{92, 128}, {70, 128}, {56, 64}, {76, 64}},
+                  Color(ribbon.r * 0.8f, ribbon.g * 0.8f, ribbon.b * 0.8f, 1));
     const glm::vec2 c(64, 50);
     p.FillCircle(c, 46, Color(0.1f, 0.08f, 0.05f, 1));
     p.FillCircle(c, 42, rim);
@@ -55,7 +56,8 @@ Painter PaintArrow(bool right) {
     const float s = right ? 1.0f : -1.0f;
     auto x = [s](float v) { return 64 + s * (v - 64); };
     p.FillCircle({64, 64}, 60, Color(0.05f, 0.1f, 0.25f, 0.55f));
-    p.FillPolygon({{x(46), 24}, {x(100), 64}, {x(46), 104}, {x(46), 84}, {x(72), 64}, {x(46), 44}}, Color(1, 1, 1, 1));
+    p.FillPolygon({{x(46), 24}, {x(100), 64}, {x(46), 104}, {x(46), 84}, {x(72), 64}, {x(46), 44}},
+                  Color(1, 1, 1, 1));
     return p;
 }
 
@@ -65,17 +67,21 @@ std::shared_ptr<engine::Sprite> RankingSprites::Medal(int place) {
     switch (place) {
         case 1:
             return Cached("gold", [] {
-                return PaintMedal(Color(1.0f, 0.8f, 0.2f, 1), Color(1.0f, 0.93f, 0.55f, 1), Color(0.85f, 0.15f, 0.2f, 1));
+                return PaintMedal(Color(1.0f, 0.8f, 0.2f, 1), Color(1.0f, 0.93f, 0.55f, 1),
+                                  Color(0.85f, 0.15f, 0.2f, 1));
             });
         case 2:
             return Cached("silver", [] {
-                return PaintMedal(Color(0.75f, 0.78f, 0.82f, 1), Color(0.95f, 0.96f, 1.0f, 1), Color(0.15f, 0.35f, 0.85f, 1));
+                return PaintMedal(Color(0.75f, 0.78f, 0.82f, 1), Color(0.95f, 0.96f, 1.0f, 1),
+                                  Color(0.15f, 0.35f, 0.85f, 1));
             });
         case 3:
             return Cached("bronze", [] {
-                return PaintMedal(Color(0.78f, 0.48f, 0.22f, 1), Color(0.95f, 0.7f, 0.45f, 1), Color(0.15f, 0.6f, 0.3f, 1));
+                return PaintMedal(Color(0.78f, 0.48f, 0.22f, 1), Color(0.95f, 0.7f, 0.45f, 1),
+                                  Color(0.15f, 0.6f, 0.3f, 1));
             });
-        default: return nullptr;
+        default:
+            return nullptr;
     }
 }
 

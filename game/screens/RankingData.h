@@ -28,7 +28,8 @@ public:
     void Setup();
     /// Fills the row: `rank` 0 shows "-"; `isUser` paints the frame green; without a sprite
     /// the icon is hidden.
-    void Setup(int rank, const std::string& name, int score, bool isUser, std::shared_ptr<engine::Sprite> sprite);
+    void Setup(int rank, const std::string& name, int score, bool isUser,
+               std::shared_ptr<engine::Sprite> sprite);
     /// The text in the row's name field ("" without one).
     std::string UserName() const;
     /// Writes `name` into the name text and the name field, whichever exist.

@@ -30,7 +30,8 @@ engine::Routine RankingScreen::BackKey() {
 }
 
 std::shared_ptr<engine::Sprite> RankingScreen::IconOf(int rank) const {
-    if (rank >= 1 && rank <= static_cast<int>(rankingIcons.size())) return rankingIcons[static_cast<std::size_t>(rank - 1)];
+    if (rank >= 1 && rank <= static_cast<int>(rankingIcons.size()))
+        return rankingIcons[static_cast<std::size_t>(rank - 1)];
     return nullptr;
 }
 
@@ -70,7 +71,8 @@ engine::Routine RankingScreen::LoadRanking() {
     }
     SetActive(loading, false);
     if (RankingManager::Result() != RankingManager::RESULT::SUCCESS) {
-        ShowError(RankingManager::Result() == RankingManager::RESULT::NO_DATA ? "no_data" : "connection_error");
+        ShowError(RankingManager::Result() == RankingManager::RESULT::NO_DATA ? "no_data"
+                                                                              : "connection_error");
         rankingList.reset();
         co_return;
     }
@@ -92,7 +94,8 @@ engine::Routine RankingScreen::LoadRanking() {
     // The player's place: from the list, or, beyond it, counted among all players.
     const int index = RankingManager::UserRankingIndex();
     const bool listed = index >= 0 && index < static_cast<int>(rankingList->size());
-    const int rank = listed ? (*rankingList)[static_cast<std::size_t>(index)].rank : RankingManager::UserPlace();
+    const int rank =
+        listed ? (*rankingList)[static_cast<std::size_t>(index)].rank : RankingManager::UserPlace();
     if (RankingData* own = userRank.Get()) {
         own->Owner().SetActive(true);
         own->Setup(rank, SaveData::UserName(), SaveData::HiScore(), false, IconOf(rank));
@@ -140,7 +143,8 @@ void RankingScreen::ShowRanking() {
 }
 
 void RankingScreen::PlayClick() const {
-    if (SoundManager* sound = GetScene().FindFirst<SoundManager>()) sound->PlaySe(SoundManager::Sound::Click, 1.0f);
+    if (SoundManager* sound = GetScene().FindFirst<SoundManager>())
+        sound->PlaySe(SoundManager::Sound::Click, 1.0f);
 }
 
 void RankingScreen::OnLeft() {

@@ -25,8 +25,8 @@ using tovira::testing::Picture;
 
 constexpr glm::ivec2 Size{540, 960};
 
-const char* const Names[] = {"うみ", "Sora", "かぜ", "Nami", "しお", "Kai", "ほし", "Riku", "つき", "Mio",
-                             "あお", "Ren", "そら", "Yui", "なぎ"};
+const char* const Names[] = {"うみ", "Sora", "かぜ", "Nami", "しお", "Kai", "ほし", "Riku",
+                             "つき", "Mio",  "あお", "Ren",  "そら", "Yui", "なぎ"};
 
 class RankingScreenshot : public ::testing::Test {
 protected:
