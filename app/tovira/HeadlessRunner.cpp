@@ -65,12 +65,14 @@ int RunHeadless(const Options& options) {
         }
     }
 
+    nlohmann::ordered_json summary = run.Json(frames, engine::Time::RealTime());
+    if (session) {
+        const nlohmann::ordered_json play = session->Summary();
+        for (const auto& [key, value] : play.items()) summary[key] = value;
+        // The run ends as a play returns to the title: the records go to the ranking.
+        session->SaveRanking(dt);
+    }
     if (options.summaryJson) {
-        nlohmann::ordered_json summary = run.Json(frames, engine::Time::RealTime());
-        if (session) {
-            const nlohmann::ordered_json play = session->Summary();
-            for (const auto& [key, value] : play.items()) summary[key] = value;
-        }
         if (!RunSummary::Write(summary, *options.summaryJson)) return 1;
     }
     engine::Application::SetLifecycleListener(nullptr);

@@ -5,6 +5,8 @@
 #include <future>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "app/tovira/PlaySession.h"
@@ -34,163 +36,219 @@ namespace tovira::app {
 namespace {
 
 constexpr double MaxFrameSeconds = 0.1;
+constexpr double FrameSeconds = 1.0 / 60.0;
 constexpr glm::ivec2 ScreenshotSize{540, 960};
+
+double MsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
 
 template <class T>
 bool Ready(const std::future<T>& f) {
     return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
-double MsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+int Fail(const std::string& message) {
+    std::cerr << "tovira: " << message << "\n";
+    return 1;
+}
+
+// Opens the window (hidden for a screenshot) and the fonts, and makes the fonts the ones
+// text is measured with.
+bool OpenWindow(engine::SdlWindow& window, engine::FontLibrary& fonts, const Options& options,
+                std::string& error) {
+    const bool screenshot = options.screenshot.has_value();
+    engine::SdlWindow::Settings settings;
+    settings.hidden = screenshot;
+    settings.fullscreen = options.fullscreen && !screenshot;
+    if (!window.Open(settings, error)) return false;
+    engine::Log::Info("window: " + window.RendererName());
+    if (!fonts.Open(error)) return false;
+    engine::FontMetrics::Use(std::make_shared<engine::FreeTypeFontMetrics>(fonts));
+    return true;
+}
+
+// Starts the renderer, and for a screenshot the off-screen picture it draws into.
+bool StartDrawing(engine::GlRenderer& renderer, engine::GlFramebuffer& offscreen, bool screenshot,
+                  std::string& error) {
+    if (!renderer.Init(error)) {
+        error = "the renderer could not start: " + error;
+        return false;
+    }
+    if (screenshot && !offscreen.Create(ScreenshotSize)) {
+        error = "the driver refused an off-screen picture for the screenshot";
+        return false;
+    }
+    return true;
+}
+
+// The window's focus, background and typing reach the scene until DisconnectScene.
+void ConnectScene(engine::Scene& scene, engine::SdlWindow& window, engine::EventSystem& events) {
+    engine::Application::SetLifecycleListener([&scene](bool isFocus, bool value) {
+        if (isFocus)
+            scene.BroadcastFocus(value);
+        else
+            scene.BroadcastBackground(value);
+    });
+    window.onText = [&events](const std::string& text) { events.TextTyped(text); };
+    window.onComposition = [&events](const std::string& text) { events.Composition(text); };
+}
+
+void DisconnectScene(engine::SdlWindow& window) {
+    engine::Application::SetLifecycleListener(nullptr);
+    window.onText = nullptr;
+    window.onComposition = nullptr;
+}
+
+// The test scene, or a run of plays; and the warning when preferences will not be kept.
+void BuildScene(engine::Scene& scene, const Options& options, std::optional<PlaySession>& session) {
+    if (options.scene == "test") {
+        content::BuildTestScene(scene);
+    } else {
+        session.emplace(scene, PlaySession::Settings{options.bot, /*keepPlaying=*/true});
+    }
+    if (!engine::Preferences::Store().IsPersistent())
+        content::SaveWarningBanner::Show(scene, engine::Preferences::LastProblem());
+}
+
+// The sound device and the play's content (its music synthesised), made on workers while the
+// first frames show.
+struct Preparation {
+    std::future<std::unique_ptr<engine::SdlAudioBackend>> audio;
+    std::future<void> content;
+};
+
+// Draws the frames at a fixed step off screen and writes the last one to the PNG.
+int RunScreenshot(const Options& options, engine::SdlWindow& window, engine::GlRenderer& renderer,
+                  engine::GlFramebuffer& offscreen, engine::Scene& scene, std::optional<PlaySession>& session,
+                  RunSummary& run, long& frames) {
+    const long frameLimit = options.frames.value_or(60);
+    renderer.SetWorldScale(options.renderScale.value_or(1.0f));
+    offscreen.Bind();
+    for (; frames < frameLimit && !engine::Application::IsQuitRequested(); ++frames) {
+        const auto start = std::chrono::steady_clock::now();
+        engine::Input::BeginFrame();
+        window.PumpEvents();
+        engine::Input::SetScreenSize(glm::vec2(ScreenshotSize));
+        scene.Step(FrameSeconds);
+        if (session) session->AfterFrame();
+        renderer.Render(scene, ScreenshotSize);
+        // Each frame is drawn before the next is sent, as a swap would: otherwise the driver
+        // keeps every frame's commands until the picture is read.
+        glFinish();
+        run.FramePresented(MsSince(start));
+    }
+    engine::Png png{ScreenshotSize.x, ScreenshotSize.y, engine::GlFramebuffer::ReadPixels(ScreenshotSize)};
+    engine::GlFramebuffer::BindWindow();
+    std::string error;
+    if (!png.Write(*options.screenshot, error)) return Fail(error);
+    return 0;
+}
+
+// Without vsync the loop would spin as fast as it can; hold it near 60 a second.
+void HoldFrameRate(const engine::SdlWindow& window, std::chrono::steady_clock::time_point frameStart) {
+    if (window.HasVsync()) return;
+    const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
+    if (spent < FrameSeconds)
+        std::this_thread::sleep_for(std::chrono::duration<double>(FrameSeconds - spent));
+}
+
+// Plays in the window on the steady clock until the game is asked to quit (or has shown the
+// frames asked for). The first frames show at once; the scene is built when the sound device
+// and the content are ready.
+int RunInteractive(const Options& options, engine::SdlWindow& window, engine::GlRenderer& renderer,
+                   engine::Scene& scene, engine::EventSystem& events, std::optional<PlaySession>& session,
+                   Preparation& preparation, RunSummary& run, long& frames) {
+    const long frameLimit = options.frames.value_or(0);
+    renderer.SetWorldScale(options.renderScale.value_or(1.0f));
+    // Without vsync the frame's work says how the machine keeps up; with it, the swap's wait
+    // would hide that, and the world stays at the scale asked for.
+    const bool automaticScale = !options.renderScale && !window.HasVsync();
+    engine::DynamicResolution scaler;
+    bool built = false;
+    auto last = std::chrono::steady_clock::now();
+    while (!engine::Application::IsQuitRequested() && (frameLimit == 0 || frames < frameLimit)) {
+        if (preparation.audio.valid() && Ready(preparation.audio))
+            if (auto device = preparation.audio.get()) engine::Audio::UseBackend(std::move(device));
+        // Sources made before the device would stay on the silent backend: wait for both.
+        if (!built && !preparation.audio.valid() &&
+            (!preparation.content.valid() || Ready(preparation.content))) {
+            BuildScene(scene, options, session);
+            built = true;
+        }
+        engine::Input::BeginFrame();
+        window.PumpEvents();
+        window.SetTextInput(events.FocusedField() != nullptr);
+        const auto now = std::chrono::steady_clock::now();
+        const double dt = std::min(std::chrono::duration<double>(now - last).count(), MaxFrameSeconds);
+        last = now;
+        scene.Step(dt);
+        if (session) session->AfterFrame();
+        renderer.Render(scene, window.DrawableSize());
+        window.Swap();
+        run.FramePresented(MsSince(now));
+        if (automaticScale && built) renderer.SetWorldScale(scaler.Frame(MsSince(now)));
+        ++frames;
+        HoldFrameRate(window, now);
+    }
+    return 0;
+}
+
+bool WriteSummary(const std::string& path, const RunSummary& run, long frames,
+                  const engine::SdlWindow& window, const std::optional<PlaySession>& session) {
+    nlohmann::ordered_json summary = run.Json(frames, engine::Time::RealTime());
+    summary["renderer"] = window.RendererName();
+    if (session) {
+        const nlohmann::ordered_json play = session->Summary();
+        for (const auto& [key, value] : play.items()) summary[key] = value;
+    }
+    return RunSummary::Write(summary, path);
 }
 
 }  // namespace
 
 int RunWindow(const Options& options) {
     const bool screenshot = options.screenshot.has_value();
-    engine::SdlWindow window;
-    engine::SdlWindow::Settings settings;
-    settings.hidden = screenshot;
-    settings.fullscreen = options.fullscreen && !screenshot;
     std::string error;
-    if (!window.Open(settings, error)) {
-        std::cerr << "tovira: " << error << "\n";
-        return 1;
-    }
-    engine::Log::Info("window: " + window.RendererName());
-
+    engine::SdlWindow window;
     engine::FontLibrary fonts;
-    if (!fonts.Open(error)) {
-        std::cerr << "tovira: " << error << "\n";
-        return 1;
-    }
-    engine::FontMetrics::Use(std::make_shared<engine::FreeTypeFontMetrics>(fonts));
+    if (!OpenWindow(window, fonts, options, error)) return Fail(error);
     engine::GlRenderer renderer(fonts);
-    if (!renderer.Init(error)) {
-        std::cerr << "tovira: the renderer could not start: " << error << "\n";
-        engine::FontMetrics::Use(nullptr);
-        return 1;
-    }
     engine::GlFramebuffer offscreen;
-    if (screenshot && !offscreen.Create(ScreenshotSize)) {
-        std::cerr << "tovira: the driver refused an off-screen picture for the screenshot\n";
+    if (!StartDrawing(renderer, offscreen, screenshot, error)) {
         engine::FontMetrics::Use(nullptr);
-        return 1;
+        return Fail(error);
     }
 
     // Screenshots are silent; a run without a sound device plays on without sound. The device
-    // (a tenth of a second when there is none) and the play's content (its music synthesised)
-    // are made on workers while the first frames show.
-    std::future<std::unique_ptr<engine::SdlAudioBackend>> audio;
-    std::future<void> content;
+    // takes a tenth of a second to find there is none, the music longer to synthesise.
+    Preparation preparation;
     if (!screenshot) {
-        audio = std::async(std::launch::async, [] { return engine::SdlAudioBackend::Open(); });
+        preparation.audio = std::async(std::launch::async, [] { return engine::SdlAudioBackend::Open(); });
         if (options.scene != "test")
-            content = std::async(std::launch::async, [] { content::PlayScene::Prewarm(); });
+            preparation.content = std::async(std::launch::async, [] { content::PlayScene::Prewarm(); });
     }
 
     engine::Time::Reset();
     int code = 0;
     {
         engine::Scene scene;
-        engine::Application::SetLifecycleListener([&scene](bool isFocus, bool value) {
-            if (isFocus)
-                scene.BroadcastFocus(value);
-            else
-                scene.BroadcastBackground(value);
-        });
         engine::EventSystem& events = engine::EventSystem::Of(scene);
-        window.onText = [&events](const std::string& text) { events.TextTyped(text); };
-        window.onComposition = [&events](const std::string& text) { events.Composition(text); };
+        ConnectScene(scene, window, events);
         if (screenshot) engine::Input::SetScreenSize(glm::vec2(ScreenshotSize));
         std::optional<PlaySession> session;
-        bool built = false;
-        auto build = [&] {
-            built = true;
-            if (options.scene == "test") {
-                content::BuildTestScene(scene);
-            } else {
-                session.emplace(scene, PlaySession::Settings{options.bot, /*keepPlaying=*/true});
-            }
-            if (!engine::Preferences::Store().IsPersistent())
-                content::SaveWarningBanner::Show(scene, engine::Preferences::LastProblem());
-        };
-        if (screenshot) build();
-        renderer.SetWorldScale(options.renderScale.value_or(1.0f));
-
         RunSummary run;
         long frames = 0;
         if (screenshot) {
-            const long frameLimit = options.frames.value_or(60);
-            offscreen.Bind();
-            for (; frames < frameLimit && !engine::Application::IsQuitRequested(); ++frames) {
-                const auto start = std::chrono::steady_clock::now();
-                engine::Input::BeginFrame();
-                window.PumpEvents();
-                engine::Input::SetScreenSize(glm::vec2(ScreenshotSize));
-                scene.Step(1.0 / 60.0);
-                if (session) session->AfterFrame();
-                renderer.Render(scene, ScreenshotSize);
-                // Each frame is drawn before the next is sent, as a swap would: otherwise the
-                // driver keeps every frame's commands until the picture is read.
-                glFinish();
-                run.FramePresented(MsSince(start));
-            }
-            engine::Png png{ScreenshotSize.x, ScreenshotSize.y,
-                            engine::GlFramebuffer::ReadPixels(ScreenshotSize)};
-            engine::GlFramebuffer::BindWindow();
-            if (!png.Write(*options.screenshot, error)) {
-                std::cerr << "tovira: " << error << "\n";
-                code = 1;
-            }
+            BuildScene(scene, options, session);
+            code = RunScreenshot(options, window, renderer, offscreen, scene, session, run, frames);
         } else {
-            auto last = std::chrono::steady_clock::now();
-            const long frameLimit = options.frames.value_or(0);
-            // Without vsync the frame's work says how the machine keeps up; with it, the swap's
-            // wait would hide that, and the world stays at the scale asked for.
-            const bool automaticScale = !options.renderScale && !window.HasVsync();
-            engine::DynamicResolution scaler;
-            while (!engine::Application::IsQuitRequested() && (frameLimit == 0 || frames < frameLimit)) {
-                if (audio.valid() && Ready(audio))
-                    if (auto device = audio.get()) engine::Audio::UseBackend(std::move(device));
-                // Sources made before the device would stay on the silent backend; wait for both.
-                if (!built && !audio.valid() && (!content.valid() || Ready(content))) build();
-                engine::Input::BeginFrame();
-                window.PumpEvents();
-                window.SetTextInput(events.FocusedField() != nullptr);
-                const auto now = std::chrono::steady_clock::now();
-                const double dt =
-                    std::min(std::chrono::duration<double>(now - last).count(), MaxFrameSeconds);
-                last = now;
-                scene.Step(dt);
-                if (session) session->AfterFrame();
-                renderer.Render(scene, window.DrawableSize());
-                window.Swap();
-                run.FramePresented(MsSince(now));
-                if (automaticScale && built) renderer.SetWorldScale(scaler.Frame(MsSince(now)));
-                ++frames;
-                // Without vsync the loop would spin as fast as it can; hold it near 60 a second.
-                if (!window.HasVsync()) {
-                    const double spent =
-                        std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
-                    if (spent < 1.0 / 60.0)
-                        std::this_thread::sleep_for(std::chrono::duration<double>(1.0 / 60.0 - spent));
-                }
-            }
+            code =
+                RunInteractive(options, window, renderer, scene, events, session, preparation, run, frames);
         }
-        if (options.summaryJson) {
-            nlohmann::ordered_json summary = run.Json(frames, engine::Time::RealTime());
-            summary["renderer"] = window.RendererName();
-            if (session) {
-                const nlohmann::ordered_json play = session->Summary();
-                for (const auto& [key, value] : play.items()) summary[key] = value;
-            }
-            if (!RunSummary::Write(summary, *options.summaryJson)) code = 1;
-        }
-        engine::Application::SetLifecycleListener(nullptr);
-        window.onText = nullptr;
-        window.onComposition = nullptr;
+        if (options.summaryJson && !WriteSummary(*options.summaryJson, run, frames, window, session))
+            code = 1;
+        DisconnectScene(window);
     }
     engine::Audio::UseBackend(nullptr);
     engine::FontMetrics::Use(nullptr);

@@ -12,6 +12,7 @@
 #include "game/core/GameConst.h"
 #include "game/core/GameData.h"
 #include "game/core/SaveData.h"
+#include "game/core/Show.h"
 #include "game/field/CoinItem.h"
 #include "game/online/EventManager.h"
 #include "game/online/RankingManager.h"
@@ -20,9 +21,6 @@
 namespace tovira {
 
 namespace {
-void Show(const engine::Ref<engine::SceneObject>& object, bool on) {
-    if (auto* o = object.Get()) o->SetActive(on);
-}
 void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
     if (auto* t = text.Get()) t->text = value;
 }
@@ -30,6 +28,11 @@ void ShowText(const engine::Ref<engine::Text>& text, bool on) {
     if (auto* t = text.Get()) t->Owner().SetActive(on);
 }
 }  // namespace
+
+void UiController::OnCreate() {
+    SingletonComponent::OnCreate();
+    if (IsAlive()) BecomeCurrent(*this);
+}
 
 void UiController::OnStart() {
     if (auto* parent = GetTransform().Parent())
@@ -101,9 +104,9 @@ void UiController::AddBoss() {
     RankingManager::UpdateBoss(bossCount);
 }
 
-void UiController::AddCoin(glm::vec3 position, int count, bool type) {
+void UiController::AddCoin(glm::vec3 position, int count, Coin type) {
     glm::vec2 uiPos{0.0f};
-    if (!type) {
+    if (type == Coin::Small) {
         glm::vec2 screen{0.0f};
         if (auto* camera = worldCamera.Get())
             screen = glm::vec2(camera->WorldToScreenPoint(position, engine::Input::ScreenSize()));
@@ -115,8 +118,8 @@ void UiController::AddCoin(glm::vec3 position, int count, bool type) {
     AddCoin(uiPos, count, type, 1.0f);
 }
 
-void UiController::AddCoin(glm::vec2 uiPos, int count, bool type, float scale) {
-    const engine::Template& coinTemplate = type ? bigCoin : enemyCoin;
+void UiController::AddCoin(glm::vec2 uiPos, int count, Coin type, float scale) {
+    const engine::Template& coinTemplate = type == Coin::Big ? bigCoin : enemyCoin;
     if (!coinTemplate.IsValid()) {
         engine::Log::Error(
             "UiController: no coin template set for this kind of coin; the coin is credited "
