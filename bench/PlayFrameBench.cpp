@@ -1,5 +1,5 @@
 // Frame time of the real play in the window, at the moments that matter: a quiet stretch of
-// the first stage and a dense one (rocks, coins, bombs and their effects on screen), each over
+// the first stage and a dense one (rocks, coins, bombs, enemies and their effects), each over
 // 600 frames with a bot at the helm. The play is run ahead without drawing to reach the
 // moment, then every frame is input, a scene step, drawing and the swap.
 //
@@ -45,9 +45,9 @@ struct Moment {
     const char* name;
     double seconds;  // of play before the measured frames
 };
-// Found by running the bot's play and counting what is in view: the densest stretch of the
-// first stage's course comes near three minutes in.
-constexpr Moment Moments[] = {{"quiet", 5.0}, {"dense", 170.0}};
+// Found by running the bot's play and counting what is in view: from about 95 seconds in, the
+// first stage's course has its densest stretch (rocks, coins, enemy ships and their fire).
+constexpr Moment Moments[] = {{"quiet", 5.0}, {"dense", 95.0}};
 
 struct Resolution {
     int width, height;
