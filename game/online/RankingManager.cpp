@@ -5,16 +5,14 @@
 namespace tovira {
 
 bool RankingManager::UpdateScore(int score) {
-    if (score <= SaveData::HiScore()) return false;
-    SaveData::SetHiScore(score);
+    if (!SaveData::RaiseHiScore(score)) return false;
     isNeedUpdate = true;
     scoreRankingCacheTime = 0.0;
     return true;
 }
 
 bool RankingManager::UpdateBoss(int boss) {
-    if (boss <= SaveData::HiBoss()) return false;
-    SaveData::SetHiBoss(boss);
+    if (!SaveData::RaiseHiBoss(boss)) return false;
     isNeedUpdate = true;
     bossRankingCacheTime = 0.0;
     return true;

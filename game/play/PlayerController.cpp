@@ -13,6 +13,7 @@
 #include "engine/time/Time.h"
 #include "game/core/GameConst.h"
 #include "game/core/GameData.h"
+#include "game/core/SaveData.h"
 #include "game/field/BombController.h"
 #include "game/field/WorldManager.h"
 #include "game/online/EventManager.h"
@@ -372,6 +373,8 @@ void PlayerController::CrashCountdown() {
 
     if (auto* ship = shipController.Get()) ship->CrashOff();
     status = Status::Wait;
+    // The play's coins and best are in; a damaged store journal must not take them away.
+    SaveData::Checkpoint();
     // The continue offer or the game over takes over from here.
     onWreckWait.Invoke();
 }
