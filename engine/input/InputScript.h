@@ -25,6 +25,13 @@ namespace engine {
 ///     4.0  flick left        # a quick drag of 80 pixels from the screen centre
 class InputScript {
 public:
+    /// A script past these is refused: no run needs more, and reading on would eat memory.
+    static constexpr std::size_t MaxBytes = 16 * 1024 * 1024;
+    static constexpr std::size_t MaxLineLength = 4096;
+    /// Times are seconds from 0 to this; positions pixels within ± `MaxCoordinate`.
+    static constexpr double MaxTime = 1e6;
+    static constexpr float MaxCoordinate = 1e5f;
+
     struct Event {
         enum class Kind { Down, Move, Up, Key, KeyDown, KeyUp };
         double time = 0.0;
@@ -34,8 +41,9 @@ public:
         int line = 0;
     };
 
-    /// Parses a script. On failure returns nothing and sets `error` to
-    /// "<name>:<line>: <what is wrong>".
+    /// Parses a script; a UTF-8 byte-order mark at its start is skipped. On failure returns
+    /// nothing and sets `error` to "<name>:<line>: <what is wrong>", the script's own text in
+    /// it with control characters and bytes that are not UTF-8 escaped.
     static std::optional<InputScript> Parse(const std::string& text, const std::string& name,
                                             std::string& error);
     static std::optional<InputScript> Load(const std::string& path, std::string& error);
