@@ -14,6 +14,7 @@
 #include "game/core/GameConst.h"
 #include "game/core/GameData.h"
 #include "game/core/SaveData.h"
+#include "game/core/Show.h"
 #include "game/field/CoinItem.h"
 #include "game/online/EventManager.h"
 #include "game/online/RankingManager.h"
@@ -22,9 +23,6 @@
 namespace tovira {
 
 namespace {
-void Show(const engine::Ref<engine::SceneObject>& object, bool on) {
-    if (auto* o = object.Get()) o->SetActive(on);
-}
 void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
     if (auto* t = text.Get()) t->text = value;
 }
@@ -37,6 +35,11 @@ int AddClamped(int value, int count, int top) {
 }
 
 }  // namespace
+
+void UiController::OnCreate() {
+    SingletonComponent::OnCreate();
+    if (IsAlive()) BecomeCurrent(*this);
+}
 
 void UiController::OnStart() {
     if (auto* parent = GetTransform().Parent())
