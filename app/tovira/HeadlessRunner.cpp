@@ -16,6 +16,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/AtomicFile.h"
 #include "engine/time/Time.h"
 
 namespace tovira::app {
@@ -82,10 +83,10 @@ int RunHeadless(const Options& options) {
             const nlohmann::ordered_json play = session->Summary();
             for (const auto& [key, value] : play.items()) summary[key] = value;
         }
-        std::ofstream out(*options.summaryJson);
-        out << summary.dump(2) << "\n";
-        if (!out) {
-            std::cerr << "tovira: the summary could not be written to " << *options.summaryJson << "\n";
+        std::string error;
+        if (!engine::AtomicFile::WriteWhole(*options.summaryJson, summary.dump(2) + "\n", error)) {
+            std::cerr << "tovira: the summary " << error << "\n";
+            engine::Application::SetLifecycleListener(nullptr);
             return 1;
         }
     }

@@ -1,6 +1,7 @@
 #include "game/core/SaveData.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "engine/app/Log.h"
@@ -12,12 +13,13 @@ namespace {
 
 engine::PreferenceStore& Store() { return engine::Preferences::Store(); }
 
-// A stored number within [lo, hi]; outside it the nearest end, with one warning per key.
-int Ranged(const std::string& key, int lo, int hi, int fallback) {
+// A stored number within [lo, hi]; outside it the nearest end (or `outside`), with one warning
+// per key.
+int Ranged(const std::string& key, int lo, int hi, int fallback, std::optional<int> outside = std::nullopt) {
     const auto stored = Store().FindInt(key);
     if (!stored) return fallback;
     if (*stored >= lo && *stored <= hi) return *stored;
-    const int nearest = *stored < lo ? lo : hi;
+    const int nearest = outside ? *outside : *stored < lo ? lo : hi;
     static std::set<std::string> reported;
     if (reported.insert(key).second)
         engine::Log::Warning("Saved \"" + key + "\" is " + std::to_string(*stored) + ", outside " +
@@ -86,7 +88,8 @@ int SaveData::Ship(int id) {
 }
 
 void SaveData::Ship(int id, int level) { Store().SetInt(ShipKey(id), Clamp(level, 0, ShipLevelMax)); }
-int SaveData::SelectShip() { return Ranged("SelectShip", 0, GameConst::UserShipMax - 1, 0); }
+// The nearest ship may not be owned; the first one always is.
+int SaveData::SelectShip() { return Ranged("SelectShip", 0, GameConst::UserShipMax - 1, 0, 0); }
 void SaveData::SetSelectShip(int id) { Store().SetInt("SelectShip", id); }
 
 std::vector<int> SaveData::ShipList() {

@@ -45,7 +45,8 @@ public:
     /// reading it makes that permanent.
     static int Ship(int id);
     static void Ship(int id, int level);
-    /// The selected ship, 0 … `GameConst::UserShipMax` − 1.
+    /// The selected ship, 0 … `GameConst::UserShipMax` − 1; a stored value outside that
+    /// reads as the first ship, which is always owned.
     static int SelectShip();
     static void SetSelectShip(int id);
     /// `Ship(0)` … `Ship(5)`.

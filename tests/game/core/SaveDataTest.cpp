@@ -122,7 +122,7 @@ TEST_F(SaveDataTest, StoredNumbersOutsideTheirRangeReadAsTheNearestValidOneAndSu
         {"Coin", 1234, &SaveData::Coin, 1234},
         {"HiScore", -1, &SaveData::HiScore, 0},
         {"HiBoss", 2147483647, &SaveData::HiBoss, SaveData::BossMax},
-        {"SelectShip", 99, &SaveData::SelectShip, tovira::GameConst::UserShipMax - 1},
+        {"SelectShip", 99, &SaveData::SelectShip, 0},
         {"SelectShip", -3, &SaveData::SelectShip, 0},
         {"Ship2", -7, [] { return SaveData::Ship(2); }, 0},
     };
