@@ -73,7 +73,8 @@ public:
     /// it holds is read into an in-memory store, nothing is saved in this run, and the reason
     /// is logged once and kept for the banner.
     static OpenResult Open(const std::filesystem::path& dir);
-    /// `$XDG_DATA_HOME/tovira`, or `~/.local/share/tovira`.
+    /// `$XDG_DATA_HOME/<folder>`, or `~/.local/share/<folder>`, the folder named by the
+    /// application's settings.
     static std::filesystem::path DefaultDir();
     static constexpr const char* FileName = "preferences.sqlite3";
 
