@@ -58,7 +58,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
                                               std::string& error) {
     InputScript script;
     if (text.size() > MaxBytes) {
-        error = name + ": is larger than " + std::to_string(MaxBytes / (1024 * 1024)) + " MiB; a script is refused";
+        error = name + ": is larger than " + std::to_string(MaxBytes / (1024 * 1024)) +
+                " MiB; a script is refused";
         return std::nullopt;
     }
     // Editors on some systems start a UTF-8 file with a byte-order mark.
@@ -83,7 +84,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
         try {
             std::size_t used = 0;
             e.time = std::stod(first, &used);
-            if (used != first.size() || !(e.time >= 0.0 && e.time <= MaxTime)) throw std::invalid_argument("time");
+            if (used != first.size() || !(e.time >= 0.0 && e.time <= MaxTime))
+                throw std::invalid_argument("time");
         } catch (const std::exception&) {
             return fail("expected a time in seconds from 0 to " + std::to_string(static_cast<long>(MaxTime)) +
                         ", got \"" + Shown(first) + "\"");
@@ -144,7 +146,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
             e.kind = Event::Kind::Up;
             e.position = centre + delta;
         } else {
-            return fail("unknown event \"" + Shown(verb) + "\" (down, move, up, key, keydown, keyup, back, flick)");
+            return fail("unknown event \"" + Shown(verb) +
+                        "\" (down, move, up, key, keydown, keyup, back, flick)");
         }
         std::string extra;
         if (words >> extra) return fail("unexpected \"" + Shown(extra) + "\" after the event");

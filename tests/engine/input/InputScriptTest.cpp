@@ -60,7 +60,9 @@ TEST(InputScript, BadLinesAreRefusedWithTheirLineNumber) {
         // What the script holds is shown, never sent raw to the terminal.
         {"0.1 \x1b[2J\x01\xff\n", "s.txt:1: unknown event \"\\x1b[2J\\x01\\xff\""},
         {"0.1 \xe3\x81\x82\n", "s.txt:1: unknown event \"\xe3\x81\x82\""},
-        {"0.1 \xef\xbb\xbf" "up\n", "s.txt:1: unknown event \"\\xef\\xbb\\xbfup\""},
+        {"0.1 \xef\xbb\xbf"
+         "up\n",
+         "s.txt:1: unknown event \"\\xef\\xbb\\xbfup\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -72,14 +74,18 @@ TEST(InputScript, BadLinesAreRefusedWithTheirLineNumber) {
 
 TEST(InputScript, AByteOrderMarkAtTheStartIsSkipped) {
     std::string error;
-    auto script = InputScript::Parse("\xEF\xBB\xBF" "0.5 key space\n", "bom.txt", error);
+    auto script = InputScript::Parse(
+        "\xEF\xBB\xBF"
+        "0.5 key space\n",
+        "bom.txt", error);
     ASSERT_TRUE(script) << error;
     EXPECT_EQ(script->Events().size(), 1u);
 }
 
 TEST(InputScript, SizeAndLineLengthHaveALimit) {
     std::string error;
-    EXPECT_FALSE(InputScript::Parse("0.1 up #" + std::string(InputScript::MaxLineLength, 'x'), "long.txt", error));
+    EXPECT_FALSE(
+        InputScript::Parse("0.1 up #" + std::string(InputScript::MaxLineLength, 'x'), "long.txt", error));
     EXPECT_EQ(error.rfind("long.txt:1: the line is longer than 4096", 0), 0u) << error;
     EXPECT_FALSE(InputScript::Parse(std::string(InputScript::MaxBytes + 1, '\n'), "big.txt", error));
     EXPECT_EQ(error.rfind("big.txt: is larger than 16 MiB", 0), 0u) << error;
