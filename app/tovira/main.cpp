@@ -7,6 +7,7 @@
 #include "app/tovira/OnlineServices.h"
 #include "app/tovira/Options.h"
 #include "app/tovira/OutputPath.h"
+#include "app/tovira/PrintRanking.h"
 #include "app/tovira/WindowRunner.h"
 #include "content/field/FieldContent.h"
 #include "engine/app/Application.h"
@@ -21,6 +22,13 @@ int main(int argc, char** argv) {
     tovira::app::Options options;
     if (auto exit = tovira::app::ParseOptions(argc, argv, options)) return *exit;
 
+    if (options.server) {
+        std::cerr
+            << "tovira: --server " << *options.server
+            << ": this build has no client for tovira-server yet; leave it out to use the local ranking in "
+               "the data folder\n";
+        return 2;
+    }
     engine::Application::BindMainThread();
     engine::Log::SetConsoleLevel(options.verbose ? engine::LogType::Log : engine::LogType::Warning);
     engine::Application::SetLanguageOverride(options.language);
@@ -45,6 +53,7 @@ int main(int argc, char** argv) {
         }
     engine::Preferences::Open(dataDir);
     tovira::app::UseOnlineServices(dataDir);
+    if (options.printRanking) return tovira::app::PrintRanking(std::cout, std::cerr);
     if (options.trace && !engine::Trace::Open(*options.trace)) return 1;
     if (options.seed) tovira::GameData::RandomSeed = *options.seed;
 
