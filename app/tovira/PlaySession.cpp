@@ -1,5 +1,8 @@
 #include "app/tovira/PlaySession.h"
 
+#include <chrono>
+#include <thread>
+
 #include "engine/app/Trace.h"
 #include "engine/time/Time.h"
 #include "game/core/GameData.h"
@@ -85,9 +88,12 @@ void PlaySession::SaveRanking(double dt, double maxSeconds) {
     const float scale = engine::Time::TimeScale();
     engine::Time::SetTimeScale(0.0f);
     ranking->Setup();
-    for (double waited = 0.0; waited < maxSeconds; waited += dt) {
+    // A server's answer takes real time, which headless frames do not: the wait is on the clock.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
         scene_.Step(dt);
         if (!RankingManager::IsRunning() && !RankingManager::IsBusy()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     engine::Time::SetTimeScale(scale);
 }

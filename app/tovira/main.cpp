@@ -22,13 +22,6 @@ int main(int argc, char** argv) {
     tovira::app::Options options;
     if (auto exit = tovira::app::ParseOptions(argc, argv, options)) return *exit;
 
-    if (options.server) {
-        std::cerr
-            << "tovira: --server " << *options.server
-            << ": this build has no client for tovira-server yet; leave it out to use the local ranking in "
-               "the data folder\n";
-        return 2;
-    }
     engine::Application::BindMainThread();
     engine::Log::SetConsoleLevel(options.verbose ? engine::LogType::Log : engine::LogType::Warning);
     engine::Application::SetLanguageOverride(options.language);
@@ -52,9 +45,16 @@ int main(int argc, char** argv) {
             return 3;
         }
     engine::Preferences::Open(dataDir);
-    tovira::app::UseOnlineServices(dataDir);
-    if (options.printRanking) return tovira::app::PrintRanking(std::cout, std::cerr);
-    if (options.trace && !engine::Trace::Open(*options.trace)) return 1;
+    tovira::app::UseOnlineServices(dataDir, options.server);
+    if (options.printRanking) {
+        const int printed = tovira::app::PrintRanking(std::cout, std::cerr);
+        tovira::app::StopOnlineServices();
+        return printed;
+    }
+    if (options.trace && !engine::Trace::Open(*options.trace)) {
+        tovira::app::StopOnlineServices();
+        return 1;
+    }
     if (options.seed) tovira::GameData::RandomSeed = *options.seed;
 
     int code = 0;
@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     } else {
         code = tovira::app::RunWindow(options);
     }
+    tovira::app::StopOnlineServices();
     std::string error;
     if (!engine::Trace::Close(error)) {
         std::cerr << "tovira: the trace " << error << "\n";
