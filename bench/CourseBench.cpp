@@ -8,6 +8,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/time/Time.h"
 #include "game/core/GameData.h"
+#include "game/core/Tags.h"
 #include "game/presentation/SoundManager.h"
 
 namespace {
@@ -29,8 +30,8 @@ struct Sea {
         items = &scene.CreateObject("items").AddComponent<tovira::ItemGenerator>();
         course = &scene.CreateObject("course");
         ship = &scene.CreateObject("playerAdvance", &course->GetTransform());
-        auto& boundary = scene.CreateObject("EnemyOutside", &ship->GetTransform());
-        boundary.SetTag("EnemyOutside");
+        auto& boundary = scene.CreateObject(tovira::Boundaries::Clearing, &ship->GetTransform());
+        boundary.SetTag(tovira::Tags::ClearingBoundary);
         boundary.GetTransform().SetLocalPosition({0, 0, -6});
         boundary.AddComponent<engine::TriggerVolume>().SetBox({}, {8, 4, 0.5f});
         auto& route = scene.CreateObject("route").AddComponent<tovira::RouteManager>();

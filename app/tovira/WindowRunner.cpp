@@ -4,6 +4,8 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "app/tovira/PlaySession.h"
@@ -30,39 +32,131 @@ namespace tovira::app {
 namespace {
 
 constexpr double MaxFrameSeconds = 0.1;
+constexpr double FrameSeconds = 1.0 / 60.0;
 constexpr glm::ivec2 ScreenshotSize{540, 960};
+
+int Fail(const std::string& message) {
+    std::cerr << "tovira: " << message << "\n";
+    return 1;
+}
+
+// Opens the window (hidden for a screenshot) and the fonts, and makes the fonts the ones
+// text is measured with.
+bool OpenWindow(engine::SdlWindow& window, engine::FontLibrary& fonts, bool screenshot, std::string& error) {
+    engine::SdlWindow::Settings settings;
+    settings.hidden = screenshot;
+    if (!window.Open(settings, error)) return false;
+    engine::Log::Info("window: " + window.RendererName());
+    if (!fonts.Open(error)) return false;
+    engine::FontMetrics::Use(std::make_shared<engine::FreeTypeFontMetrics>(fonts));
+    return true;
+}
+
+// Starts the renderer, and for a screenshot the off-screen picture it draws into.
+bool StartDrawing(engine::GlRenderer& renderer, engine::GlFramebuffer& offscreen, bool screenshot,
+                  std::string& error) {
+    if (!renderer.Init(error)) {
+        error = "the renderer could not start: " + error;
+        return false;
+    }
+    if (screenshot && !offscreen.Create(ScreenshotSize)) {
+        error = "the driver refused an off-screen picture for the screenshot";
+        return false;
+    }
+    return true;
+}
+
+// The window's focus, background and typing reach the scene until DisconnectScene.
+void ConnectScene(engine::Scene& scene, engine::SdlWindow& window, engine::EventSystem& events) {
+    engine::Application::SetLifecycleListener([&scene](bool isFocus, bool value) {
+        if (isFocus)
+            scene.BroadcastFocus(value);
+        else
+            scene.BroadcastBackground(value);
+    });
+    window.onText = [&events](const std::string& text) { events.TextTyped(text); };
+    window.onComposition = [&events](const std::string& text) { events.Composition(text); };
+}
+
+void DisconnectScene(engine::SdlWindow& window) {
+    engine::Application::SetLifecycleListener(nullptr);
+    window.onText = nullptr;
+    window.onComposition = nullptr;
+}
+
+// The test scene, or a run of plays; and the warning when preferences will not be kept.
+void BuildScene(engine::Scene& scene, const Options& options, std::optional<PlaySession>& session) {
+    if (options.scene == "test") {
+        content::BuildTestScene(scene);
+    } else {
+        session.emplace(scene, PlaySession::Settings{false, /*keepPlaying=*/true});
+    }
+    if (!engine::Preferences::Store().IsPersistent())
+        content::SaveWarningBanner::Show(scene, engine::Preferences::LastProblem());
+}
+
+// Draws the frames at a fixed step off screen and writes the last one to the PNG.
+int RunScreenshot(const Options& options, engine::SdlWindow& window, engine::GlRenderer& renderer,
+                  engine::GlFramebuffer& offscreen, engine::Scene& scene,
+                  std::optional<PlaySession>& session) {
+    const long frames = options.frames.value_or(60);
+    offscreen.Bind();
+    for (long i = 0; i < frames && !engine::Application::IsQuitRequested(); ++i) {
+        engine::Input::BeginFrame();
+        window.PumpEvents();
+        engine::Input::SetScreenSize(glm::vec2(ScreenshotSize));
+        scene.Step(FrameSeconds);
+        if (session) session->AfterFrame();
+        renderer.Render(scene, ScreenshotSize);
+    }
+    engine::Png png{ScreenshotSize.x, ScreenshotSize.y, engine::GlFramebuffer::ReadPixels(ScreenshotSize)};
+    engine::GlFramebuffer::BindWindow();
+    std::string error;
+    if (!png.Write(*options.screenshot, error)) return Fail(error);
+    return 0;
+}
+
+// Without vsync the loop would spin as fast as it can; hold it near 60 a second.
+void HoldFrameRate(const engine::SdlWindow& window, std::chrono::steady_clock::time_point frameStart) {
+    if (window.HasVsync()) return;
+    const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
+    if (spent < FrameSeconds)
+        std::this_thread::sleep_for(std::chrono::duration<double>(FrameSeconds - spent));
+}
+
+// Plays in the window on the steady clock until the game is asked to quit.
+int RunInteractive(engine::SdlWindow& window, engine::GlRenderer& renderer, engine::Scene& scene,
+                   engine::EventSystem& events, std::optional<PlaySession>& session) {
+    auto last = std::chrono::steady_clock::now();
+    while (!engine::Application::IsQuitRequested()) {
+        engine::Input::BeginFrame();
+        window.PumpEvents();
+        window.SetTextInput(events.FocusedField() != nullptr);
+        const auto now = std::chrono::steady_clock::now();
+        const double dt = std::min(std::chrono::duration<double>(now - last).count(), MaxFrameSeconds);
+        last = now;
+        scene.Step(dt);
+        if (session) session->AfterFrame();
+        renderer.Render(scene, window.DrawableSize());
+        window.Swap();
+        HoldFrameRate(window, now);
+    }
+    return 0;
+}
 
 }  // namespace
 
 int RunWindow(const Options& options) {
     const bool screenshot = options.screenshot.has_value();
-    engine::SdlWindow window;
-    engine::SdlWindow::Settings settings;
-    settings.hidden = screenshot;
     std::string error;
-    if (!window.Open(settings, error)) {
-        std::cerr << "tovira: " << error << "\n";
-        return 1;
-    }
-    engine::Log::Info("window: " + window.RendererName());
-
+    engine::SdlWindow window;
     engine::FontLibrary fonts;
-    if (!fonts.Open(error)) {
-        std::cerr << "tovira: " << error << "\n";
-        return 1;
-    }
-    engine::FontMetrics::Use(std::make_shared<engine::FreeTypeFontMetrics>(fonts));
+    if (!OpenWindow(window, fonts, screenshot, error)) return Fail(error);
     engine::GlRenderer renderer(fonts);
-    if (!renderer.Init(error)) {
-        std::cerr << "tovira: the renderer could not start: " << error << "\n";
-        engine::FontMetrics::Use(nullptr);
-        return 1;
-    }
     engine::GlFramebuffer offscreen;
-    if (screenshot && !offscreen.Create(ScreenshotSize)) {
-        std::cerr << "tovira: the driver refused an off-screen picture for the screenshot\n";
+    if (!StartDrawing(renderer, offscreen, screenshot, error)) {
         engine::FontMetrics::Use(nullptr);
-        return 1;
+        return Fail(error);
     }
 
     // Screenshots are silent; a run without a sound device plays on without sound.
@@ -72,69 +166,14 @@ int RunWindow(const Options& options) {
     int code = 0;
     {
         engine::Scene scene;
-        engine::Application::SetLifecycleListener([&scene](bool isFocus, bool value) {
-            if (isFocus)
-                scene.BroadcastFocus(value);
-            else
-                scene.BroadcastBackground(value);
-        });
         engine::EventSystem& events = engine::EventSystem::Of(scene);
-        window.onText = [&events](const std::string& text) { events.TextTyped(text); };
-        window.onComposition = [&events](const std::string& text) { events.Composition(text); };
+        ConnectScene(scene, window, events);
         if (screenshot) engine::Input::SetScreenSize(glm::vec2(ScreenshotSize));
         std::optional<PlaySession> session;
-        if (options.scene == "test") {
-            content::BuildTestScene(scene);
-        } else {
-            session.emplace(scene, PlaySession::Settings{false, /*keepPlaying=*/true});
-        }
-        if (!engine::Preferences::Store().IsPersistent())
-            content::SaveWarningBanner::Show(scene, engine::Preferences::LastProblem());
-
-        if (screenshot) {
-            const long frames = options.frames.value_or(60);
-            offscreen.Bind();
-            for (long i = 0; i < frames && !engine::Application::IsQuitRequested(); ++i) {
-                engine::Input::BeginFrame();
-                window.PumpEvents();
-                engine::Input::SetScreenSize(glm::vec2(ScreenshotSize));
-                scene.Step(1.0 / 60.0);
-                if (session) session->AfterFrame();
-                renderer.Render(scene, ScreenshotSize);
-            }
-            engine::Png png{ScreenshotSize.x, ScreenshotSize.y,
-                            engine::GlFramebuffer::ReadPixels(ScreenshotSize)};
-            engine::GlFramebuffer::BindWindow();
-            if (!png.Write(*options.screenshot, error)) {
-                std::cerr << "tovira: " << error << "\n";
-                code = 1;
-            }
-        } else {
-            auto last = std::chrono::steady_clock::now();
-            while (!engine::Application::IsQuitRequested()) {
-                engine::Input::BeginFrame();
-                window.PumpEvents();
-                window.SetTextInput(events.FocusedField() != nullptr);
-                const auto now = std::chrono::steady_clock::now();
-                const double dt =
-                    std::min(std::chrono::duration<double>(now - last).count(), MaxFrameSeconds);
-                last = now;
-                scene.Step(dt);
-                if (session) session->AfterFrame();
-                renderer.Render(scene, window.DrawableSize());
-                window.Swap();
-                // Without vsync the loop would spin as fast as it can; hold it near 60 a second.
-                if (!window.HasVsync()) {
-                    const double spent =
-                        std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
-                    if (spent < 1.0 / 60.0)
-                        std::this_thread::sleep_for(std::chrono::duration<double>(1.0 / 60.0 - spent));
-                }
-            }
-        }
-        engine::Application::SetLifecycleListener(nullptr);
-        window.onText = nullptr;
-        window.onComposition = nullptr;
+        BuildScene(scene, options, session);
+        code = screenshot ? RunScreenshot(options, window, renderer, offscreen, scene, session)
+                          : RunInteractive(window, renderer, scene, events, session);
+        DisconnectScene(window);
     }
     engine::Audio::UseBackend(nullptr);
     engine::FontMetrics::Use(nullptr);

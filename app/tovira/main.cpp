@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/tovira/HeadlessRunner.h"
+#include "app/tovira/OnlineServices.h"
 #include "app/tovira/Options.h"
 #include "app/tovira/WindowRunner.h"
 #include "engine/app/Application.h"
@@ -18,8 +19,10 @@ int main(int argc, char** argv) {
     engine::Application::BindMainThread();
     engine::Log::SetConsoleLevel(options.verbose ? engine::LogType::Log : engine::LogType::Warning);
     engine::Application::SetLanguageOverride(options.language);
-    engine::Preferences::Open(options.dataDir ? std::filesystem::path(*options.dataDir)
-                                              : engine::Preferences::DefaultDir());
+    const std::filesystem::path dataDir =
+        options.dataDir ? std::filesystem::path(*options.dataDir) : engine::Preferences::DefaultDir();
+    engine::Preferences::Open(dataDir);
+    tovira::app::UseOnlineServices(dataDir);
     if (options.trace) engine::Trace::Open(*options.trace);
     if (options.seed) tovira::GameData::RandomSeed = *options.seed;
 

@@ -56,22 +56,8 @@ engine::SceneObject& Band(engine::SceneObject& parent, const char* name, float y
     return band;
 }
 
-}  // namespace
-
-PlayDisplay::Result PlayDisplay::Build(engine::SceneObject& root, engine::Camera* worldCamera) {
-    Result out;
-    engine::SceneObject& canvasObject = root.GetScene().CreateObject("GameCanvas", &root.GetTransform());
-    canvasObject.AddComponent<engine::RectTransform>();
-    canvasObject.AddComponent<engine::Canvas>().sortingOrder = 0;
-
-    // The display fills the canvas with no offset, so its points are canvas points: the coins
-    // it sends fly in the same space as the counter they land on.
-    engine::SceneObject& display = UiKit::Stretch(canvasObject, "Display");
-    auto& ui = display.AddComponent<UiController>();
-    out.ui = &ui;
-    ui.worldCamera = worldCamera;
-
-    // Coins and super bombs, top left.
+// Coins and super bombs, top left; returns the coin icon, where coins land.
+engine::SceneObject& AddWallet(engine::SceneObject& display, UiController& ui, PlayDisplay::Result& out) {
     engine::SceneObject& wallet = UiKit::Rect(display, "Wallet", TopLeft, {36, -40}, {330, 210}, {0, 1});
     engine::SceneObject& coinPanel = UiKit::Rect(wallet, "CoinPanel", TopLeft, {0, 0}, {330, 104}, {0, 1});
     UiKit::AddPanel(coinPanel, PanelColour, 52.0f);
@@ -89,8 +75,11 @@ PlayDisplay::Result PlayDisplay::Build(engine::SceneObject& root, engine::Camera
     UiKit::AddImage(bombIcon, HudSprites::SuperBomb());
     Pulse(bombIcon, 1.12f, 0.3f);
     bombCount.SetActive(false);
+    return coinIcon;
+}
 
-    // Score, top centre; it flashes gold at every point.
+// Score, top centre; it flashes gold at every point.
+void AddScore(engine::SceneObject& display, UiController& ui) {
     engine::SceneObject& scorePanel =
         UiKit::Rect(display, "Score", TopCentre, {0, -36}, {380, 170}, {0.5f, 1});
     engine::SceneObject& scoreLabel =
@@ -104,8 +93,10 @@ PlayDisplay::Result PlayDisplay::Build(engine::SceneObject& root, engine::Camera
     flash.to = engine::colors::White;
     flash.time = 0.4f;
     flash.easeType = Ease::Type::EaseOutQuad;
+}
 
-    // Pause, top right.
+// Pause, top right.
+void AddPauseButton(engine::SceneObject& display, PlayDisplay::Result& out) {
     engine::SceneObject& pause =
         UiKit::Rect(display, "PauseButton", TopRight, {-36, -40}, {124, 124}, {1, 1});
     auto& pauseImage = UiKit::AddPanel(pause, PanelColour, 62.0f, engine::Image::Shape::Circle);
@@ -116,12 +107,17 @@ PlayDisplay::Result PlayDisplay::Build(engine::SceneObject& root, engine::Camera
         engine::SceneObject& bar = UiKit::Rect(pause, "Bar", Centre, {x, 0}, {20, 58});
         UiKit::AddPanel(bar, engine::colors::White, 6.0f);
     }
+}
 
+// The time counter under the pause button, hidden until it is shown.
+void AddTimer(engine::SceneObject& display, UiController& ui) {
     engine::SceneObject& timer = UiKit::Rect(display, "Timer", TopRight, {-40, -176}, {300, 60}, {1, 1});
     ui.timerText = &UiKit::AddText(timer, "TIME 0", 40, engine::colors::White, Text::Alignment::MiddleRight);
     timer.SetActive(false);
+}
 
-    // The boss indicator under the score, beating like a drum.
+// The boss indicator under the score, beating like a drum.
+void AddBossIndicator(engine::SceneObject& display, UiController& ui) {
     engine::SceneObject& boss = UiKit::Rect(display, "Boss", TopCentre, {0, -232}, {320, 96}, {0.5f, 1});
     UiKit::AddPanel(boss, Color(0.75f, 0.05f, 0.1f, 0.85f), 48.0f);
     engine::SceneObject& skull = UiKit::Rect(boss, "Skull", {0, 0.5f}, {60, 0}, {80, 80});
@@ -131,8 +127,10 @@ PlayDisplay::Result PlayDisplay::Build(engine::SceneObject& root, engine::Camera
     Pulse(boss, 1.08f, 0.45f);
     ui.boss = &boss;
     boss.SetActive(false);
+}
 
-    // The stage banner: pops in, hides itself before the stage starts.
+// The stage banner: pops in, hides itself before the stage starts.
+void AddStageBanner(engine::SceneObject& display, UiController& ui) {
     engine::SceneObject& stage = UiKit::Rect(display, "Stage", Centre, {0, 300}, {840, 230});
     stage.AddComponent<engine::CanvasGroup>().blocksRaycasts = false;
     engine::SceneObject& rim = UiKit::Rect(stage, "Rim", Centre, {0, 0}, {840, 230});
@@ -150,8 +148,10 @@ PlayDisplay::Result PlayDisplay::Build(engine::SceneObject& root, engine::Camera
     stage.AddComponent<AutoDisable>().time = 2.7f;
     ui.stage = &stage;
     stage.SetActive(false);
+}
 
-    // The boss warning: a red band across the sea, flashing, gone after a few seconds.
+// The boss warning: a red band across the sea, flashing, gone after a few seconds.
+void AddBossWarning(engine::SceneObject& display, UiController& ui) {
     engine::SceneObject& warning = UiKit::Rect(display, "Warning", Centre, {0, 120}, {1080, 300});
     Band(warning, "Band", 0, 260, Color(0.8f, 0.05f, 0.05f, 0.55f));
     engine::SceneObject& warnText = UiKit::Rect(warning, "Text", Centre, {0, 20}, {1000, 170});
@@ -165,7 +165,9 @@ PlayDisplay::Result PlayDisplay::Build(engine::SceneObject& root, engine::Camera
     warning.AddComponent<AutoDisable>().time = 3.2f;
     ui.warning = &warning;
     warning.SetActive(false);
+}
 
+void AddGameOver(engine::SceneObject& display, UiController& ui) {
     engine::SceneObject& gameOver = UiKit::Rect(display, "GameOver", Centre, {0, 160}, {1080, 300});
     Band(gameOver, "Band", 0, 280, Color(0.02f, 0.02f, 0.08f, 0.6f));
     engine::SceneObject& goText = UiKit::Rect(gameOver, "Text", Centre, {0, 0}, {1000, 200});
@@ -173,7 +175,9 @@ PlayDisplay::Result PlayDisplay::Build(engine::SceneObject& root, engine::Camera
     Pop(gameOver, Ease::Type::EaseOutBounce, 0.7f);
     ui.gameOver = &gameOver;
     gameOver.SetActive(false);
+}
 
+void AddHiScore(engine::SceneObject& display, UiController& ui) {
     engine::SceneObject& hiScore = UiKit::Rect(display, "HiScore", Centre, {0, 160}, {1080, 340});
     Band(hiScore, "Band", 0, 320, Color(0.35f, 0.15f, 0.0f, 0.6f));
     engine::SceneObject& hsText = UiKit::Rect(hiScore, "Text", Centre, {0, 34}, {1000, 170});
@@ -186,7 +190,9 @@ PlayDisplay::Result PlayDisplay::Build(engine::SceneObject& root, engine::Camera
     Pop(hiScore, Ease::Type::EaseOutBack, 0.5f);
     ui.hiScore = &hiScore;
     hiScore.SetActive(false);
+}
 
+void AddLoading(engine::SceneObject& display, UiController& ui) {
     engine::SceneObject& loading = UiKit::Rect(display, "Loading", Centre, {0, 0}, {150, 150});
     UiKit::AddImage(loading, EffectSprites::Ring(), engine::colors::White);
     engine::SceneObject& loadingDot = UiKit::Rect(loading, "Dot", Centre, {0, 60}, {36, 36});
@@ -194,8 +200,10 @@ PlayDisplay::Result PlayDisplay::Build(engine::SceneObject& root, engine::Camera
     loading.AddComponent<LoadingRoll>();
     ui.loading = &loading;
     loading.SetActive(false);
+}
 
-    // The super-bomb button, bottom right, above where a banner may show.
+// The super-bomb button, bottom right, above where a banner may show.
+void AddSuperBombButton(engine::SceneObject& display, UiController& ui, PlayDisplay::Result& out) {
     engine::SceneObject& button =
         UiKit::Rect(display, "SuperBombButton", BottomRight, {-40, 250}, {240, 240}, {1, 0});
     auto& face = UiKit::AddPanel(button, Rgb(235, 95, 30), 120.0f, engine::Image::Shape::Circle);
@@ -217,13 +225,45 @@ PlayDisplay::Result PlayDisplay::Build(engine::SceneObject& root, engine::Camera
     ui.superBombButtonCount->outline = 0.0f;
     ui.superBombButton = &button;
     button.SetActive(false);
+}
 
-    // Where coins land: the coin icon, wherever its anchors put it on this screen.
+// Where coins land: the coin icon, wherever its anchors put it on this screen.
+void AddCoinLanding(engine::SceneObject& display, UiController& ui, engine::SceneObject& coinIcon) {
     engine::SceneObject& coinPos = display.GetScene().CreateObject("CoinPos", &display.GetTransform());
     coinPos.AddComponent<FollowCanvasPoint>().target = coinIcon.GetComponent<engine::RectTransform>();
     ui.coinPos = &coinPos;
     ui.enemyCoin = CoinTemplates::SmallCoin();
     ui.bigCoin = CoinTemplates::BigCoin();
+}
+
+}  // namespace
+
+PlayDisplay::Result PlayDisplay::Build(engine::SceneObject& root, engine::Camera* worldCamera) {
+    Result out;
+    engine::SceneObject& canvasObject = root.GetScene().CreateObject("GameCanvas", &root.GetTransform());
+    canvasObject.AddComponent<engine::RectTransform>();
+    canvasObject.AddComponent<engine::Canvas>().sortingOrder = 0;
+
+    // The display fills the canvas with no offset, so its points are canvas points: the coins
+    // it sends fly in the same space as the counter they land on.
+    engine::SceneObject& display = UiKit::Stretch(canvasObject, "Display");
+    auto& ui = display.AddComponent<UiController>();
+    out.ui = &ui;
+    ui.worldCamera = worldCamera;
+
+    // Made in drawing order: each part is drawn over the ones before it.
+    engine::SceneObject& coinIcon = AddWallet(display, ui, out);
+    AddScore(display, ui);
+    AddPauseButton(display, out);
+    AddTimer(display, ui);
+    AddBossIndicator(display, ui);
+    AddStageBanner(display, ui);
+    AddBossWarning(display, ui);
+    AddGameOver(display, ui);
+    AddHiScore(display, ui);
+    AddLoading(display, ui);
+    AddSuperBombButton(display, ui, out);
+    AddCoinLanding(display, ui, coinIcon);
     return out;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "game/core/NumberUI.h"
 #include "game/core/ScoreManager.h"
+#include "game/core/Tags.h"
 #include "game/field/ItemController.h"
 #include "game/field/RockController.h"
 #include "game/presentation/RollAnimation.h"
@@ -53,13 +54,13 @@ const Template& Once(Template& slot, const char* name, Build build) {
 }
 
 void BuildCoin(SceneObject& root) {
-    Floating(root, "Item1", 0.32f, 0.3f);
+    Floating(root, Tags::Coin, 0.32f, 0.3f);
     SceneObject& model = Model(root, CourseModels::Coin(), {0, 0.3f, 0});
     model.AddComponent<RollAnimation>().rollSpeed = {0, 3.0f, 0};  // half a turn a second
 }
 
 void BuildRock(SceneObject& root, int look) {
-    root.SetTag("Rock");
+    root.SetTag(Tags::Rock);
     root.AddComponent<engine::TriggerVolume>().SetBox({0, 0.4f, 0}, {0.9f, 0.8f, 0.9f});
     SceneObject& roll = Child(root, "roll");
     Model(roll, CourseModels::Rock(look));
@@ -108,7 +109,7 @@ Template FieldTemplates::Treasure() {
     return Once(t, "TREASURE", [](SceneObject& root) {
         // The chest stands on the course position; its trail of coins lies before it, where the
         // ship meets it first.
-        Floating(root, "Item1", 0.42f, 0.3f);
+        Floating(root, Tags::Coin, 0.42f, 0.3f);
         Model(root, CourseModels::Chest());
         for (int i = 1; i <= 5; ++i) {
             SceneObject& coin = root.GetScene().CreateCopy(Coin(), &root.GetTransform());
@@ -120,7 +121,7 @@ Template FieldTemplates::Treasure() {
 Template FieldTemplates::Cannon() {
     static Template t;
     return Once(t, "CANNON", [](SceneObject& root) {
-        Floating(root, "Item3", 0.4f, 0.25f);
+        Floating(root, Tags::SuperBombPack, 0.4f, 0.25f);
         Model(root, CourseModels::CannonCrate());
     });
 }
@@ -128,7 +129,7 @@ Template FieldTemplates::Cannon() {
 Template FieldTemplates::Barrel() {
     static Template t;
     return Once(t, "BARREL", [](SceneObject& root) {
-        Floating(root, "Item4", 0.36f, 0.3f);
+        Floating(root, Tags::BombBlocker, 0.36f, 0.3f);
         Model(root, CourseModels::Barrel());
     });
 }
@@ -155,13 +156,13 @@ Template FieldTemplates::ForSlot(RouteManager::PrefabNo no) {
 
 Template FieldTemplates::Coin() {
     static Template t;
-    return Once(t, "Item1", BuildCoin);
+    return Once(t, Tags::Coin, BuildCoin);
 }
 
 Template FieldTemplates::Heart() {
     static Template t;
-    return Once(t, "Item2", [](SceneObject& root) {
-        Floating(root, "Item2", 0.32f, 0.35f);
+    return Once(t, Tags::Heart, [](SceneObject& root) {
+        Floating(root, Tags::Heart, 0.32f, 0.35f);
         Model(root, CourseModels::Heart(), {0, 0.35f, 0}).AddComponent<RollAnimation>().rollSpeed = {0, 2.0f,
                                                                                                      0};
     });
@@ -169,25 +170,25 @@ Template FieldTemplates::Heart() {
 
 Template FieldTemplates::SuperBombPack() {
     static Template t;
-    return Once(t, "Item3", [](SceneObject& root) {
-        Floating(root, "Item3", 0.34f, 0.2f);
+    return Once(t, Tags::SuperBombPack, [](SceneObject& root) {
+        Floating(root, Tags::SuperBombPack, 0.34f, 0.2f);
         Model(root, CourseModels::SuperBombPack());
     });
 }
 
 Template FieldTemplates::Buoy() {
     static Template t;
-    return Once(t, "Item4", [](SceneObject& root) {
-        Floating(root, "Item4", 0.3f, 0.25f);
+    return Once(t, Tags::BombBlocker, [](SceneObject& root) {
+        Floating(root, Tags::BombBlocker, 0.3f, 0.25f);
         Model(root, CourseModels::Buoy());
     });
 }
 
 Template FieldTemplates::Item(const std::string& name) {
-    if (name == "Item1") return Coin();
-    if (name == "Item2") return Heart();
-    if (name == "Item3") return SuperBombPack();
-    if (name == "Item4") return Buoy();
+    if (name == Tags::Coin) return Coin();
+    if (name == Tags::Heart) return Heart();
+    if (name == Tags::SuperBombPack) return SuperBombPack();
+    if (name == Tags::BombBlocker) return Buoy();
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/TriggerVolume.h"
 #include "engine/render/MeshBuilder.h"
+#include "game/core/Tags.h"
 #include "game/field/BombController.h"
 #include "game/presentation/RollAnimation.h"
 
@@ -17,7 +18,7 @@ using glm::vec3;
 namespace {
 
 void Body(engine::SceneObject& root) {
-    root.SetTag("PlayerBomb");
+    root.SetTag(Tags::PlayerBomb);
     auto& body = root.AddComponent<engine::PhysicsBody>();
     body.SetMass(BombTemplates::Mass);
     body.SetDrag(0.0f);
@@ -35,7 +36,7 @@ std::shared_ptr<engine::Mesh> Ball(const char* key, float radius, Color colour) 
 }  // namespace
 
 engine::Template BombTemplates::Bomb() {
-    return engine::Template("PlayerBomb", [](engine::SceneObject& root) {
+    return engine::Template(Tags::PlayerBomb, [](engine::SceneObject& root) {
         Body(root);
         engine::SceneObject& ball = SceneKit::Child(root, "Ball");
         SceneKit::AddMesh(ball, Ball("cannonball", 0.11f, engine::Rgb(40, 42, 50)),

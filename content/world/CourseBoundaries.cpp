@@ -2,6 +2,7 @@
 
 #include "content/kit/SceneKit.h"
 #include "engine/physics/TriggerVolume.h"
+#include "game/core/Tags.h"
 
 namespace tovira::content {
 
@@ -13,9 +14,9 @@ void CourseBoundaries::Build(engine::SceneObject& advance) {
         o.AddComponent<engine::TriggerVolume>().SetBox({0, 1.0f, 0}, size);
         return o;
     };
-    wall("playerOutside", PlayerOutsideZ);
-    wall("enemyOutside", EnemyOutsideZ);
-    wall("clearOutside", ClearZ).SetTag("EnemyOutside");
+    wall(Boundaries::PlayerBombLimit, PlayerOutsideZ);
+    wall(Boundaries::EnemyBombLimit, EnemyOutsideZ);
+    wall(Boundaries::Clearing, ClearZ).SetTag(Tags::ClearingBoundary);
 }
 
 }  // namespace tovira::content

@@ -27,6 +27,10 @@ struct GameConst {
     static inline const std::array<int, 3> EnemyScore{5, 10, 15};
     static constexpr int RockScore = 1;
     static constexpr int BossCount = 5;
+    /// The boss of a stage, an index into the boss tables: stage 1 has boss 0 and the bosses
+    /// come round again every `BossCount` stages. Stage 0 (before the first stage message)
+    /// and below wrap the same way instead of giving a negative index.
+    static constexpr int BossId(int stageId) { return ((stageId - 1) % BossCount + BossCount) % BossCount; }
     // Three tables with the same numbers today; each is tuned on its own.
     static inline const std::array<int, 5> BossCoinCount{30, 35, 40, 45, 50};
     static inline const std::array<int, 5> BossMaxHp{30, 35, 40, 45, 50};

@@ -3,6 +3,7 @@
 #include "engine/app/Log.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/scene/Scene.h"
+#include "game/core/Tags.h"
 
 namespace tovira {
 
@@ -17,7 +18,7 @@ void BombController::Fire(float zpower, std::string colliderName) {
 }
 
 void BombController::OnTrigger(engine::SceneObject& other) {
-    if (other.Name() == colliderName || other.CompareTag("Item4")) engine::Destroy(Owner());
+    if (other.Name() == colliderName || other.CompareTag(Tags::BombBlocker)) engine::Destroy(Owner());
 }
 
 }  // namespace tovira

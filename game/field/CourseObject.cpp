@@ -2,12 +2,12 @@
 
 #include "engine/scene/SceneObject.h"
 #include "game/core/PlayStats.h"
-#include "game/play/PlayerController.h"
+#include "game/core/PlayerSide.h"
 
 namespace tovira {
 
 void CourseObject::OnDestroy() {
-    PlayerController* player = PlayerController::Instance();
+    PlayerSide* player = PlayerSide::Current();
     engine::SceneObject* ship = player ? player->PlayerObject() : nullptr;
     // Without a play (the screen is going) nothing is counted.
     if (!ship || !ship->IsAlive()) return;

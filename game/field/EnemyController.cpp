@@ -7,12 +7,14 @@
 #include "engine/time/Time.h"
 #include "game/core/GameConst.h"
 #include "game/core/GameData.h"
+#include "game/core/PlayerSide.h"
+#include "game/core/ScoreSink.h"
+#include "game/core/Show.h"
+#include "game/core/Tags.h"
 #include "game/core/Utility.h"
 #include "game/field/BombController.h"
 #include "game/field/ItemGenerator.h"
 #include "game/field/WorldManager.h"
-#include "game/play/PlayerController.h"
-#include "game/play/UiController.h"
 #include "game/presentation/SoundManager.h"
 #include "game/presentation/TweenMove.h"
 
@@ -21,16 +23,13 @@ namespace tovira {
 namespace {
 
 bool IsShipTag(const engine::SceneObject& o) {
-    return o.CompareTag("Enemy1") || o.CompareTag("Enemy2") || o.CompareTag("Enemy3") ||
-           o.CompareTag("Enemy4");
+    return o.CompareTag(Tags::SmallEnemy) || o.CompareTag(Tags::MediumEnemy) ||
+           o.CompareTag(Tags::BigEnemy) || o.CompareTag(Tags::Boss);
 }
 
 bool IsItemTag(const engine::SceneObject& o) {
-    return o.CompareTag("Item1") || o.CompareTag("Item2") || o.CompareTag("Item3") || o.CompareTag("Item4");
-}
-
-void Show(const engine::Ref<engine::SceneObject>& o, bool on) {
-    if (auto* object = o.Get()) object->SetActive(on);
+    return o.CompareTag(Tags::Coin) || o.CompareTag(Tags::Heart) || o.CompareTag(Tags::SuperBombPack) ||
+           o.CompareTag(Tags::BombBlocker);
 }
 
 }  // namespace
@@ -46,11 +45,10 @@ void EnemyController::OnStart() {
     int hitPoints = 0;
     if (isBoss) {
         const int stage = WorldManager::Instance() ? WorldManager::Instance()->StageId() : 1;
-        // Stage 0 (before the first message) would give a negative remainder.
-        bossId = ((stage - 1) % GameConst::BossCount + GameConst::BossCount) % GameConst::BossCount;
+        bossId = GameConst::BossId(stage);
         for (std::size_t i = 0; i < bossModels.size(); ++i)
             Show(bossModels[i], static_cast<std::int32_t>(i) == bossId);
-        if (auto* player = PlayerController::Instance()) player->BossBattleStart(GetTransform().Position().z);
+        if (auto* player = PlayerSide::Current()) player->BossBattleStart(GetTransform().Position().z);
         enemyMaxSpeed = GameData::BossMaxSpeed;
         hitPoints = GameConst::BossMaxHp[static_cast<std::size_t>(bossId)];
     } else {
@@ -64,12 +62,12 @@ void EnemyController::OnStart() {
 
 void EnemyController::OnUpdate() {
     if (isDead) return;
-    PlayerController* player = PlayerController::Instance();
+    PlayerSide* player = PlayerSide::Current();
     const bool advancing = player && player->IsMove();
     if (advancing) {
         if (isBoss) {
             moveOk = false;
-        } else if (player->GetBossMode() != PlayerController::BossMode::None &&
+        } else if (player->GetBossMode() != PlayerSide::BossMode::None &&
                    GetTransform().Position().z > player->BossPos()) {
             moveOk = false;
         }
@@ -103,7 +101,7 @@ void EnemyController::LookAhead() {
             ResetFireWaitCounter(0.5f);  // never fire over another ship
         return;
     }
-    if (hit && hit->object && hit->object->CompareTag("Rock") && !GameData::EnemyRockAttack)
+    if (hit && hit->object && hit->object->CompareTag(Tags::Rock) && !GameData::EnemyRockAttack)
         moveOk = (z - hit->object->GetTransform().Position().z) > rockStopLimit;
     CannonControl();
 }
@@ -133,8 +131,8 @@ void EnemyController::ResetFireWaitCounter(float rate) {
 }
 
 void EnemyController::CannonControl() {
-    PlayerController* player = PlayerController::Instance();
-    if (player && player->GetBossMode() == PlayerController::BossMode::Clear) {
+    PlayerSide* player = PlayerSide::Current();
+    if (player && player->GetBossMode() == PlayerSide::BossMode::Clear) {
         ResetFireWaitCounter(0.5f);
         return;
     }
@@ -159,25 +157,25 @@ void EnemyController::Fire(CannonData& cannon) {
     engine::SceneObject& bomb = GetScene().CreateCopy(bombTemplate, GetTransform().Parent());
     bomb.GetTransform().SetPosition(start);
     if (auto* controller = bomb.GetComponent<BombController>())
-        controller->Fire(-GameData::BombSpeed, "enemyOutside");
+        controller->Fire(-GameData::BombSpeed, Boundaries::EnemyBombLimit);
     cannon.nextFireWaitCounter = BombInterval() + Utility::Random(0.0f, 1.0f) - 0.5f;
 }
 
 void EnemyController::OnTrigger(engine::SceneObject& other) {
     if (isDead) return;
-    if (other.CompareTag("PlayerBomb")) {
+    if (other.CompareTag(Tags::PlayerBomb)) {
         if (HitBomb(other) && !isBoss)
-            if (auto* ui = UiController::Instance())
-                ui->AddScore(GameConst::EnemyScore[static_cast<std::size_t>(EnemyType)]);
-    } else if (other.CompareTag("BossBomb")) {
+            if (auto* score = ScoreSink::Current())
+                score->AddScore(GameConst::EnemyScore[static_cast<std::size_t>(EnemyType)]);
+    } else if (other.CompareTag(Tags::BossBomb)) {
         HitBomb(other);
-    } else if (other.CompareTag("EnemyOutside")) {
+    } else if (other.CompareTag(Tags::ClearingBoundary)) {
         engine::Destroy(Owner());
     } else if (IsItemTag(other)) {
         engine::Transform* parent = itemGetEffectParents ? &itemGetEffectParents->GetTransform() : nullptr;
         GetScene().CreateCopy(itemGetEffect, parent).GetTransform().SetLocalPosition({0, 0, 0});
         engine::Destroy(other);
-    } else if (other.CompareTag("Rock")) {
+    } else if (other.CompareTag(Tags::Rock)) {
         const int left = scoreManager ? scoreManager->SubScore() : 0;
         if (left > 0) {
             if (auto* sound = sm.Get()) sound->PlaySe(GameScreenSound::EnemyBomb, 1.0f);
@@ -226,7 +224,7 @@ void EnemyController::Explosion() {
 engine::Routine EnemyController::BossDeadAction() {
     if (auto* sound = sm.Get()) sound->StopBgm();
     Show(hp, false);
-    if (auto* player = PlayerController::Instance()) player->SetBossClear(GetTransform().Position());
+    if (auto* player = PlayerSide::Current()) player->SetBossClear(GetTransform().Position());
     for (CannonData& cannon : cannonList) Show(cannon.cannonReady, false);
     isDead = true;
     if (auto* sound = sm.Get()) sound->PlaySe(GameScreenSound::Crash, 1.0f);

@@ -13,6 +13,7 @@
 #include "engine/scene/Template.h"
 #include "engine/scene/Transform.h"
 #include "game/core/SingletonComponent.h"
+#include "game/core/Tags.h"
 
 namespace tovira {
 
@@ -41,7 +42,7 @@ public:
         std::int32_t lastCount = 0;
     };
 
-    static constexpr const char* HeartTag = "Item2";
+    static constexpr const char* HeartTag = Tags::Heart;
     /// Spacing of the pattern: x across the course, y along it.
     static constexpr glm::vec2 generatePitch{0.5f, 0.6f};
     static constexpr float TreasureBlur = 0.05f;

@@ -3,8 +3,9 @@
 #include "engine/scene/Scene.h"
 #include "game/core/GameConst.h"
 #include "game/core/GameData.h"
+#include "game/core/ScoreSink.h"
+#include "game/core/Tags.h"
 #include "game/field/ItemGenerator.h"
-#include "game/play/UiController.h"
 #include "game/presentation/SoundManager.h"
 
 namespace tovira {
@@ -16,12 +17,12 @@ void RockController::OnCreate() {
 }
 
 void RockController::OnTrigger(engine::SceneObject& other) {
-    if (other.CompareTag("PlayerBomb")) {
+    if (other.CompareTag(Tags::PlayerBomb)) {
         if (HitBomb(other))
-            if (auto* ui = UiController::Instance()) ui->AddScore(GameConst::RockScore);
-    } else if (other.CompareTag("EnemyBomb") || other.CompareTag("BossBomb")) {
+            if (auto* score = ScoreSink::Current()) score->AddScore(GameConst::RockScore);
+    } else if (other.CompareTag(Tags::EnemyBomb) || other.CompareTag(Tags::BossBomb)) {
         HitBomb(other);
-    } else if (other.CompareTag("EnemyOutside")) {
+    } else if (other.CompareTag(Tags::ClearingBoundary)) {
         engine::Destroy(Owner());
     }
 }

@@ -8,6 +8,7 @@
 #include "game/core/GameConst.h"
 #include "game/core/GameData.h"
 #include "game/core/ScoreManager.h"
+#include "game/core/Tags.h"
 #include "game/field/RockController.h"
 #include "game/play/PlayerController.h"
 #include "game/play/UiController.h"
@@ -46,7 +47,7 @@ std::array<float, 3> PlayBot::JudgeLanes() const {
     };
     // A bomb-swallowing barrel shields whatever lies behind it in its lane.
     std::array<float, 3> shieldAt{sight, sight, sight};
-    for (engine::SceneObject* o : scene.FindAllWithTag("Item4")) {
+    for (engine::SceneObject* o : scene.FindAllWithTag(Tags::BombBlocker)) {
         float dz;
         int l;
         if (ahead(*o, dz, l))
@@ -58,9 +59,10 @@ std::array<float, 3> PlayBot::JudgeLanes() const {
         int hitPoints;
     };
     for (const Obstacle kind :
-         {Obstacle{"Rock", GameConst::RockMaxHp}, Obstacle{"Enemy1", GameConst::EnemyMaxHp[0]},
-          Obstacle{"Enemy2", GameConst::EnemyMaxHp[1]}, Obstacle{"Enemy3", GameConst::EnemyMaxHp[2]},
-          Obstacle{"EnemyBomb", 99}, Obstacle{"BossBomb", 99}}) {
+         {Obstacle{Tags::Rock, GameConst::RockMaxHp}, Obstacle{Tags::SmallEnemy, GameConst::EnemyMaxHp[0]},
+          Obstacle{Tags::MediumEnemy, GameConst::EnemyMaxHp[1]},
+          Obstacle{Tags::BigEnemy, GameConst::EnemyMaxHp[2]}, Obstacle{Tags::EnemyBomb, 99},
+          Obstacle{Tags::BossBomb, 99}}) {
         for (engine::SceneObject* o : scene.FindAllWithTag(kind.tag)) {
             float dz;
             int l;
@@ -83,8 +85,9 @@ std::array<float, 3> PlayBot::JudgeLanes() const {
         const char* tag;
         float worth;
     };
-    for (const Prize prize : {Prize{"Item1", 1.0f}, Prize{"Item2", hp < GameConst::PlayerMaxHp ? 3.0f : 0.2f},
-                              Prize{"Item3", 2.0f}}) {
+    for (const Prize prize :
+         {Prize{Tags::Coin, 1.0f}, Prize{Tags::Heart, hp < GameConst::PlayerMaxHp ? 3.0f : 0.2f},
+          Prize{Tags::SuperBombPack, 2.0f}}) {
         for (engine::SceneObject* o : scene.FindAllWithTag(prize.tag)) {
             float dz;
             int l;

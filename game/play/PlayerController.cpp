@@ -13,6 +13,8 @@
 #include "engine/time/Time.h"
 #include "game/core/GameConst.h"
 #include "game/core/GameData.h"
+#include "game/core/Show.h"
+#include "game/core/Tags.h"
 #include "game/field/BombController.h"
 #include "game/field/WorldManager.h"
 #include "game/online/EventManager.h"
@@ -28,16 +30,12 @@ using Trigger = EventManager::EVENT_TRIGGER;
 
 constexpr float LaneX(int lane) { return static_cast<float>(lane) * GameConst::RouteXPitch; }
 
-void Show(const engine::Ref<engine::SceneObject>& object, bool on) {
-    if (auto* o = object.Get()) o->SetActive(on);
-}
-
 void SetPlayerHp(int hp) {
     GameData::SetPlayerHp(hp);
     engine::Trace::Write("hp", {{"hp", hp}});
 }
 
-bool HasTag(const engine::SceneObject& o) { return !o.Tag().empty() && o.Tag() != "Untagged"; }
+bool HasTag(const engine::SceneObject& o) { return !o.Tag().empty() && o.Tag() != Tags::Untagged; }
 
 // The manager outlives the screen; fetch it again if it was not there at start.
 SoundManager* SoundOf(engine::Ref<SoundManager>& sm) {
@@ -48,6 +46,7 @@ SoundManager* SoundOf(engine::Ref<SoundManager>& sm) {
 
 void PlayerController::OnStart() {
     instance = this;
+    BecomeCurrent(*this);
     isPause = false;
     uiController = UiController::Instance();
     sm = SoundManager::Instance();
@@ -201,7 +200,7 @@ void PlayerController::Fire() {
         if (auto* start = bombStartPos.Get())
             copy.GetTransform().SetPosition(start->GetTransform().Position());
         if (auto* b = copy.GetComponent<BombController>()) {
-            b->Fire(GameData::BombSpeed, "playerOutside");
+            b->Fire(GameData::BombSpeed, Boundaries::PlayerBombLimit);
         } else {
             engine::Log::Error("PlayerController: the bomb template \"" + tmpl.Name() +
                                "\" has no BombController; the copy is removed");
@@ -238,20 +237,21 @@ void PlayerController::OnCollider(engine::SceneObject& other) {
     UiController* ui = uiController.Get();
     const std::string& tag = other.Tag();
 
-    if (tag == "Rock") {
+    if (tag == Tags::Rock) {
         if (!Hit(true, GameConst::RockDamage, false) && ui) ui->AddScore(GameConst::RockScore);
-    } else if (tag == "Enemy1" || tag == "Enemy2" || tag == "Enemy3") {
-        const std::size_t i = static_cast<std::size_t>(tag.back() - '1');
+    } else if (tag == Tags::SmallEnemy || tag == Tags::MediumEnemy || tag == Tags::BigEnemy) {
+        const std::size_t i = static_cast<std::size_t>(
+            std::find(Tags::EnemyShips.begin(), Tags::EnemyShips.end(), tag) - Tags::EnemyShips.begin());
         if (!Hit(true, GameConst::EnemyDamage[i], false) && ui) ui->AddScore(GameConst::EnemyScore[i]);
-    } else if (tag == "Enemy4") {
+    } else if (tag == Tags::Boss) {
         Hit(true, GameConst::EnemyDamage[3], true);
-    } else if (tag == "EnemyBomb" || tag == "BossBomb") {
+    } else if (tag == Tags::EnemyBomb || tag == Tags::BossBomb) {
         Hit(false, GameConst::BombDamage, false);
-    } else if (tag == "Item1") {
+    } else if (tag == Tags::Coin) {
         GetItem1();
-    } else if (tag == "Item2") {
+    } else if (tag == Tags::Heart) {
         GetItem2();
-    } else if (tag == "Item3") {
+    } else if (tag == Tags::SuperBombPack) {
         GetItem3();
     }
 }
@@ -354,10 +354,10 @@ void PlayerController::Crash(bool isBoss) {
 
 void PlayerController::AllBombDestroy() {
     if (auto* other = hitObject.Get();
-        other && (other->CompareTag("EnemyBomb") || other->CompareTag("BossBomb")))
+        other && (other->CompareTag(Tags::EnemyBomb) || other->CompareTag(Tags::BossBomb)))
         hitObject = nullptr;
     engine::Scene& scene = GetScene();
-    for (const char* tag : {"BossBomb", "EnemyBomb", "PlayerBomb"})
+    for (const char* tag : {Tags::BossBomb, Tags::EnemyBomb, Tags::PlayerBomb})
         for (engine::SceneObject* b : scene.FindAllWithTag(tag)) engine::Destroy(*b);
 }
 
@@ -453,9 +453,7 @@ engine::Routine PlayerController::BossClearAction(glm::vec3 bossPos) {
     if (SoundManager* s = SoundOf(sm)) s->PlaySe(Sound::BossClear, 1.0f);
     WorldManager* world = WorldManager::Instance();
     const int stageId = world ? world->StageId() : 1;
-    // Stage 1 has boss 0; the five bosses come round again every five stages.
-    const std::size_t bossId = static_cast<std::size_t>(
-        ((stageId - 1) % GameConst::BossCount + GameConst::BossCount) % GameConst::BossCount);
+    const std::size_t bossId = static_cast<std::size_t>(GameConst::BossId(stageId));
     const float scale = GameConst::BossItemScale[bossId];
     engine::Ref<engine::SceneObject> treasure;
     if (bigTreasure.IsValid()) {

@@ -10,6 +10,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Template.h"
+#include "game/core/PlayerSide.h"
 
 namespace tovira {
 
@@ -25,7 +26,7 @@ struct PlayerControllerTestAccess;
 /// The ship rides on two carriers: `playerAdvance` moves along z, its child `playerLR` along x
 /// between the lanes and carries the ship model. Bombs are created under this component's
 /// parent object.
-class PlayerController : public engine::Component {
+class PlayerController : public engine::Component, public PlayerSide {
 public:
     enum class Status : int {
         Start = 0,     // before the first stage message ends; as a new status: keep the current one
@@ -37,7 +38,6 @@ public:
         Wait = 6,   // waiting for the continue decision, the game over or the end of the play
         GameOver = 7,
     };
-    enum class BossMode : int { None = 0, Battle = 1, Clear = 2 };
 
     static constexpr float Acceleration = 0.5f;
     static constexpr float CrashWait = 1.0f;
@@ -75,12 +75,12 @@ public:
     static PlayerController* Instance() { return instance.Get(); }
 
     Status GetStatus() const { return status; }
-    BossMode GetBossMode() const { return bossMode; }
-    float BossPos() const { return bossPos; }
+    BossMode GetBossMode() const override { return bossMode; }
+    float BossPos() const override { return bossPos; }
     /// The ship sails this frame (status `Running`, `Left` or `Right`); enemies move only then.
-    bool IsMove() const { return isMove; }
+    bool IsMove() const override { return isMove; }
     /// The advancing carrier (`playerAdvance`).
-    engine::SceneObject* PlayerObject() const { return playerObject.Get(); }
+    engine::SceneObject* PlayerObject() const override { return playerObject.Get(); }
 
     float PlayerSpeed() const { return playerSpeed; }
     /// 0 vulnerable; −t: t seconds of blinking left; +t: t seconds of barrier left.
@@ -98,10 +98,10 @@ public:
     void OnFlickRight();
 
     /// Called by the boss when it starts, with its z. A wrecked ship only takes note of it.
-    void BossBattleStart(float bossPosZ);
+    void BossBattleStart(float bossPosZ) override;
     /// Called by the boss when its hit points are gone, with its world position: the ship
     /// stops, and 15 seconds of treasure, coins and score lead into the next stage.
-    void SetBossClear(glm::vec3 bossPos);
+    void SetBossClear(glm::vec3 bossPos) override;
 
     /// Bound to the on-screen pause button; the Back key calls it too.
     void OnPause();

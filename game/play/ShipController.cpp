@@ -7,14 +7,10 @@
 #include "engine/scene/Scene.h"
 #include "game/core/GameData.h"
 #include "game/core/SaveData.h"
+#include "game/core/Show.h"
+#include "game/core/Tags.h"
 
 namespace tovira {
-
-namespace {
-void Show(const engine::Ref<engine::SceneObject>& object, bool on) {
-    if (auto* o = object.Get()) o->SetActive(on);
-}
-}  // namespace
 
 void ShipController::Setup(ColliderController::Callback callback) {
     const int id = SaveData::SelectShip();
@@ -65,7 +61,7 @@ void ShipController::Crash() {
     if (auto* h = hp.Get()) {
         std::vector<engine::SceneObject*> effects;
         for (engine::Transform* child : h->GetTransform().Children())
-            if (child->Owner().IsAlive() && child->Owner().CompareTag("HpEffect"))
+            if (child->Owner().IsAlive() && child->Owner().CompareTag(Tags::HpEffect))
                 effects.push_back(&child->Owner());
         for (engine::SceneObject* e : effects) engine::Destroy(*e);
     }

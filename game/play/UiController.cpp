@@ -12,6 +12,7 @@
 #include "game/core/GameConst.h"
 #include "game/core/GameData.h"
 #include "game/core/SaveData.h"
+#include "game/core/Show.h"
 #include "game/field/CoinItem.h"
 #include "game/online/EventManager.h"
 #include "game/online/RankingManager.h"
@@ -20,9 +21,6 @@
 namespace tovira {
 
 namespace {
-void Show(const engine::Ref<engine::SceneObject>& object, bool on) {
-    if (auto* o = object.Get()) o->SetActive(on);
-}
 void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
     if (auto* t = text.Get()) t->text = value;
 }
@@ -30,6 +28,11 @@ void ShowText(const engine::Ref<engine::Text>& text, bool on) {
     if (auto* t = text.Get()) t->Owner().SetActive(on);
 }
 }  // namespace
+
+void UiController::OnCreate() {
+    SingletonComponent::OnCreate();
+    if (IsAlive()) BecomeCurrent(*this);
+}
 
 void UiController::OnStart() {
     if (auto* parent = GetTransform().Parent())

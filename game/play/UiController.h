@@ -12,6 +12,7 @@
 #include "engine/scene/Template.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/core/ScoreSink.h"
 #include "game/core/SingletonComponent.h"
 #include "game/presentation/TweenColor.h"
 
@@ -22,7 +23,7 @@ namespace tovira {
 /// displays and the play timer. Every rise of the score and of the boss count goes to the
 /// ranking service, which saves new records at once; coins fly to the coin counter and are
 /// credited (and saved) as each one lands.
-class UiController : public SingletonComponent<UiController> {
+class UiController : public SingletonComponent<UiController>, public ScoreSink {
 public:
     // Scene references, set on the play screen.
     engine::Ref<engine::SceneObject> stage;
@@ -63,7 +64,7 @@ public:
     /// One fewer, never below 0; the text shows only while some are left.
     void SubSuperBombCount();
 
-    void AddScore(int count);
+    void AddScore(int count) override;
     void AddBoss();
     /// A coin flies from `position` (world) to the coin counter and credits `count` when it
     /// lands; `type` true is the big coin, which starts at the display's centre.
@@ -83,6 +84,7 @@ public:
     void RestartTimer() { isTimerOn = true; }
 
 protected:
+    void OnCreate() override;
     void OnStart() override;
     void OnUpdate() override;
 

@@ -35,12 +35,7 @@ engine::Routine RippleAnimation::RunRoutine(float seconds, float tweenDelay, flo
     SetValue(0.0f);
     if (startDelay > 0.0f) co_await engine::WaitSeconds(startDelay);
 
-    TweenSettings settings{.time = seconds, .delay = tweenDelay > 0.0f ? tweenDelay : 0.0f, .ease = easeType};
-    settings.listener = this;
-    if (isLoop)
-        settings.loop = loopPingPong ? TweenSettings::Loop::PingPong : TweenSettings::Loop::Restart;
-    else
-        settings.onComplete = [this] { OnComplete(); };
+    TweenSettings settings = Settings(seconds, tweenDelay, *this, [this] { OnComplete(); });
     engine::TweenSystem::Of(GetScene())
         .Value(
             Owner(), 0.0f, 1.0f, [this](float s) { SetValue(s); }, std::move(settings));

@@ -10,11 +10,11 @@
 #include "engine/routines/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
-#include "engine/tween/Ease.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/presentation/ColorTarget.h"
+#include "game/presentation/TweenOptions.h"
 
 namespace tovira {
 
@@ -22,22 +22,13 @@ namespace tovira {
 /// 0 to 1 that sets the alpha between `fromAlpha` and `toAlpha` and, for objects drawn with a
 /// material or a sprite, the local scale between `fromScale` and `toScale`. Canvas groups,
 /// images and texts only fade.
-class RippleAnimation : public engine::Component {
+class RippleAnimation : public engine::Component, public TweenOptions {
 public:
-    bool playOnAwake = false;
-    bool isLoop = false;
-    bool loopPingPong = true;
-    engine::Ease::Type easeType = engine::Ease::Type::Linear;
-    float firstDelay = 0.0f;
-    float delay = 0.0f;
     float fromAlpha = 0.0f;
     float toAlpha = 1.0f;
     glm::vec3 fromScale{1.0f};
     glm::vec3 toScale{1.0f};
     float time = 1.0f;
-    float wait = 0.0f;
-    bool completeActiveOff = false;
-    bool completeDestroy = false;
 
     // Run time: the colour when the animation started, and the targets found on the object.
     engine::Color color{1, 1, 1, 1};

@@ -38,12 +38,7 @@ engine::Routine TweenAlpha::RunRoutine(float fromAlpha, float toAlpha, float sec
     SetValue(fromAlpha);
     if (startDelay > 0.0f) co_await engine::WaitSeconds(startDelay);
 
-    TweenSettings settings{.time = seconds, .delay = tweenDelay > 0.0f ? tweenDelay : 0.0f, .ease = easeType};
-    settings.listener = this;
-    if (isLoop)
-        settings.loop = loopPingPong ? TweenSettings::Loop::PingPong : TweenSettings::Loop::Restart;
-    else
-        settings.onComplete = [this] { OnComplete(); };
+    TweenSettings settings = Settings(seconds, tweenDelay, *this, [this] { OnComplete(); });
     engine::TweenSystem::Of(GetScene())
         .Value(
             Owner(), fromAlpha, toAlpha, [this](float a) { SetValue(a); }, std::move(settings));

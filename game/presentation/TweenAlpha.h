@@ -8,31 +8,22 @@
 #include "engine/routines/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
-#include "engine/tween/Ease.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/presentation/ColorTarget.h"
+#include "game/presentation/TweenOptions.h"
 
 namespace tovira {
 
 /// Fades its object: a canvas group's alpha, or the alpha of an image, a text, or a material
 /// and sprite renderer, keeping their red, green and blue. Starts by itself on activation
 /// with `playOnAwake`, or on `Run` (dialogs fade in and out with it).
-class TweenAlpha : public engine::Component {
+class TweenAlpha : public engine::Component, public TweenOptions {
 public:
-    bool playOnAwake = false;
-    bool isLoop = false;
-    bool loopPingPong = true;
-    engine::Ease::Type easeType = engine::Ease::Type::Linear;
-    float firstDelay = 0.0f;
-    float delay = 0.0f;
     float from = 0.0f;
     float to = 1.0f;
     float time = 1.0f;
-    float wait = 0.0f;
-    bool completeActiveOff = false;
-    bool completeDestroy = false;
 
     // Run time: the colour when the fade started, and the targets found on the object.
     engine::Color color{1, 1, 1, 1};

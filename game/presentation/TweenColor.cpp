@@ -43,12 +43,7 @@ engine::Routine TweenColor::RunRoutine(engine::Color fromColor, engine::Color to
     SetValue(fromColor);
     if (startDelay > 0.0f) co_await engine::WaitSeconds(startDelay);
 
-    TweenSettings settings{.time = seconds, .delay = tweenDelay > 0.0f ? tweenDelay : 0.0f, .ease = easeType};
-    settings.listener = this;
-    if (isLoop)
-        settings.loop = loopPingPong ? TweenSettings::Loop::PingPong : TweenSettings::Loop::Restart;
-    else
-        settings.onComplete = [this] { OnComplete(); };
+    TweenSettings settings = Settings(seconds, tweenDelay, *this, [this] { OnComplete(); });
     engine::TweenSystem::Of(GetScene())
         .Value(
             Owner(), fromColor, toColor, [this](const engine::Color& c) { SetValue(c); },

@@ -8,29 +8,20 @@
 #include "engine/routines/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
-#include "engine/tween/Ease.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/presentation/ColorTarget.h"
+#include "game/presentation/TweenOptions.h"
 
 namespace tovira {
 
 /// Changes the colour of its object's image, text, or material and sprite renderer. Starts by
 /// itself on activation with `playOnAwake`, or on `Run` (the score flashes with it).
-class TweenColor : public engine::Component {
+class TweenColor : public engine::Component, public TweenOptions {
 public:
-    bool playOnAwake = false;
-    bool isLoop = false;
-    bool loopPingPong = true;
-    engine::Ease::Type easeType = engine::Ease::Type::Linear;
-    float firstDelay = 0.0f;
-    float delay = 0.0f;
     engine::Color from = engine::colors::White;
     engine::Color to = engine::colors::Black;
     float time = 1.0f;
-    float wait = 0.0f;
-    bool completeActiveOff = false;
-    bool completeDestroy = false;
     /// Use the targets set below as they are, instead of looking for them on the object.
     bool useTargetData = false;
     engine::Ref<engine::Image> targetImage;

@@ -33,12 +33,7 @@ engine::Routine TweenScale::TweenRoutine(float tweenDelay) {
         scaleY = scale;
         scaleZ = scale;
     }
-    TweenSettings settings{.time = time, .delay = tweenDelay > 0.0f ? tweenDelay : 0.0f, .ease = easeType};
-    settings.listener = this;
-    if (isLoop)
-        settings.loop = loopPingPong ? TweenSettings::Loop::PingPong : TweenSettings::Loop::Restart;
-    else
-        settings.onComplete = [this] { OnComplete(); };
+    TweenSettings settings = Settings(time, tweenDelay, *this, [this] { OnComplete(); });
     engine::TweenSystem::Of(GetScene())
         .ScaleTo(Owner(), glm::vec3(scaleX, scaleY, scaleZ), std::move(settings));
 }

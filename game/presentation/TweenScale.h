@@ -6,24 +6,15 @@
 
 #include "engine/routines/Routine.h"
 #include "engine/scene/Component.h"
-#include "engine/tween/Ease.h"
+#include "game/presentation/TweenOptions.h"
 
 namespace tovira {
 
 /// Scales its object to (`scaleX`, `scaleY`, `scaleZ`) in local space. Starts by itself on
 /// activation with `playOnAwake`, or on `StartTween`.
-class TweenScale : public engine::Component {
+class TweenScale : public engine::Component, public TweenOptions {
 public:
-    bool playOnAwake = false;
-    bool isLoop = false;
-    bool loopPingPong = true;
-    engine::Ease::Type easeType = engine::Ease::Type::Linear;
-    float firstDelay = 0.0f;
-    float delay = 0.0f;
     float time = 0.0f;
-    float wait = 0.0f;
-    bool completeActiveOff = false;
-    bool completeDestroy = false;
     /// Set the local scale to `startScale` on all axes at every activation.
     bool useStartScale = false;
     float startScale = 0.0f;

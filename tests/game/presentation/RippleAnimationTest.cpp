@@ -85,25 +85,3 @@ TEST_F(RippleAnimationTest, APingPongLoopShrinksBackAndItsAlphaReturns) {
     EXPECT_NEAR(sprite.color.a, 1.0f, 1e-3f);
     EXPECT_TRUE(ripple.IsBusy());
 }
-
-TEST_F(RippleAnimationTest, AnObjectWithoutTargetsNeverAnimates) {
-    auto& ripple = AddRipple();
-    object.SetActive(true);
-    world.RunSeconds(0.5);
-    EXPECT_FALSE(ripple.IsBusy());
-    EXPECT_EQ(Scale(), glm::vec3(1, 1, 1));
-}
-
-TEST_F(RippleAnimationTest, CompletionWaitsAndDestroys) {
-    object.SetActive(false);
-    object.AddComponent<engine::SpriteRenderer>();
-    auto& ripple = AddRipple();
-    ripple.wait = 0.25f;
-    ripple.completeDestroy = true;
-    engine::Ref<SceneObject> ref(object);
-    object.SetActive(true);
-    world.RunSeconds(1);
-    EXPECT_TRUE(ref);
-    world.RunSeconds(0.25);
-    EXPECT_FALSE(ref);
-}

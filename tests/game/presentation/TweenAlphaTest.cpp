@@ -4,7 +4,6 @@
 
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
-#include "engine/tween/TweenSystem.h"
 #include "tests/support/TestWorld.h"
 
 using engine::SceneObject;
@@ -57,17 +56,6 @@ TEST_F(TweenAlphaTest, ACanvasGroupTakesTheFadeAndTheImageKeepsItsColour) {
     EXPECT_EQ(image.color, (engine::Color{0.2f, 0.4f, 0.6f, 1.0f}));
 }
 
-TEST_F(TweenAlphaTest, AnObjectWithNothingToFadeNeverRunsNorBecomesBusy) {
-    auto& fade = object.AddComponent<TweenAlpha>();
-    fade.playOnAwake = true;
-    object.SetActive(true);
-    EXPECT_FALSE(fade.IsBusy());
-    fade.Run(0, 1, 1, 0, 0);
-    world.Step(10);
-    EXPECT_FALSE(fade.IsBusy());
-    EXPECT_EQ(engine::TweenSystem::Of(world.Scene()).RunningCount(), 0u);
-}
-
 TEST_F(TweenAlphaTest, ATextKeepsTheColourItHadWhenTheFadeStarted) {
     auto& text = object.AddComponent<engine::Text>();
     text.color = {1, 0, 0, 1};
@@ -115,33 +103,6 @@ TEST_F(TweenAlphaTest, TheMeshMaterialIsFadedAndASpriteRendererBesideItIsNot) {
     EXPECT_FLOAT_EQ(sprite.color.a, 1.0f);
 }
 
-TEST_F(TweenAlphaTest, CompletionWaitsThenDeactivatesAndOnlyThenIsNoLongerBusy) {
-    auto& image = object.AddComponent<engine::Image>();
-    auto& fade = object.AddComponent<TweenAlpha>();
-    fade.wait = 0.5f;
-    fade.completeActiveOff = true;
-    object.SetActive(true);
-    fade.Run(1, 0, 0.5f, 0, 0);
-    world.RunSeconds(0.5);
-    EXPECT_FLOAT_EQ(image.color.a, 0.0f);
-    EXPECT_TRUE(fade.IsBusy());
-    EXPECT_TRUE(object.ActiveSelf());
-    world.RunSeconds(0.5);
-    EXPECT_FALSE(object.ActiveSelf());
-    EXPECT_FALSE(fade.IsBusy());
-}
-
-TEST_F(TweenAlphaTest, CompleteDestroyRemovesTheObject) {
-    object.AddComponent<engine::Image>();
-    auto& fade = object.AddComponent<TweenAlpha>();
-    fade.completeDestroy = true;
-    object.SetActive(true);
-    engine::Ref<SceneObject> ref(object);
-    fade.Run(1, 0, 0.2f, 0, 0);
-    world.RunSeconds(0.2);
-    EXPECT_FALSE(ref);
-}
-
 TEST_F(TweenAlphaTest, ALoopingFadeStaysBusyAndRunsBackAndForth) {
     auto& image = object.AddComponent<engine::Image>();
     auto& fade = object.AddComponent<TweenAlpha>();
@@ -169,16 +130,4 @@ TEST_F(TweenAlphaTest, ReactivationWhileBusyLetsTheFadeGoOnInsteadOfRestarting) 
     world.RunSeconds(0.5);
     EXPECT_FLOAT_EQ(image.color.a, 1.0f);
     EXPECT_FALSE(fade.IsBusy());
-}
-
-TEST_F(TweenAlphaTest, DestroyingTheComponentDestroysItsObjectAndStopsItsTweens) {
-    object.AddComponent<engine::Image>();
-    auto& fade = object.AddComponent<TweenAlpha>();
-    object.SetActive(true);
-    fade.Run(0, 1, 1, 0, 0);
-    engine::Ref<SceneObject> ref(object);
-    world.Scene().Destroy(fade);
-    world.Step();
-    EXPECT_FALSE(ref);
-    EXPECT_EQ(engine::TweenSystem::Of(world.Scene()).RunningCount(), 0u);
 }

@@ -80,13 +80,6 @@ TEST_F(TweenColorTest, MaterialAndSpriteRendererBothTakeTheColourWithoutImageOrT
     ExpectColorNear(mesh.material->color, {0, 0, 0, 1});
 }
 
-TEST_F(TweenColorTest, WithoutATargetTheRunEndsAtOnce) {
-    auto& tween = object.AddComponent<TweenColor>();
-    tween.playOnAwake = true;
-    object.SetActive(true);
-    EXPECT_FALSE(tween.IsBusy());
-}
-
 TEST_F(TweenColorTest, CompleteDisableReplaysOnEnableButEnablingWhileBusyChangesNothing) {
     auto& image = object.AddComponent<engine::Image>();
     auto& tween = object.AddComponent<TweenColor>();

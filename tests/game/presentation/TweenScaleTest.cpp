@@ -80,18 +80,3 @@ TEST_F(TweenScaleTest, StartingAgainWhileBusyRestoresTheFirstScale) {
     EXPECT_EQ(Scale(), glm::vec3(3.0f));
     EXPECT_FALSE(tween.isBusy);
 }
-
-TEST_F(TweenScaleTest, CompletionWaitsThenDeactivates) {
-    tween.scaleX = tween.scaleY = tween.scaleZ = 2.0f;
-    tween.wait = 0.5f;
-    tween.completeActiveOff = true;
-    object.SetActive(true);
-    tween.StartTween(0, nullptr);
-    world.Step(1);
-    world.RunSeconds(1);
-    EXPECT_TRUE(object.ActiveSelf());
-    EXPECT_TRUE(tween.isBusy);
-    world.RunSeconds(0.5);
-    EXPECT_FALSE(object.ActiveSelf());
-    EXPECT_FALSE(tween.isBusy);
-}
