@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/tovira/Session.h"
 #include "content/screens/GameScene.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Scene.h"
@@ -15,7 +16,7 @@ namespace tovira::app {
 /// The whole game from the start-up screen: builds the scene, and with a bot lets it play
 /// through the title and the ship select; a headless bot run without `keepPlaying` ends at
 /// the first wreck. Gathers the run's summary.
-class GameSession {
+class GameSession final : public Session {
 public:
     struct Settings {
         bool bot = false;
@@ -26,12 +27,12 @@ public:
     GameSession(engine::Scene& scene, Settings settings);
 
     /// Call after every scene frame.
-    void AfterFrame();
-    bool Finished() const { return finished_; }
+    void AfterFrame() override;
+    bool Finished() const override { return finished_; }
 
     /// score, coins, savedCoin, hiScore, stage, hp, distance, bosses, placed, destroyed,
     /// wreckedAt, plays, shipsOwned.
-    nlohmann::ordered_json Summary() const;
+    nlohmann::ordered_json Summary() const override;
 
 private:
     void OnWreck();

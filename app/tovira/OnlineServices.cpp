@@ -3,6 +3,7 @@
 #include "services/core/LocalCloud.h"
 #include "services/database/DocumentDatabase.h"
 #include "services/database/LocalDocumentDatabase.h"
+#include "services/remoteconfig/LocalRemoteConfig.h"
 #include "services/signin/LocalSignIn.h"
 #include "services/signin/SignIn.h"
 
@@ -12,6 +13,8 @@ void UseOnlineServices(const std::filesystem::path& dataDir) {
     auto cloud = services::LocalCloud::Open(dataDir);
     services::SignIn::Use(std::make_shared<services::LocalSignIn>(cloud));
     services::DocumentDatabase::Use(std::make_shared<services::LocalDocumentDatabase>(cloud));
+    services::RemoteConfig::Use(
+        std::make_shared<services::LocalRemoteConfig>(dataDir / services::LocalRemoteConfig::FileName));
 }
 
 }  // namespace tovira::app

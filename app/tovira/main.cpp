@@ -11,6 +11,7 @@
 #include "engine/app/Trace.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/core/GameData.h"
+#include "game/screens/TitleScreen.h"
 
 int main(int argc, char** argv) {
     tovira::app::Options options;
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     tovira::app::UseOnlineServices(dataDir);
     if (options.trace) engine::Trace::Open(*options.trace);
     if (options.seed) tovira::GameData::RandomSeed = *options.seed;
+    tovira::TitleScreen::showDebugButton = options.debug;
 
     int code = 0;
     if (options.headless) {

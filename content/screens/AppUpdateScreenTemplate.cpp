@@ -2,6 +2,7 @@
 
 #include "content/kit/UiKit.h"
 #include "content/kit/WidgetKit.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Toggle.h"
 #include "game/screens/AppUpdateScreen.h"

@@ -2,6 +2,7 @@
 
 #include "content/kit/UiKit.h"
 #include "content/kit/WidgetKit.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "game/screens/LoadingRoll.h"
 #include "game/screens/LogoScreen.h"
@@ -23,7 +24,7 @@ engine::Template LogoScreenTemplate::Template(std::function<void()> onShown) {
         engine::SceneObject& sky = WidgetKit::Shield(canvas, "Sky", Rgb(18, 40, 92));
         (void)sky;
         engine::SceneObject& glow = UiKit::Rect(canvas, "Glow", {0.5f, 0.5f}, {0, -40}, {1500, 700});
-        UiKit::AddPanel(glow, Color(1.0f, 0.55f, 0.25f, 0.25f), 350.0f, engine::Image::Shape::Circle);
+        UiKit::AddPanel(glow, Color(1.0f, 0.45f, 0.3f, 0.55f), 350.0f, engine::Image::Shape::Circle);
         engine::SceneObject& sun = UiKit::Rect(canvas, "Sun", {0.5f, 0.5f}, {0, -60}, {420, 420});
         UiKit::AddPanel(sun, Rgb(255, 190, 80), 210.0f, engine::Image::Shape::Circle);
         engine::SceneObject& sea = UiKit::Rect(canvas, "Sea", {0.5f, 0}, {0, 0}, {2400, 1000}, {0.5f, 0});

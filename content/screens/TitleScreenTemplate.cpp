@@ -17,6 +17,7 @@
 #include "engine/render/Environment.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshBuilder.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/HorizontalLayout.h"
@@ -67,7 +68,7 @@ engine::SceneObject& DialogRoot(engine::SceneObject& canvas, const char* name) {
 
 // The world the ship row floats in: the sunset look, a calm sea and the sun.
 void World(engine::SceneObject& root, ShipSelect& select, const std::vector<ShipInfo>& table) {
-    engine::SceneObject& camera = SceneKit::Child(root, "TitleCamera", {0, 1.5f, -5.2f}, {8, 0, 0});
+    engine::SceneObject& camera = SceneKit::Child(root, "TitleCamera", {0, 1.1f, -9.0f}, {9, 0, 0});
     camera.AddComponent<engine::Camera>().fieldOfView = 40.0f;
     engine::SceneObject& sun = SceneKit::Child(root, "TitleLight", {0, 10, 0}, {40, -30, 0});
     auto& light = sun.AddComponent<engine::Light>();
@@ -205,7 +206,7 @@ engine::Template TitleScreenTemplate::Template() {
         select.arrowShipLeft = &left.Owner();
         select.arrowShipRight = &right.Owner();
 
-        engine::SceneObject& lamps = UiKit::Rect(ui, "Lamps", Centre, {0, -80}, {600, 40});
+        engine::SceneObject& lamps = UiKit::Rect(ui, "Lamps", Centre, {0, -60}, {600, 40});
         auto& lampRow = lamps.AddComponent<LampController>();
         lampRow.item = engine::Template("Lamp", [](engine::SceneObject& lamp) {
             lamp.AddComponent<engine::RectTransform>().sizeDelta = {34, 34};
@@ -214,26 +215,26 @@ engine::Template TitleScreenTemplate::Template() {
         lamps.AddComponent<engine::HorizontalLayout>().spacing = 24.0f;
         select.lampController = &lampRow;
 
-        engine::Button& info = WidgetKit::Button(ui, "InfoButton", Centre, {380, -80}, {110, 110}, Panel, "");
+        engine::Button& info = WidgetKit::Button(ui, "InfoButton", Centre, {380, -60}, {110, 110}, Panel, "");
         UiKit::AddText(UiKit::Rect(info.Owner(), "Mark", Centre, {0, 0}, {100, 100}), "i", 70, engine::colors::White);
         WidgetKit::OnClick(info, &select, &ShipSelect::OnShipInformationOpen);
 
         // Coins held.
-        engine::SceneObject& wallet = UiKit::Rect(ui, "Wallet", Centre, {0, -190}, {460, 110});
+        engine::SceneObject& wallet = UiKit::Rect(ui, "Wallet", Centre, {0, -170}, {460, 110});
         UiKit::AddPanel(wallet, Panel, 55.0f);
         UiKit::AddImage(UiKit::Rect(wallet, "Coin", {0, 0.5f}, {70, 0}, {90, 90}), HudSprites::Coin());
         engine::SceneObject& coins = UiKit::Rect(wallet, "Coins", {0, 0.5f}, {270, 0}, {320, 100});
         select.coinText = &UiKit::AddText(coins, "0", 72, WidgetKit::Gold);
 
         // A ship not owned yet: its price and the buy button, or what is missing.
-        engine::Button& buy = WidgetKit::Button(ui, "BuyButton", Centre, {0, -370}, {620, 170}, Rgb(230, 120, 30), "");
+        engine::Button& buy = WidgetKit::Button(ui, "BuyButton", Centre, {0, -340}, {620, 170}, Rgb(230, 120, 30), "");
         WidgetKit::Label(buy.Owner(), "Caption", {0, 0.5f}, {160, 0}, {280, 150}, "buy", 64, engine::colors::White);
         UiKit::AddImage(UiKit::Rect(buy.Owner(), "Coin", {1, 0.5f}, {-250, 0}, {80, 80}), HudSprites::Coin());
         engine::SceneObject& price = UiKit::Rect(buy.Owner(), "Price", {1, 0.5f}, {-110, 0}, {200, 150});
         select.priceText = &UiKit::AddText(price, "0", 70, engine::colors::White);
         WidgetKit::OnClick(buy, &select, &ShipSelect::OnBuyButton);
         select.buyButton = &buy;
-        engine::Text& shortage = WidgetKit::Label(ui, "Shortage", Centre, {0, -500}, {900, 80}, "shortage_coin", 46,
+        engine::Text& shortage = WidgetKit::Label(ui, "Shortage", Centre, {0, -470}, {900, 80}, "shortage_coin", 46,
                                                   Rgb(255, 140, 120));
         select.shortageCoinMessage = &shortage.Owner();
         engine::Text& bought = WidgetKit::Label(ui, "BuyNow", Centre, {0, 420}, {900, 140}, "buy_now", 110, WidgetKit::Gold);
@@ -249,15 +250,15 @@ engine::Template TitleScreenTemplate::Template() {
         select.buyNow = &bought.Owner();
 
         // An owned ship: the guide, the two items and what they cost.
-        engine::SceneObject& items = UiKit::Rect(ui, "Items", Centre, {0, -470}, {1000, 420});
+        engine::SceneObject& items = UiKit::Rect(ui, "Items", Centre, {0, -420}, {1000, 380});
         const char* guides[] = {"guide_choose", "guide_short", "guide_chosen"};
         for (std::size_t g = 0; g < 3; ++g)
-            select.guideText[g] = &WidgetKit::Label(items, "Guide" + std::to_string(g), Top, {0, -30}, {980, 70},
+            select.guideText[g] = &WidgetKit::Label(items, "Guide" + std::to_string(g), Centre, {0, 150}, {980, 70},
                                                     guides[g], 42, engine::colors::White)
                                        .Owner();
-        select.shipItems.push_back(&Item(items, 0, {-170, 20}));
-        select.shipItems.push_back(&Item(items, 1, {170, 20}));
-        engine::SceneObject& change = UiKit::Rect(items, "CoinChange", Bottom, {0, 40}, {980, 70});
+        select.shipItems.push_back(&Item(items, 0, {-170, 10}));
+        select.shipItems.push_back(&Item(items, 1, {170, 10}));
+        engine::SceneObject& change = UiKit::Rect(items, "CoinChange", Centre, {0, -150}, {980, 70});
         select.coinChange = &UiKit::AddText(change, "", 44, Rgb(255, 235, 150));
         select.shipItemShow = &items;
 

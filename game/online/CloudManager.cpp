@@ -6,8 +6,6 @@
 
 namespace tovira {
 
-void CloudManager::UseService(std::shared_ptr<services::RemoteConfig> s) { service = std::move(s); }
-
 void CloudManager::Reset() {
     isInit.store(false);
     isBusy.store(false);
@@ -22,15 +20,13 @@ void CloudManager::Reset() {
 
 void CloudManager::Init() {
     isBusy.store(true, std::memory_order_release);
-    if (!service) {
-        engine::Log::Warning("CloudManager: no cloud services on this machine; going on without them");
-        isBusy.store(false, std::memory_order_release);
-        return;
-    }
     const unsigned mine = ++generation;
-    service->CheckDependencies([mine](bool available) {
+    services::RemoteConfig::Instance().CheckDependencies([mine](bool available) {
         if (mine != generation) return;
-        if (available) isInit.store(true, std::memory_order_release);
+        if (available)
+            isInit.store(true, std::memory_order_release);
+        else
+            engine::Log::Warning("CloudManager: the cloud services are not available here; going on without them");
         isBusy.store(false, std::memory_order_release);
     });
 }
@@ -52,7 +48,7 @@ void CloudManager::DefaultRemoteConfig() {
         {RewardOffKey, "false"},
     };
     const unsigned mine = ++generation;
-    service->SetDefaults(defaults, [mine](services::RemoteConfig::Outcome outcome) {
+    services::RemoteConfig::Instance().SetDefaults(defaults, [mine](services::RemoteConfig::Outcome outcome) {
         if (mine != generation) return;
         isError = !outcome.Ok();
         isBusy.store(false, std::memory_order_release);
@@ -71,7 +67,7 @@ void CloudManager::FetchRemoteConfig() {
     isError = false;
     isAppUpdateStatus = AppUpdate::error;
     const unsigned mine = ++generation;
-    service->Fetch([mine](services::RemoteConfig::Outcome outcome) {
+    services::RemoteConfig::Instance().Fetch([mine](services::RemoteConfig::Outcome outcome) {
         if (mine != generation) return;
         OnFetched(outcome);
     });
@@ -79,6 +75,7 @@ void CloudManager::FetchRemoteConfig() {
 
 void CloudManager::OnFetched(services::RemoteConfig::Outcome outcome) {
     using Status = services::RemoteConfig::FetchStatus;
+    services::RemoteConfig* service = &services::RemoteConfig::Instance();
     if (!outcome.Ok()) {
         isError = true;
         engine::Log::Warning("FetchRemoteConfig Error");

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <memory>
 #include <string>
 
 #include "services/remoteconfig/RemoteConfig.h"
@@ -12,6 +11,7 @@ namespace tovira {
 /// published version, whether updating to it is required, the store page, and whether
 /// rewarded videos are off. The start-up screen drives it step by step and polls `IsBusy`;
 /// a step's reply that never comes keeps it busy until the caller gives up (`ResetBusy`).
+/// The service behind it is `services::RemoteConfig::Instance()`.
 class CloudManager {
 public:
     enum class AppUpdate { success = 0, error = 1 };
@@ -21,10 +21,6 @@ public:
     static constexpr const char* StoreUrlAndroidKey = "Tovira_store_url_android";
     static constexpr const char* RewardOffKey = "Tovira_reward_ad_off";
     static constexpr const char* DefaultStoreUrlAndroid = "";
-
-    /// The service behind it (app/ chooses; none means the services are not available).
-    static void UseService(std::shared_ptr<services::RemoteConfig> service);
-    static services::RemoteConfig* Service() { return service.get(); }
 
     static void Init();
     /// Stops waiting: clears `IsBusy`, and the late reply of the step given up is ignored.
@@ -51,7 +47,6 @@ public:
 private:
     static void OnFetched(services::RemoteConfig::Outcome outcome);
 
-    static inline std::shared_ptr<services::RemoteConfig> service;
     // The availability check may finish on another thread: `isInit` is written before
     // `isBusy` is cleared with a release store, which the polling main thread reads with acquire.
     static inline std::atomic<bool> isInit{false};

@@ -24,9 +24,8 @@ namespace tovira {
 /// after a play that won coins, the count of those coins into the shown total.
 class ShipSelect : public engine::Component {
 public:
-    using ItemType = ShipInfo::ItemType;
-    using ShipItemData = ShipInfo::ShipItemData;
-    using ShipInfo = tovira::ShipInfo;
+    using ItemType = tovira::ShipInfo::ItemType;
+    using ShipItemData = tovira::ShipInfo::ShipItemData;
 
     static constexpr float shipPitch = 20.0f;
     static constexpr int OneDaySecond = 86400;

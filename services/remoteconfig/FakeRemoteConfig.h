@@ -1,28 +1,29 @@
 #pragma once
 
-#include <functional>
 #include <map>
 #include <string>
-#include <vector>
 
+#include "services/core/HeldCompletions.h"
 #include "services/remoteconfig/RemoteConfig.h"
 
 namespace tovira::services {
 
-/// A remote configuration for tests: its answers are set by the test, and with `hold` its
-/// replies wait until `Deliver` (or for ever), as a slow or silent network would.
+/// A remote configuration for tests: its answers are set by the test, and
+/// `completions.SetHolding(true)` keeps its replies back (a slow network; `Drop()` for one
+/// that never answers).
 class FakeRemoteConfig final : public RemoteConfig {
 public:
     bool available = true;
     Outcome defaultsOutcome;
     Outcome fetchOutcome;
+    /// The state a fetch leaves behind when it completes.
     FetchStatus fetchStatus = FetchStatus::Success;
     /// What a fetch brings.
     std::map<std::string, std::string> remote;
-    bool hold = false;
+    HeldCompletions completions;
     int fetches = 0;
 
-    void CheckDependencies(std::function<void(bool available)> done) override;
+    void CheckDependencies(Completion<bool> done) override;
     void SetDefaults(const std::map<std::string, std::string>& defaults, Done done) override;
     void Fetch(Done done) override;
     FetchStatus LastFetchStatus() const override { return status_; }
@@ -30,16 +31,9 @@ public:
     std::string GetString(const std::string& key) const override;
     bool GetBool(const std::string& key) const override { return ReadsTrue(GetString(key)); }
 
-    /// Sends the held replies (through the dispatcher, as the real ones come).
-    void Deliver();
-    std::size_t Held() const { return held_.size(); }
-
 private:
-    void Reply(std::function<void()> reply);
-
     std::map<std::string, std::string> defaults_, fetched_, active_;
     FetchStatus status_ = FetchStatus::Pending;
-    std::vector<std::function<void()>> held_;
 };
 
 }  // namespace tovira::services

@@ -5,24 +5,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/app/Application.h"
 #include "engine/app/Log.h"
 
 namespace tovira::services {
 
 LocalRemoteConfig::LocalRemoteConfig(std::filesystem::path file) : file_(std::move(file)) {}
 
-void LocalRemoteConfig::CheckDependencies(std::function<void(bool available)> done) {
-    engine::Application::Dispatch([done = std::move(done)] {
-        if (done) done(true);
-    });
-}
+void LocalRemoteConfig::CheckDependencies(Completion<bool> done) { CompleteOnMainThread(std::move(done), true); }
 
 void LocalRemoteConfig::SetDefaults(const std::map<std::string, std::string>& defaults, Done done) {
     defaults_ = defaults;
-    engine::Application::Dispatch([done = std::move(done)] {
-        if (done) done(Outcome{});
-    });
+    CompleteOnMainThread(std::move(done), Outcome{});
 }
 
 std::map<std::string, std::string> LocalRemoteConfig::ReadFile() const {
@@ -64,9 +57,7 @@ std::map<std::string, std::string> LocalRemoteConfig::ReadFile() const {
 void LocalRemoteConfig::Fetch(Done done) {
     fetched_ = ReadFile();
     status_ = FetchStatus::Success;
-    engine::Application::Dispatch([done = std::move(done)] {
-        if (done) done(Outcome{});
-    });
+    CompleteOnMainThread(std::move(done), Outcome{});
 }
 
 void LocalRemoteConfig::Activate() { active_ = fetched_; }

@@ -20,7 +20,7 @@ public:
 
     explicit LocalRemoteConfig(std::filesystem::path file);
 
-    void CheckDependencies(std::function<void(bool available)> done) override;
+    void CheckDependencies(Completion<bool> done) override;
     void SetDefaults(const std::map<std::string, std::string>& defaults, Done done) override;
     void Fetch(Done done) override;
     FetchStatus LastFetchStatus() const override { return status_; }

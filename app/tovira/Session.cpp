@@ -1,0 +1,25 @@
+#include "app/tovira/Session.h"
+
+#include "app/tovira/GameSession.h"
+#include "app/tovira/PlaySession.h"
+#include "content/debug/TestScene.h"
+
+namespace tovira::app {
+namespace {
+
+class TestSession final : public Session {};
+
+}  // namespace
+
+std::unique_ptr<Session> Session::Make(engine::Scene& scene, const Options& options, bool window) {
+    if (options.scene == "test") {
+        content::BuildTestScene(scene);
+        return std::make_unique<TestSession>();
+    }
+    const bool bot = options.bot && !window;
+    const bool keepPlaying = options.keepPlaying || window;
+    if (options.scene == "play") return std::make_unique<PlaySession>(scene, PlaySession::Settings{bot, keepPlaying});
+    return std::make_unique<GameSession>(scene, GameSession::Settings{bot, options.botShop && !window, keepPlaying});
+}
+
+}  // namespace tovira::app
