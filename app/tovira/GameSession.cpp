@@ -28,7 +28,8 @@ void GameSession::OnWreck() {
         lastBosses_ = ui->Boss();
     }
     if (WorldManager* world = scene_.FindFirst<WorldManager>()) lastStage_ = world->StageId();
-    if (player && player->PlayerObject()) lastDistance_ = player->PlayerObject()->GetTransform().LocalPosition().z;
+    if (player && player->PlayerObject())
+        lastDistance_ = player->PlayerObject()->GetTransform().LocalPosition().z;
     coinsOfEndedPlays_ += GameData::Coin();
     playCoinsCounted_ = true;
     if (!settings_.keepPlaying && settings_.bot) finished_ = true;
@@ -60,8 +61,9 @@ nlohmann::ordered_json GameSession::Summary() const {
     s["hiScore"] = SaveData::HiScore();
     s["stage"] = world ? world->StageId() : lastStage_;
     s["hp"] = GameData::PlayerHp();
-    s["distance"] = playing && player->PlayerObject() ? player->PlayerObject()->GetTransform().LocalPosition().z
-                                                      : lastDistance_;
+    s["distance"] = playing && player->PlayerObject()
+                        ? player->PlayerObject()->GetTransform().LocalPosition().z
+                        : lastDistance_;
     s["bosses"] = ui ? ui->Boss() : lastBosses_;
     s["placed"] = PlayStats::placed;
     s["destroyed"] = PlayStats::destroyed;

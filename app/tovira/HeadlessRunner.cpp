@@ -15,8 +15,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/scene/Scene.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/time/Time.h"
+#include "engine/ui/EventSystem.h"
 
 namespace tovira::app {
 

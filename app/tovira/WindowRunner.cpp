@@ -93,8 +93,7 @@ std::unique_ptr<Session> BuildScene(engine::Scene& scene, const Options& options
 
 // Draws the frames at a fixed step off screen and writes the last one to the PNG.
 int RunScreenshot(const Options& options, engine::SdlWindow& window, engine::GlRenderer& renderer,
-                  engine::GlFramebuffer& offscreen, engine::Scene& scene,
-                  Session& session) {
+                  engine::GlFramebuffer& offscreen, engine::Scene& scene, Session& session) {
     const long frames = options.frames.value_or(60);
     offscreen.Bind();
     for (long i = 0; i < frames && !engine::Application::IsQuitRequested(); ++i) {

@@ -8,9 +8,9 @@
 
 namespace tovira::content {
 
-engine::Text& WidgetKit::Label(engine::SceneObject& parent, std::string name, glm::vec2 anchor, glm::vec2 position,
-                               glm::vec2 size, const std::string& key, int fontSize, engine::Color color,
-                               engine::Text::Alignment alignment, std::string text) {
+engine::Text& WidgetKit::Label(engine::SceneObject& parent, std::string name, glm::vec2 anchor,
+                               glm::vec2 position, glm::vec2 size, const std::string& key, int fontSize,
+                               engine::Color color, engine::Text::Alignment alignment, std::string text) {
     engine::SceneObject& o = UiKit::Rect(parent, std::move(name), anchor, position, size);
     engine::Text& t = UiKit::AddText(o, std::move(text), fontSize, color, alignment);
     t.horizontalOverflow = engine::Text::HorizontalOverflow::Wrap;
@@ -19,14 +19,16 @@ engine::Text& WidgetKit::Label(engine::SceneObject& parent, std::string name, gl
 }
 
 engine::Button& WidgetKit::Button(engine::SceneObject& parent, std::string name, glm::vec2 anchor,
-                                  glm::vec2 position, glm::vec2 size, engine::Color face, const std::string& key,
-                                  int fontSize) {
+                                  glm::vec2 position, glm::vec2 size, engine::Color face,
+                                  const std::string& key, int fontSize) {
     engine::SceneObject& o = UiKit::Rect(parent, std::move(name), anchor, position, size);
     engine::Image& image = UiKit::AddPanel(o, face, std::min(size.x, size.y) * 0.3f);
     image.raycastTarget = true;
     auto& button = o.AddComponent<engine::Button>();
     button.targetGraphic = &image;
-    if (!key.empty()) Label(o, "Label", {0.5f, 0.5f}, {0, 0}, size - glm::vec2(24, 8), key, fontSize, engine::colors::White);
+    if (!key.empty())
+        Label(o, "Label", {0.5f, 0.5f}, {0, 0}, size - glm::vec2(24, 8), key, fontSize,
+              engine::colors::White);
     return button;
 }
 

@@ -17,14 +17,15 @@ namespace tovira::content {
 class WidgetKit {
 public:
     /// A label showing the text of `key` in the current language (an empty key: `text` as is).
-    static engine::Text& Label(engine::SceneObject& parent, std::string name, glm::vec2 anchor, glm::vec2 position,
-                               glm::vec2 size, const std::string& key, int fontSize, engine::Color color,
+    static engine::Text& Label(engine::SceneObject& parent, std::string name, glm::vec2 anchor,
+                               glm::vec2 position, glm::vec2 size, const std::string& key, int fontSize,
+                               engine::Color color,
                                engine::Text::Alignment alignment = engine::Text::Alignment::MiddleCenter,
                                std::string text = "");
     /// A rounded push button with a localised caption (an empty key: no caption).
     static engine::Button& Button(engine::SceneObject& parent, std::string name, glm::vec2 anchor,
-                                  glm::vec2 position, glm::vec2 size, engine::Color face, const std::string& key,
-                                  int fontSize = 56);
+                                  glm::vec2 position, glm::vec2 size, engine::Color face,
+                                  const std::string& key, int fontSize = 56);
     /// Calls `onClick` on the component `T` of the scene that `target` names, while it lives.
     template <class T>
     static void OnClick(engine::Button& button, T* target, void (T::*handler)()) {

@@ -43,7 +43,8 @@ GameScene::Handles GameScene::Build(engine::Scene& scene) {
     fadeObject.AddComponent<engine::Canvas>().sortingOrder = 100;
     engine::SceneObject& cover = UiKit::Stretch(fadeObject, "Cover");
     cover.GetComponent<engine::RectTransform>()->sizeDelta = {400, 400};
-    UiKit::AddPanel(cover, engine::Rgb(18, 40, 92), 0.0f, engine::Image::Shape::Rectangle).raycastTarget = true;
+    UiKit::AddPanel(cover, engine::Rgb(18, 40, 92), 0.0f, engine::Image::Shape::Rectangle).raycastTarget =
+        true;
     auto& group = cover.AddComponent<engine::CanvasGroup>();
     group.alpha = 1.0f;
     auto& fade = fadeObject.AddComponent<Fade>();
@@ -54,7 +55,9 @@ GameScene::Handles GameScene::Build(engine::Scene& scene) {
     manager.screenParent = &screens;
     manager.fade = &fade;
     using Num = ScreenManager::ScreenNum;
-    auto slot = [&manager](Num n) -> engine::Template& { return manager.screenList[static_cast<std::size_t>(n)]; };
+    auto slot = [&manager](Num n) -> engine::Template& {
+        return manager.screenList[static_cast<std::size_t>(n)];
+    };
     slot(Num::Logo) = LogoScreenTemplate::Template([] {
         // What the title and the first play would otherwise make on their first frame.
         ShipTable::Get();

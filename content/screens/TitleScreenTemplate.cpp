@@ -44,7 +44,8 @@ using glm::vec3;
 
 namespace {
 
-constexpr vec2 Top{0.5f, 1}, TopLeft{0, 1}, TopRight{1, 1}, Centre{0.5f, 0.5f}, Bottom{0.5f, 0}, BottomLeft{0, 0};
+constexpr vec2 Top{0.5f, 1}, TopLeft{0, 1}, TopRight{1, 1}, Centre{0.5f, 0.5f}, Bottom{0.5f, 0},
+    BottomLeft{0, 0};
 const Color Dim{0.02f, 0.04f, 0.12f, 0.6f};
 const Color Panel{0.04f, 0.08f, 0.2f, 0.55f};
 
@@ -96,7 +97,8 @@ void World(engine::SceneObject& root, ShipSelect& select, const std::vector<Ship
     select.ships = &move;
     for (int id = 0; id < ShipModels::Count; ++id) {
         const auto m = ShipModels::Get(id);
-        engine::SceneObject& model = SceneKit::Child(row, "ShipModel" + std::to_string(id), {id * ShipSelect::shipPitch, 0, 0});
+        engine::SceneObject& model =
+            SceneKit::Child(row, "ShipModel" + std::to_string(id), {id * ShipSelect::shipPitch, 0, 0});
         engine::SceneObject& spin = SceneKit::Child(model, "Turn", {0, 0, 0}, {0, 35, 0});
         spin.AddComponent<RollAnimation>().rollSpeed = {0, 0.4f, 0};
         const float scale = 1.6f / std::max(m->length, 0.8f);
@@ -167,12 +169,14 @@ engine::Template TitleScreenTemplate::Template() {
         UiKit::AddText(logo, "TOVIRA", 190, WidgetKit::Gold).outline = 9.0f;
         engine::SceneObject& best = UiKit::Rect(ui, "Best", Top, {0, -380}, {560, 120});
         UiKit::AddPanel(best, Panel, 60.0f);
-        WidgetKit::Label(best, "Caption", {0, 0.5f}, {150, 0}, {260, 100}, "best_score", 44, Rgb(255, 235, 150));
+        WidgetKit::Label(best, "Caption", {0, 0.5f}, {150, 0}, {260, 100}, "best_score", 44,
+                         Rgb(255, 235, 150));
         engine::SceneObject& score = UiKit::Rect(best, "Score", {1, 0.5f}, {-150, 0}, {260, 100});
         title.score = &UiKit::AddText(score, "0", 72, engine::colors::White);
 
         // Sound, top left; about and ranking, top right.
-        engine::Button& sound = WidgetKit::Button(ui, "SoundButton", TopLeft, {100, -100}, {130, 130}, Panel, "");
+        engine::Button& sound =
+            WidgetKit::Button(ui, "SoundButton", TopLeft, {100, -100}, {130, 130}, Panel, "");
         auto& toggle = sound.Owner().AddComponent<ToggleButton>();
         engine::SceneObject& on = UiKit::Rect(sound.Owner(), "On", Centre, {0, 0}, {120, 120});
         UiKit::AddText(on, "♪", 80, engine::colors::White);
@@ -181,19 +185,25 @@ engine::Template TitleScreenTemplate::Template() {
         toggle.onObject = &on;
         toggle.offObject = &off;
         title.soundButton = &toggle;
-        engine::Button& about = WidgetKit::Button(ui, "AboutButton", TopRight, {-100, -100}, {130, 130}, Panel, "");
-        UiKit::AddText(UiKit::Rect(about.Owner(), "Mark", Centre, {0, 0}, {120, 120}), "?", 80, engine::colors::White);
+        engine::Button& about =
+            WidgetKit::Button(ui, "AboutButton", TopRight, {-100, -100}, {130, 130}, Panel, "");
+        UiKit::AddText(UiKit::Rect(about.Owner(), "Mark", Centre, {0, 0}, {120, 120}), "?", 80,
+                       engine::colors::White);
         WidgetKit::OnClick(about, &title, &TitleScreen::OnAboutButton);
         engine::Button& ranking =
             WidgetKit::Button(ui, "RankingButton", TopRight, {-250, -100}, {130, 130}, Panel, "");
-        UiKit::AddText(UiKit::Rect(ranking.Owner(), "Mark", Centre, {0, 0}, {120, 120}), "★", 80, WidgetKit::Gold);
+        UiKit::AddText(UiKit::Rect(ranking.Owner(), "Mark", Centre, {0, 0}, {120, 120}), "★", 80,
+                       WidgetKit::Gold);
         WidgetKit::OnClick(ranking, &title, &TitleScreen::OnRankingButton);
 
         // The ship select: arrows beside the ship, the lamps and the ship's details under it.
         engine::Button& left = WidgetKit::Button(ui, "ArrowLeft", Centre, {-430, 180}, {150, 190}, Panel, "");
-        UiKit::AddText(UiKit::Rect(left.Owner(), "Mark", Centre, {0, 0}, {140, 180}), "◀", 90, engine::colors::White);
-        engine::Button& right = WidgetKit::Button(ui, "ArrowRight", Centre, {430, 180}, {150, 190}, Panel, "");
-        UiKit::AddText(UiKit::Rect(right.Owner(), "Mark", Centre, {0, 0}, {140, 180}), "▶", 90, engine::colors::White);
+        UiKit::AddText(UiKit::Rect(left.Owner(), "Mark", Centre, {0, 0}, {140, 180}), "◀", 90,
+                       engine::colors::White);
+        engine::Button& right =
+            WidgetKit::Button(ui, "ArrowRight", Centre, {430, 180}, {150, 190}, Panel, "");
+        UiKit::AddText(UiKit::Rect(right.Owner(), "Mark", Centre, {0, 0}, {140, 180}), "▶", 90,
+                       engine::colors::White);
         {
             engine::Ref<ShipSelect> s(&select);
             left.onClick.AddListener([s] {
@@ -216,7 +226,8 @@ engine::Template TitleScreenTemplate::Template() {
         select.lampController = &lampRow;
 
         engine::Button& info = WidgetKit::Button(ui, "InfoButton", Centre, {380, -60}, {110, 110}, Panel, "");
-        UiKit::AddText(UiKit::Rect(info.Owner(), "Mark", Centre, {0, 0}, {100, 100}), "i", 70, engine::colors::White);
+        UiKit::AddText(UiKit::Rect(info.Owner(), "Mark", Centre, {0, 0}, {100, 100}), "i", 70,
+                       engine::colors::White);
         WidgetKit::OnClick(info, &select, &ShipSelect::OnShipInformationOpen);
 
         // Coins held.
@@ -227,17 +238,20 @@ engine::Template TitleScreenTemplate::Template() {
         select.coinText = &UiKit::AddText(coins, "0", 72, WidgetKit::Gold);
 
         // A ship not owned yet: its price and the buy button, or what is missing.
-        engine::Button& buy = WidgetKit::Button(ui, "BuyButton", Centre, {0, -340}, {620, 170}, Rgb(230, 120, 30), "");
-        WidgetKit::Label(buy.Owner(), "Caption", {0, 0.5f}, {160, 0}, {280, 150}, "buy", 64, engine::colors::White);
+        engine::Button& buy =
+            WidgetKit::Button(ui, "BuyButton", Centre, {0, -340}, {620, 170}, Rgb(230, 120, 30), "");
+        WidgetKit::Label(buy.Owner(), "Caption", {0, 0.5f}, {160, 0}, {280, 150}, "buy", 64,
+                         engine::colors::White);
         UiKit::AddImage(UiKit::Rect(buy.Owner(), "Coin", {1, 0.5f}, {-250, 0}, {80, 80}), HudSprites::Coin());
         engine::SceneObject& price = UiKit::Rect(buy.Owner(), "Price", {1, 0.5f}, {-110, 0}, {200, 150});
         select.priceText = &UiKit::AddText(price, "0", 70, engine::colors::White);
         WidgetKit::OnClick(buy, &select, &ShipSelect::OnBuyButton);
         select.buyButton = &buy;
-        engine::Text& shortage = WidgetKit::Label(ui, "Shortage", Centre, {0, -470}, {900, 80}, "shortage_coin", 46,
-                                                  Rgb(255, 140, 120));
+        engine::Text& shortage = WidgetKit::Label(ui, "Shortage", Centre, {0, -470}, {900, 80},
+                                                  "shortage_coin", 46, Rgb(255, 140, 120));
         select.shortageCoinMessage = &shortage.Owner();
-        engine::Text& bought = WidgetKit::Label(ui, "BuyNow", Centre, {0, 420}, {900, 140}, "buy_now", 110, WidgetKit::Gold);
+        engine::Text& bought =
+            WidgetKit::Label(ui, "BuyNow", Centre, {0, 420}, {900, 140}, "buy_now", 110, WidgetKit::Gold);
         bought.Owner().AddComponent<AutoDisable>().time = 1.6f;
         auto& pop = bought.Owner().AddComponent<TweenScale>();
         pop.playOnAwake = true;
@@ -253,8 +267,8 @@ engine::Template TitleScreenTemplate::Template() {
         engine::SceneObject& items = UiKit::Rect(ui, "Items", Centre, {0, -420}, {1000, 380});
         const char* guides[] = {"guide_choose", "guide_short", "guide_chosen"};
         for (std::size_t g = 0; g < 3; ++g)
-            select.guideText[g] = &WidgetKit::Label(items, "Guide" + std::to_string(g), Centre, {0, 150}, {980, 70},
-                                                    guides[g], 42, engine::colors::White)
+            select.guideText[g] = &WidgetKit::Label(items, "Guide" + std::to_string(g), Centre, {0, 150},
+                                                    {980, 70}, guides[g], 42, engine::colors::White)
                                        .Owner();
         select.shipItems.push_back(&Item(items, 0, {-170, 10}));
         select.shipItems.push_back(&Item(items, 1, {170, 10}));
@@ -263,8 +277,8 @@ engine::Template TitleScreenTemplate::Template() {
         select.shipItemShow = &items;
 
         // Start, at the bottom, with a shine that breathes.
-        engine::Button& start = WidgetKit::Button(ui, "StartButton", Bottom, {0, 250}, {640, 200}, WidgetKit::Go,
-                                                  "start", 96);
+        engine::Button& start =
+            WidgetKit::Button(ui, "StartButton", Bottom, {0, 250}, {640, 200}, WidgetKit::Go, "start", 96);
         engine::SceneObject& shine = UiKit::Rect(start.Owner(), "Shine", Centre, {0, 0}, {700, 260});
         UiKit::AddImage(shine, EffectSprites::Glow(), Color(1, 1, 0.7f, 0.35f)).preserveAspect = false;
         Pulse(shine, 1.08f, 0.6f);
@@ -274,14 +288,15 @@ engine::Template TitleScreenTemplate::Template() {
 
         engine::SceneObject& version = UiKit::Rect(ui, "Version", Bottom, {0, 70}, {800, 60});
         title.version = &UiKit::AddText(version, "", 36, Color(1, 1, 1, 0.8f));
-        engine::Button& debug = WidgetKit::Button(ui, "DebugButton", BottomLeft, {110, 80}, {180, 80}, Rgb(120, 40, 40),
-                                                  "debug", 36);
+        engine::Button& debug = WidgetKit::Button(ui, "DebugButton", BottomLeft, {110, 80}, {180, 80},
+                                                  Rgb(120, 40, 40), "debug", 36);
         WidgetKit::OnClick(debug, &title, &TitleScreen::OnDebugButton);
         title.debugButton = &debug.Owner();
 
         // The coins of the last play, counted into the total; a press skips the count.
         engine::SceneObject& count = UiKit::Stretch(canvas, "CoinCount");
-        engine::Button& skip = WidgetKit::Button(count, "CoinCountSkip", Centre, {0, 0}, {3000, 3000}, Dim, "");
+        engine::Button& skip =
+            WidgetKit::Button(count, "CoinCountSkip", Centre, {0, 0}, {3000, 3000}, Dim, "");
         WidgetKit::OnClick(skip, &select, &ShipSelect::OnGetCoinActionSkip);
         engine::SceneObject& card = WidgetKit::Card(count, "Card", {0, 200}, {800, 420});
         WidgetKit::Label(card, "Caption", Top, {0, -80}, {740, 90}, "coins_won", 56, WidgetKit::Ink);
@@ -308,11 +323,11 @@ engine::Template TitleScreenTemplate::Template() {
         WidgetKit::Label(aboutCard, "Body", Centre, {0, 110}, {780, 260}, "about_body", 44, WidgetKit::Ink);
         engine::SceneObject& aboutVersion = UiKit::Rect(aboutCard, "Version", Centre, {0, -60}, {780, 70});
         aboutDialog.version = &UiKit::AddText(aboutVersion, "", 44, WidgetKit::Sea);
-        engine::Button& privacy =
-            WidgetKit::Button(aboutCard, "PrivacyButton", Centre, {0, -190}, {640, 130}, WidgetKit::Sea, "privacy_policy", 48);
+        engine::Button& privacy = WidgetKit::Button(aboutCard, "PrivacyButton", Centre, {0, -190}, {640, 130},
+                                                    WidgetKit::Sea, "privacy_policy", 48);
         WidgetKit::OnClick(privacy, &aboutDialog, &AboutDialog::OnPrivacyPolicy);
-        engine::Button& aboutClose =
-            WidgetKit::Button(aboutCard, "AboutClose", Bottom, {0, 110}, {400, 130}, Rgb(90, 90, 110), "close", 52);
+        engine::Button& aboutClose = WidgetKit::Button(aboutCard, "AboutClose", Bottom, {0, 110}, {400, 130},
+                                                       Rgb(90, 90, 110), "close", 52);
         WidgetKit::OnClick(aboutClose, static_cast<DialogBase*>(&aboutDialog), &DialogBase::OnClose);
         aboutRoot.SetActive(false);
         title.aboutDialog = &aboutDialog;
@@ -323,24 +338,24 @@ engine::Template TitleScreenTemplate::Template() {
         engine::SceneObject& infoCard = WidgetKit::Card(infoRoot, "Card", {0, 0}, {900, 860});
         engine::SceneObject& name = UiKit::Rect(infoCard, "Name", Top, {0, -100}, {800, 110});
         infoDialog.shipName = &UiKit::AddText(name, "", 72, WidgetKit::Ink);
-        WidgetKit::Label(infoCard, "PriceCaption", Centre, {-200, 170}, {360, 80}, "info_price", 46, WidgetKit::Sea,
-                         Text::Alignment::MiddleLeft);
+        WidgetKit::Label(infoCard, "PriceCaption", Centre, {-200, 170}, {360, 80}, "info_price", 46,
+                         WidgetKit::Sea, Text::Alignment::MiddleLeft);
         engine::SceneObject& infoPrice = UiKit::Rect(infoCard, "Price", Centre, {180, 170}, {360, 80});
         infoDialog.price = &UiKit::AddText(infoPrice, "", 56, WidgetKit::Ink, Text::Alignment::MiddleRight);
-        WidgetKit::Label(infoCard, "CannonCaption", Centre, {-200, 60}, {360, 80}, "info_cannon", 46, WidgetKit::Sea,
-                         Text::Alignment::MiddleLeft);
+        WidgetKit::Label(infoCard, "CannonCaption", Centre, {-200, 60}, {360, 80}, "info_cannon", 46,
+                         WidgetKit::Sea, Text::Alignment::MiddleLeft);
         engine::SceneObject& cannon = UiKit::Rect(infoCard, "Cannon", Centre, {180, 60}, {360, 80});
         infoDialog.cannon = &UiKit::AddText(cannon, "", 56, WidgetKit::Ink, Text::Alignment::MiddleRight);
-        WidgetKit::Label(infoCard, "HeartsCaption", Centre, {-200, -50}, {360, 80}, "info_hearts", 46, WidgetKit::Sea,
-                         Text::Alignment::MiddleLeft);
+        WidgetKit::Label(infoCard, "HeartsCaption", Centre, {-200, -50}, {360, 80}, "info_hearts", 46,
+                         WidgetKit::Sea, Text::Alignment::MiddleLeft);
         for (int i = 0; i < 5; ++i) {
             engine::SceneObject& heart = UiKit::Rect(infoCard, "Heart" + std::to_string(i), Centre,
                                                      {20.0f + i * 70.0f, -50}, {64, 64});
             UiKit::AddImage(heart, EffectSprites::Heart());
             infoDialog.hearts.emplace_back(&heart);
         }
-        engine::Button& infoClose =
-            WidgetKit::Button(infoCard, "ShipInfoClose", Bottom, {0, 110}, {400, 130}, Rgb(90, 90, 110), "close", 52);
+        engine::Button& infoClose = WidgetKit::Button(infoCard, "ShipInfoClose", Bottom, {0, 110}, {400, 130},
+                                                      Rgb(90, 90, 110), "close", 52);
         WidgetKit::OnClick(infoClose, static_cast<DialogBase*>(&infoDialog), &DialogBase::OnClose);
         infoRoot.SetActive(false);
         select.shipInformationDialog = &infoDialog;

@@ -52,7 +52,9 @@ engine::Color Colour(const nlohmann::json& object, const std::string& path, cons
     bool ok = text.size() == 7 && text[0] == '#';
     for (std::size_t i = 1; ok && i < 7; ++i) ok = hex(text[i]) >= 0;
     if (!ok) throw Refused(path + "/" + name + ": must be a colour written #rrggbb");
-    auto channel = [&](std::size_t at) { return static_cast<float>(hex(text[at]) * 16 + hex(text[at + 1])) / 255.0f; };
+    auto channel = [&](std::size_t at) {
+        return static_cast<float>(hex(text[at]) * 16 + hex(text[at + 1])) / 255.0f;
+    };
     return {channel(1), channel(3), channel(5), 1.0f};
 }
 
@@ -81,7 +83,8 @@ std::optional<std::vector<ShipInfo>> ShipTable::Parse(const std::string& text, c
             info.lampColor = Colour(row, path, "lamp");
             const nlohmann::json& items = Member(row, path, "items");
             if (!items.is_array() || items.size() != 2)
-                throw Refused(path + "/items: must list two items, the heart item and then the super-cannon item");
+                throw Refused(path +
+                              "/items: must list two items, the heart item and then the super-cannon item");
             constexpr const char* Types[] = {"heart", "superCannon"};
             for (std::size_t k = 0; k < 2; ++k) {
                 const std::string itemPath = path + "/items/" + std::to_string(k);

@@ -17,7 +17,8 @@ namespace {
 
 constexpr int R = PlaySounds::Rate;
 
-const Synth::Instrument Accordion{Waveform::Saw, {0.03f, 0.1f, 0.7f, 0.12f}, 0.4f, 10.0f, 5.0f, 7.0f, 2400.0f};
+const Synth::Instrument Accordion{Waveform::Saw, {0.03f, 0.1f, 0.7f, 0.12f}, 0.4f, 10.0f, 5.0f, 7.0f,
+                                  2400.0f};
 const Synth::Instrument Pluck{Waveform::Triangle, {0.002f, 0.12f, 0.25f, 0.1f}, 0.5f};
 const Synth::Instrument Bell{Waveform::Sine, {0.001f, 0.25f, 0.2f, 0.35f}, 0.6f};
 

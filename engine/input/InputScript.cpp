@@ -76,7 +76,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
                 return fail("\"flick\" needs left, right, up or down");
             const glm::vec2 centre{270.0f, 480.0f};
             script.events_.push_back({e.time, Event::Kind::Down, centre, Key::Space, lineNo, {}});
-            script.events_.push_back({e.time + 0.05, Event::Kind::Move, centre + delta, Key::Space, lineNo, {}});
+            script.events_.push_back(
+                {e.time + 0.05, Event::Kind::Move, centre + delta, Key::Space, lineNo, {}});
             e.time += 0.1;
             e.kind = Event::Kind::Up;
             e.position = centre + delta;

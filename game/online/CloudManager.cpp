@@ -26,7 +26,8 @@ void CloudManager::Init() {
         if (available)
             isInit.store(true, std::memory_order_release);
         else
-            engine::Log::Warning("CloudManager: the cloud services are not available here; going on without them");
+            engine::Log::Warning(
+                "CloudManager: the cloud services are not available here; going on without them");
         isBusy.store(false, std::memory_order_release);
     });
 }
@@ -55,9 +56,10 @@ void CloudManager::DefaultRemoteConfig() {
         if (!isError)
             engine::Log::Info("<color=aqua>DefaultRemoteConfig Success</color>");
         else
-            engine::Log::Warning("DefaultRemoteConfig IsCanceled=" + std::string(outcome.isCanceled ? "True" : "False") +
-                                 ", IsFaulted=" + (outcome.isFaulted ? "True" : "False") +
-                                 ", IsCompleted=" + (outcome.isCompleted ? "True" : "False"));
+            engine::Log::Warning(
+                "DefaultRemoteConfig IsCanceled=" + std::string(outcome.isCanceled ? "True" : "False") +
+                ", IsFaulted=" + (outcome.isFaulted ? "True" : "False") +
+                ", IsCompleted=" + (outcome.isCompleted ? "True" : "False"));
     });
 }
 

@@ -49,13 +49,15 @@ std::optional<LocalizeManager::LocalizeDataList> LocalizeManager::Parse(const st
             if (!it.value().is_string()) return fail(where + "/" + it.key(), "must be a string");
             const std::string& value = it.value().get_ref<const std::string&>();
             if (value.size() > MaxCellLength)
-                return fail(where + "/" + it.key(), "longer than " + std::to_string(MaxCellLength) + " bytes");
+                return fail(where + "/" + it.key(),
+                            "longer than " + std::to_string(MaxCellLength) + " bytes");
             if (it.key() == "key") {
                 data.key = value;
             } else if (std::string* cell = Column(data, it.key())) {
                 *cell = value;
             } else {
-                return fail(where + "/" + it.key(), "unknown language column (ja, en, zh_CN, zh_TW, ko, id, pt, es)");
+                return fail(where + "/" + it.key(),
+                            "unknown language column (ja, en, zh_CN, zh_TW, ko, id, pt, es)");
             }
         }
         if (data.key.empty()) return fail(where + "/key", "every row needs a non-empty key");
@@ -74,17 +76,34 @@ const LocalizeManager::LocalizeDataList& LocalizeManager::Data() {
     return *localizeDataList;
 }
 
-const std::string& LocalizeManager::SelectLanguage(const LocalizeData& data, engine::SystemLanguage language) {
+const std::string& LocalizeManager::SelectLanguage(const LocalizeData& data,
+                                                   engine::SystemLanguage language) {
     const std::string* cell = nullptr;
     switch (language) {
-        case engine::SystemLanguage::Japanese: cell = &data.ja; break;
-        case engine::SystemLanguage::ChineseSimplified: cell = &data.zh_CN; break;
-        case engine::SystemLanguage::ChineseTraditional: cell = &data.zh_TW; break;
-        case engine::SystemLanguage::Korean: cell = &data.ko; break;
-        case engine::SystemLanguage::Indonesian: cell = &data.id; break;
-        case engine::SystemLanguage::Portuguese: cell = &data.pt; break;
-        case engine::SystemLanguage::Spanish: cell = &data.es; break;
-        default: cell = &data.en; break;
+        case engine::SystemLanguage::Japanese:
+            cell = &data.ja;
+            break;
+        case engine::SystemLanguage::ChineseSimplified:
+            cell = &data.zh_CN;
+            break;
+        case engine::SystemLanguage::ChineseTraditional:
+            cell = &data.zh_TW;
+            break;
+        case engine::SystemLanguage::Korean:
+            cell = &data.ko;
+            break;
+        case engine::SystemLanguage::Indonesian:
+            cell = &data.id;
+            break;
+        case engine::SystemLanguage::Portuguese:
+            cell = &data.pt;
+            break;
+        case engine::SystemLanguage::Spanish:
+            cell = &data.es;
+            break;
+        default:
+            cell = &data.en;
+            break;
     }
     return cell->empty() ? data.en : *cell;
 }
@@ -101,7 +120,8 @@ std::string LocalizeManager::Format(const std::string& key, const std::vector<st
     std::string out = Text(key);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string mark = "{" + std::to_string(i) + "}";
-        for (std::size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + args[i].size()))
+        for (std::size_t at = out.find(mark); at != std::string::npos;
+             at = out.find(mark, at + args[i].size()))
             out.replace(at, mark.size(), args[i]);
     }
     return out;

@@ -32,7 +32,8 @@ bool DialogBase::BackTakenThisFrame() {
 }
 
 void DialogBase::Forget() {
-    std::erase_if(OpenOrder(), [this](const engine::Ref<DialogBase>& d) { return !d.Get() || d.Get() == this; });
+    std::erase_if(OpenOrder(),
+                  [this](const engine::Ref<DialogBase>& d) { return !d.Get() || d.Get() == this; });
 }
 
 void DialogBase::Open(SoundManager::Sound se, Action onSelect, Action onClose) {
@@ -57,7 +58,7 @@ void DialogBase::Open(Action onSelect, Action onClose) {
     isOpen = true;
     Forget();
     OpenOrder().emplace_back(this);
-    engine::Trace::Write("dialog", {{"name", Owner().Name()}, {"event", "open"}});
+    engine::Trace::Write("dialog", {{"name", Owner().Name()}, {"dialogEvent", "open"}});
 }
 
 void DialogBase::TweenOpen() {
@@ -91,7 +92,7 @@ engine::Routine DialogBase::Close(bool active) {
     isOpen = false;
     isClosing = false;
     Forget();
-    engine::Trace::Write("dialog", {{"name", Owner().Name()}, {"event", "close"}});
+    engine::Trace::Write("dialog", {{"name", Owner().Name()}, {"dialogEvent", "close"}});
     // Left by selection: the select action alone, even when it opens this dialog again
     // (whose new close action must wait for its own close).
     if (isSelect) {

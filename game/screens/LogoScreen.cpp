@@ -29,16 +29,9 @@ std::int32_t LogoScreen::GetVersionNum(const std::string& versionStr) {
     std::int32_t value = 0;
     std::int32_t weight = 10000;
     for (const std::string& p : parts) {
-        if (p.empty() || p.size() > 9) return 0;
-        std::size_t used = 0;
-        int number = 0;
-        try {
-            number = std::stoi(p, &used);
-        } catch (const std::exception&) {
-            return 0;
-        }
-        if (used != p.size() || number < 0 || number > 99) return 0;
-        value += weight * number;
+        // Digits only: no sign, no spaces, at most two of them (0…99).
+        if (p.empty() || p.size() > 2 || p.find_first_not_of("0123456789") != std::string::npos) return 0;
+        value += weight * std::stoi(p);
         weight /= 100;
     }
     return value;

@@ -64,7 +64,8 @@ void ShipSelect::SetupShipModel() {
         x += shipPitch;
         if (levels[i] == 0) break;
     }
-    for (std::size_t i = static_cast<std::size_t>(shipCount); i < shipInfo.size(); ++i) Show(shipInfo[i].model, false);
+    for (std::size_t i = static_cast<std::size_t>(shipCount); i < shipInfo.size(); ++i)
+        Show(shipInfo[i].model, false);
     // A saved choice outside the row (a damaged save, a shorter table) shows the first ship.
     shipIndex = std::clamp(SaveData::SelectShip(), 0, std::max(shipCount - 1, 0));
     if (auto* lamps = lampController.Get()) {
@@ -85,7 +86,8 @@ void ShipSelect::OnChangeShip(int plus) {
     ShowShipInfo();
 
     glm::vec3 p{0.0f};
-    if (auto* model = shipInfo[static_cast<std::size_t>(n)].model.Get()) p = model->GetTransform().LocalPosition();
+    if (auto* model = shipInfo[static_cast<std::size_t>(n)].model.Get())
+        p = model->GetTransform().LocalPosition();
     const glm::vec3 target{-p.x, p.y, p.z};
     TweenMove* carrier = ships.Get();
     if (plus == 0 || !carrier) {
@@ -136,7 +138,8 @@ void ShipSelect::ShowShipInfo() {
         int cheapest = std::numeric_limits<int>::max();
         for (std::size_t i = 0; i < items; ++i) {
             cheapest = std::min(cheapest, info.shipItemDatas[i].price);
-            if (SaveData::ItemSelect(shipIndex, static_cast<int>(i))) selectPrice += info.shipItemDatas[i].price;
+            if (SaveData::ItemSelect(shipIndex, static_cast<int>(i)))
+                selectPrice += info.shipItemDatas[i].price;
         }
         bool cleared = false;
         int guide = 0;
@@ -204,18 +207,22 @@ void ShipSelect::OnStartButton() {
     LocalPushNotification::RegisterChannel("Tovira", "LocalPushNotification");
     LocalPushNotification::AllClear();
     SetLocalPushNotification();
-    if (ScreenManager* manager = ScreenManager::Instance()) manager->LoadScreen(ScreenManager::ScreenNum::Game, 1.0f);
+    if (ScreenManager* manager = ScreenManager::Instance())
+        manager->LoadScreen(ScreenManager::ScreenNum::Game, 1.0f);
 }
 
 void ShipSelect::SetLocalPushNotification() {
-    LocalPushNotification::AddSchedule("Tovira", LocalizeManager::Text("LocalPushNotification1"), 1, OneDaySecond);
-    LocalPushNotification::AddSchedule("Tovira", LocalizeManager::Text("LocalPushNotification2"), 2, TwoDaySecond);
+    LocalPushNotification::AddSchedule("Tovira", LocalizeManager::Text("LocalPushNotification1"), 1,
+                                       OneDaySecond);
+    LocalPushNotification::AddSchedule("Tovira", LocalizeManager::Text("LocalPushNotification2"), 2,
+                                       TwoDaySecond);
 }
 
 void ShipSelect::OnShipInformationOpen() {
     if (shipIndex < 0 || static_cast<std::size_t>(shipIndex) >= shipInfo.size()) return;
     Click();
-    if (auto* dialog = shipInformationDialog.Get()) dialog->Open(shipIndex, shipInfo[static_cast<std::size_t>(shipIndex)]);
+    if (auto* dialog = shipInformationDialog.Get())
+        dialog->Open(shipIndex, shipInfo[static_cast<std::size_t>(shipIndex)]);
     EventManager::Send(EventManager::EVENT_TRIGGER::view_ship_info);
 }
 

@@ -42,7 +42,8 @@ void TitleScreen::OnStart() {
             if (TitleScreen* t = self.Get()) t->ChangeSound(on);
         });
     }
-    if (auto* t = version.Get()) t->text = LocalizeManager::Text("version") + " " + engine::Application::Version();
+    if (auto* t = version.Get())
+        t->text = LocalizeManager::Text("version") + " " + engine::Application::Version();
     if (auto* t = score.Get()) t->text = std::to_string(SaveData::HiScore());
     if (auto* d = debugButton.Get()) d->SetActive(showDebugButton);
     StartRoutine(BackKey());
@@ -96,10 +97,12 @@ void TitleScreen::OnAboutButton() {
 
 void TitleScreen::OnDebugButton() {
     if (IsBarrierShown()) return;
+    ScreenManager* manager = ScreenManager::Instance();
+    if (!manager || !manager->screenList[static_cast<std::size_t>(ScreenManager::ScreenNum::Debug)].IsValid())
+        return;
     if (auto* b = barrier.Get()) b->SetActive(true);
     Click();
-    if (ScreenManager* manager = ScreenManager::Instance())
-        manager->LoadScreen(ScreenManager::ScreenNum::Debug, 1.0f);
+    manager->LoadScreen(ScreenManager::ScreenNum::Debug, 1.0f);
 }
 
 }  // namespace tovira

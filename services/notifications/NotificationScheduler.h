@@ -11,7 +11,8 @@ class NotificationScheduler {
 public:
     virtual ~NotificationScheduler() = default;
     /// Registers the one channel the notifications go to.
-    virtual void RegisterChannel(const std::string& id, const std::string& title, const std::string& description) = 0;
+    virtual void RegisterChannel(const std::string& id, const std::string& title,
+                                 const std::string& description) = 0;
     /// Cancels every scheduled notification of the game.
     virtual void AllClear() = 0;
     /// One notification `elapsedSeconds` from now.

@@ -2,7 +2,9 @@
 
 namespace tovira::services {
 
-void FakeRemoteConfig::CheckDependencies(Completion<bool> done) { completions.Complete(std::move(done), available); }
+void FakeRemoteConfig::CheckDependencies(Completion<bool> done) {
+    completions.Complete(std::move(done), available);
+}
 
 void FakeRemoteConfig::SetDefaults(const std::map<std::string, std::string>& defaults, Done done) {
     defaults_ = defaults;

@@ -11,7 +11,9 @@ namespace tovira::services {
 
 LocalRemoteConfig::LocalRemoteConfig(std::filesystem::path file) : file_(std::move(file)) {}
 
-void LocalRemoteConfig::CheckDependencies(Completion<bool> done) { CompleteOnMainThread(std::move(done), true); }
+void LocalRemoteConfig::CheckDependencies(Completion<bool> done) {
+    CompleteOnMainThread(std::move(done), true);
+}
 
 void LocalRemoteConfig::SetDefaults(const std::map<std::string, std::string>& defaults, Done done) {
     defaults_ = defaults;
