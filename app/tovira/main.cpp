@@ -2,6 +2,7 @@
 // window or the headless loop.
 #include <iostream>
 
+#include "app/settings/ToviraSettings.h"
 #include "app/tovira/HeadlessRunner.h"
 #include "app/tovira/OnlineServices.h"
 #include "app/tovira/Options.h"
@@ -14,6 +15,7 @@
 #include "game/screens/TitleScreen.h"
 
 int main(int argc, char** argv) {
+    engine::Application::Configure(tovira::app::ToviraSettings());
     tovira::app::Options options;
     if (auto exit = tovira::app::ParseOptions(argc, argv, options)) return *exit;
 
