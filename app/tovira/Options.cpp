@@ -36,7 +36,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_flag("--bot", o.bot, "Headless: a bot plays, looking ahead lane by lane");
     cli.add_flag("--keep-playing", o.keepPlaying, "Headless: start a new play after each wreck");
     cli.add_flag("--bot-shop", o.botShop,
-                 "Headless, with --bot: buy the next ship and items when affordable");
+                 "Headless, with --bot: buy the next ship when affordable, and items once all are owned");
     cli.add_flag("--debug", o.debug, "Show the debug button on the title screen (also Ctrl+Shift+D there)");
     int seed = 0;
     auto* seedOpt = cli.add_option("--seed", seed,

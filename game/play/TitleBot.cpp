@@ -66,7 +66,7 @@ void TitleBot::OnTitle() {
     const bool lastOwned = SaveData::Ship(last) > 0;
     const int nextPrice = lastOwned ? 0 : select->shipInfo[static_cast<std::size_t>(last)].price;
     // Buy the next ship as soon as it can be paid; otherwise sail the best ship owned.
-    const int target = shop && !lastOwned && coin >= nextPrice ? last : (lastOwned ? last : last - 1);
+    const int target = (shop && !lastOwned && coin >= nextPrice) || lastOwned ? last : last - 1;
     if (select->ShipIndex() < target) {
         Tap("ArrowRight");
         return;
@@ -80,13 +80,15 @@ void TitleBot::OnTitle() {
         return;
     }
     if (shop) {
-        // Items only from what is left over after saving half of the next ship's price.
+        // Ships first: while one is left to buy, every coin is saved for it (a remembered item
+        // would be charged again at every start); with all six owned, the items it can pay.
+        const bool allOwned = lastOwned && select->ShipCount() == static_cast<int>(select->shipInfo.size());
         const ShipInfo& info = select->shipInfo[static_cast<std::size_t>(target)];
         for (std::size_t i = 0; i < info.shipItemDatas.size() && i < select->shipItems.size(); ++i) {
             ShipItem* item = select->shipItems[i].Get();
-            if (!item || item->IsSelect()) continue;
-            const int left = coin - select->SelectPrice() - info.shipItemDatas[i].price;
-            if (left >= 0 && left >= nextPrice / 2) {
+            if (!item) continue;
+            const bool affordable = coin - select->SelectPrice() - info.shipItemDatas[i].price >= 0;
+            if (item->IsSelect() != (allOwned && (item->IsSelect() || affordable))) {
                 Tap("ShipItem" + std::to_string(i));
                 return;
             }

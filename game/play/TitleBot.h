@@ -10,10 +10,10 @@
 namespace tovira {
 
 /// Plays the whole game as a player would, through the same presses a player makes: on the
-/// title it taps Start (and, with `shop`, first walks to the next ship and buys it, and picks
-/// the items, when the coins allow), skips the coin count, closes an update notice, and
-/// hands each play to a `PlayBot`. Taps go to the centre of the named widget, pressed in one
-/// frame and released in the next.
+/// title it taps Start (and, with `shop`, first walks to the next ship and buys it when the
+/// coins allow, and picks the items once every ship is owned), skips the coin count, closes an update notice,
+/// and hands each play to a `PlayBot`. Taps go to the centre of the named widget, pressed in one frame and
+/// released in the next.
 class TitleBot : public engine::Component {
 public:
     bool shop = false;
