@@ -33,6 +33,7 @@ public:
     /// score, coins, savedCoin, hiScore, stage, hp, distance, bosses, placed, destroyed,
     /// wreckedAt, plays, shipsOwned.
     nlohmann::ordered_json Summary() const override;
+    void SaveRanking(double dt) override { SettleRanking(scene_, dt); }
 
 private:
     void OnWreck();

@@ -1,6 +1,7 @@
 #include "app/tovira/Options.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 #include <iostream>
 
 #include "engine/app/Application.h"
@@ -38,6 +39,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_flag("--bot-shop", o.botShop,
                  "Headless, with --bot: buy the next ship when affordable, and items once all are owned");
     cli.add_flag("--debug", o.debug, "Show the debug button on the title screen (also Ctrl+Shift+D there)");
+    cli.add_flag("--print-ranking", o.printRanking,
+                 "Print the score ranking, one entry a line: place, name, score, bosses (tab-separated)");
+    std::string server;
+    cli.add_option("--server", server,
+                   "Address of a tovira-server to share the ranking with (or TOVIRA_SERVER)");
     int seed = 0;
     auto* seedOpt = cli.add_option("--seed", seed,
                                    "Seed of the course generator (default 1, the same course every play)");
@@ -57,6 +63,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         return 2;
     }
     if (seedOpt->count()) o.seed = seed;
+    if (server.empty())
+        if (const char* fromEnvironment = std::getenv("TOVIRA_SERVER")) server = fromEnvironment;
+    if (!server.empty()) o.server = server;
     if (!dataDir.empty()) o.dataDir = dataDir;
     if (!language.empty()) {
         auto lang = engine::LanguageFromLocale(language);

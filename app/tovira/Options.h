@@ -30,6 +30,10 @@ struct Options {
     /// Show the title's debug button.
     bool debug = false;
     std::optional<int> seed;
+    /// Print the ranking of the configured source and stop.
+    bool printRanking = false;
+    /// The address of a tovira-server (`--server`, or `TOVIRA_SERVER`).
+    std::optional<std::string> server;
     /// What to show: "start" (the whole game from the start-up screen, the default), "play"
     /// (straight into a play, for benchmarks) or "test" (the renderer's test scene).
     std::string scene = "start";

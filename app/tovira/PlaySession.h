@@ -30,6 +30,8 @@ public:
     /// A wreck has ended the run (only when not keeping on playing).
     bool Finished() const override { return finished_; }
 
+    void SaveRanking(double dt) override { SettleRanking(scene_, dt); }
+
     /// score, coins, savedCoin, hiScore, stage, hp, distance, bosses, placed, destroyed,
     /// wreckedAt, plays.
     nlohmann::ordered_json Summary() const override;

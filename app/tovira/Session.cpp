@@ -3,6 +3,8 @@
 #include "app/tovira/GameSession.h"
 #include "app/tovira/PlaySession.h"
 #include "content/debug/TestScene.h"
+#include "engine/time/Time.h"
+#include "game/online/RankingManager.h"
 
 namespace tovira::app {
 namespace {
@@ -10,6 +12,19 @@ namespace {
 class TestSession final : public Session {};
 
 }  // namespace
+
+void Session::SettleRanking(engine::Scene& scene, double dt, double maxSeconds) {
+    RankingManager* ranking = scene.FindFirst<RankingManager>();
+    if (!ranking) return;
+    const float scale = engine::Time::TimeScale();
+    engine::Time::SetTimeScale(0.0f);
+    ranking->Setup();
+    for (double waited = 0.0; waited < maxSeconds; waited += dt) {
+        scene.Step(dt);
+        if (!RankingManager::IsRunning() && !RankingManager::IsBusy()) break;
+    }
+    engine::Time::SetTimeScale(scale);
+}
 
 std::unique_ptr<Session> Session::Make(engine::Scene& scene, const Options& options, bool window) {
     if (options.scene == "test") {

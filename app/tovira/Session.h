@@ -19,10 +19,18 @@ public:
     /// The run has reached its end (a headless bot's wreck without `--keep-playing`).
     virtual bool Finished() const { return false; }
     virtual nlohmann::ordered_json Summary() const { return nlohmann::ordered_json::object(); }
+    /// At the end of a run: what the title does when a play ends, so that the records the
+    /// plays set reach the ranking.
+    virtual void SaveRanking(double dt) { (void)dt; }
 
     /// Builds what `options.scene` asks for into `scene`. A window run keeps playing and
     /// has no bot.
     static std::unique_ptr<Session> Make(engine::Scene& scene, const Options& options, bool window);
+
+protected:
+    /// Starts the scene's ranking service and runs frames of `dt` with the clock stopped (so
+    /// the play stays as it is) until it is done, for at most `maxSeconds` of frames.
+    static void SettleRanking(engine::Scene& scene, double dt, double maxSeconds = 10.0);
 };
 
 }  // namespace tovira::app

@@ -6,6 +6,7 @@
 #include "app/tovira/HeadlessRunner.h"
 #include "app/tovira/OnlineServices.h"
 #include "app/tovira/Options.h"
+#include "app/tovira/PrintRanking.h"
 #include "app/tovira/WindowRunner.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
@@ -19,6 +20,13 @@ int main(int argc, char** argv) {
     tovira::app::Options options;
     if (auto exit = tovira::app::ParseOptions(argc, argv, options)) return *exit;
 
+    if (options.server) {
+        std::cerr
+            << "tovira: --server " << *options.server
+            << ": this build has no client for tovira-server yet; leave it out to use the local ranking in "
+               "the data folder\n";
+        return 2;
+    }
     engine::Application::BindMainThread();
     engine::Log::SetConsoleLevel(options.verbose ? engine::LogType::Log : engine::LogType::Warning);
     engine::Application::SetLanguageOverride(options.language);
@@ -26,6 +34,7 @@ int main(int argc, char** argv) {
         options.dataDir ? std::filesystem::path(*options.dataDir) : engine::Preferences::DefaultDir();
     engine::Preferences::Open(dataDir);
     tovira::app::UseOnlineServices(dataDir);
+    if (options.printRanking) return tovira::app::PrintRanking(std::cout, std::cerr);
     if (options.trace) engine::Trace::Open(*options.trace);
     if (options.seed) tovira::GameData::RandomSeed = *options.seed;
     tovira::TitleScreen::showDebugButton = options.debug;

@@ -14,6 +14,7 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/online/RankingManager.h"
 #include "game/presentation/LocalizeFont.h"
 #include "game/screens/Fade.h"
 
@@ -28,6 +29,7 @@ GameScene::Handles GameScene::Build(engine::Scene& scene) {
     persistent.AddComponent<engine::SoundSource>(PlaySounds::Click(), false, 1.0f);
     auto& sound = persistent.AddComponent<SoundManager>();
     sound.fadeSpeed = 1.0f;
+    persistent.AddComponent<RankingManager>();
     auto& fonts = persistent.AddComponent<LocalizeFont>();
     fonts.fontTypes = {{"", engine::Text::FontStyle::Bold}, {"", engine::Text::FontStyle::Bold}};
     // Each of these scripts in its own glyph forms; without the family, the default font.

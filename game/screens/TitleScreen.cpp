@@ -3,9 +3,11 @@
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
 #include "engine/input/Input.h"
+#include "engine/scene/Scene.h"
 #include "game/core/GameData.h"
 #include "game/core/SaveData.h"
 #include "game/online/EventManager.h"
+#include "game/online/RankingManager.h"
 #include "game/presentation/LocalizeManager.h"
 #include "game/presentation/SoundManager.h"
 #include "game/screens/DialogBase.h"
@@ -49,6 +51,8 @@ void TitleScreen::OnStart() {
     StartRoutine(BackKey());
     // After a play that won coins the ship select's count starts the music when it ends.
     if (GameData::Coin() == 0 && sm) sm->PlayBgm(Sound::Bgm);
+    // Signs in and uploads what the last play set; a scene without the service skips it.
+    if (auto* ranking = GetScene().FindFirst<RankingManager>()) ranking->Setup();
 }
 
 void TitleScreen::OnUpdate() {
