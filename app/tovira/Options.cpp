@@ -12,6 +12,12 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     CLI::App cli{"Tovira: sail the three lanes, break the rocks, sink the bosses."};
     cli.set_version_flag("--version", engine::Application::Version());
 
+    std::string server;
+    cli.add_option(
+           "--server", server,
+           "Address of a tovira-server (http://host:port) for sign-in, documents and the shared ranking, "
+           "instead of the local cloud")
+        ->envname("TOVIRA_SERVER");
     std::string dataDir, language, input, summary, trace, screenshot;
     double seconds = 0;
     long frames = 0;
@@ -41,9 +47,6 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_flag("--debug", o.debug, "Show the debug button on the title screen (also Ctrl+Shift+D there)");
     cli.add_flag("--print-ranking", o.printRanking,
                  "Print the score ranking, one entry a line: place, name, score, bosses (tab-separated)");
-    std::string server;
-    cli.add_option("--server", server,
-                   "Address of a tovira-server to share the ranking with (or TOVIRA_SERVER)");
     int seed = 0;
     auto* seedOpt = cli.add_option("--seed", seed,
                                    "Seed of the course generator (default 1, the same course every play)");
@@ -63,10 +66,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         return 2;
     }
     if (seedOpt->count()) o.seed = seed;
-    if (server.empty())
-        if (const char* fromEnvironment = std::getenv("TOVIRA_SERVER")) server = fromEnvironment;
-    if (!server.empty()) o.server = server;
     if (!dataDir.empty()) o.dataDir = dataDir;
+    if (!server.empty()) {
+        if (!server.starts_with("http://") && !server.starts_with("https://")) {
+            std::cerr << "--server " << server << ": not an http:// or https:// address\n";
+            return 2;
+        }
+        o.server = server;
+    }
     if (!language.empty()) {
         auto lang = engine::LanguageFromLocale(language);
         if (lang == engine::SystemLanguage::Unknown) {

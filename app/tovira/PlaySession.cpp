@@ -1,5 +1,8 @@
 #include "app/tovira/PlaySession.h"
 
+#include <chrono>
+#include <thread>
+
 #include "engine/app/Trace.h"
 #include "engine/time/Time.h"
 #include "game/core/GameData.h"

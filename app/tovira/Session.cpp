@@ -1,5 +1,8 @@
 #include "app/tovira/Session.h"
 
+#include <chrono>
+#include <thread>
+
 #include "app/tovira/GameSession.h"
 #include "app/tovira/PlaySession.h"
 #include "content/debug/TestScene.h"
@@ -19,9 +22,12 @@ void Session::SettleRanking(engine::Scene& scene, double dt, double maxSeconds) 
     const float scale = engine::Time::TimeScale();
     engine::Time::SetTimeScale(0.0f);
     ranking->Setup();
-    for (double waited = 0.0; waited < maxSeconds; waited += dt) {
+    // A server's answer takes real time, which headless frames do not: the wait is on the clock.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
         scene.Step(dt);
         if (!RankingManager::IsRunning() && !RankingManager::IsBusy()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     engine::Time::SetTimeScale(scale);
 }

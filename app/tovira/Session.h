@@ -28,8 +28,8 @@ public:
     static std::unique_ptr<Session> Make(engine::Scene& scene, const Options& options, bool window);
 
 protected:
-    /// Starts the scene's ranking service and runs frames of `dt` with the clock stopped (so
-    /// the play stays as it is) until it is done, for at most `maxSeconds` of frames.
+    /// Starts the scene's ranking service and runs frames of `dt` with the game clock stopped
+    /// (so the play stays as it is) until it is done, for at most `maxSeconds` of wall time.
     static void SettleRanking(engine::Scene& scene, double dt, double maxSeconds = 10.0);
 };
 
