@@ -16,6 +16,7 @@
 #include "engine/backend/sdl/MessageBox.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/core/GameData.h"
+#include "game/screens/TitleScreen.h"
 
 int main(int argc, char** argv) {
     engine::Application::Configure(tovira::app::ToviraSettings());
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (options.seed) tovira::GameData::RandomSeed = *options.seed;
+    tovira::TitleScreen::showDebugButton = options.debug;
 
     int code = 0;
     if (options.headless) {

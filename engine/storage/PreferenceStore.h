@@ -33,6 +33,9 @@ public:
     /// Makes everything written so far part of the main file, out of reach of damage to its
     /// journal: the end of a play, a purchase. Nothing to do for a store without one.
     virtual void Checkpoint() {}
+    /// Runs `writes` (calls of this store's setters) as one unit: a crash or kill part-way
+    /// leaves either none of them or all of them in the store. Not nestable.
+    virtual void WriteTogether(const std::function<void()>& writes) { writes(); }
 
     int GetInt(const std::string& key, int fallback = 0) const { return FindInt(key).value_or(fallback); }
     std::string GetString(const std::string& key, const std::string& fallback = "") const {

@@ -268,4 +268,6 @@ void SqlitePreferenceStore::Checkpoint() {
                      " could not be written through to its main file: " + sqlite3_errmsg(db_));
 }
 
+void SqlitePreferenceStore::WriteTogether(const std::function<void()>& writes) { Transact(writes); }
+
 }  // namespace engine

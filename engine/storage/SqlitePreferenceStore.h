@@ -38,6 +38,8 @@ public:
     /// True when SQLite could open the file for reading only (it or its folder is not ours to
     /// write): every write would fail.
     bool IsReadOnly() const;
+    /// `Transact(writes)`: one transaction, rolled back when it cannot be committed.
+    void WriteTogether(const std::function<void()>& writes) override;
 
 private:
     explicit SqlitePreferenceStore(sqlite3* db, std::filesystem::path path)
