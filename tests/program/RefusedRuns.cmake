@@ -27,7 +27,7 @@ set(cases
   "trace over the store|2|is in the data folder|--headless~--frames~5~--trace~${data}/preferences.sqlite3"
   "summary over the journal|2|is in the data folder|--headless~--frames~5~--summary-json~${data}/../data/preferences.sqlite3-wal"
   "summary on a full disk|1|/dev/full could not be written|--headless~--frames~5~--summary-json~/dev/full"
-  "trace on a full disk|1|/dev/full could not be written|--headless~--frames~5~--trace~/dev/full"
+  "trace on a full disk|1|/dev/full could not be written|--headless~--seconds~10~--trace~/dev/full"
   "course with a wrong type|3|course.json: /tracks/0/routeObject/0/rate: type must be number|--headless~--frames~5~DATA=${WORK}/bad-course"
   "missing tables|3|/nonexistent/course.json cannot be read|--headless~--frames~5~DATA=/nonexistent"
 )
