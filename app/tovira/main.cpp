@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
             }
     // A table that cannot make a playable course stops the game before it starts; its error
     // (file and field) is already on standard error, and the window shows it too.
-    if (options.scene == "play")
+    if (options.scene != "test")
         if (auto problem = tovira::content::FieldContent::Problem()) {
             if (!options.headless && !options.screenshot)
                 engine::MessageBox::ShowError(

@@ -1,7 +1,6 @@
 # Runs the program as a hostile or unlucky user would: every run below is refused with a
 # non-zero exit and one clear message before it can do harm, and the saved progress survives.
 file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK}/bad-course)
 set(data ${WORK}/data)
 
 # A first run saves something to protect.
@@ -11,11 +10,11 @@ if(NOT rc EQUAL 0 OR NOT EXISTS ${data}/preferences.sqlite3)
 endif()
 file(SIZE ${data}/preferences.sqlite3 storeSize)
 
-# A course table with one field of the wrong type, beside the shipped item table.
+# The shipped tables with one field of the course table of the wrong type.
+file(COPY ${SOURCE_DATA}/ DESTINATION ${WORK}/bad-course)
 file(READ ${SOURCE_DATA}/course.json course)
-string(REPLACE "\"rate\": 3," "\"rate\": \"three\"," course "${course}")
+string(REGEX REPLACE "\"rate\": [0-9]+" "\"rate\": \"three\"" course "${course}")
 file(WRITE ${WORK}/bad-course/course.json "${course}")
-file(COPY ${SOURCE_DATA}/items.json DESTINATION ${WORK}/bad-course)
 
 # name | expected exit | what stderr must say | arguments, separated by ~ (a list cannot hold ;)
 set(cases
