@@ -1,8 +1,7 @@
 #include "app/tovira/HeadlessRunner.h"
 
-#include "app/tovira/PlaySession.h"
 #include "app/tovira/RunSummary.h"
-#include "content/debug/TestScene.h"
+#include "app/tovira/Session.h"
 
 #include <cmath>
 #include <iostream>
@@ -14,6 +13,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
+#include "engine/ui/EventSystem.h"
 
 namespace tovira::app {
 
@@ -45,38 +45,42 @@ int RunHeadless(const Options& options) {
             scene.BroadcastBackground(value);
     });
 
-    std::optional<PlaySession> session;
-    if (options.scene == "test") {
-        content::BuildTestScene(scene);
-    } else {
-        session.emplace(scene, PlaySession::Settings{options.bot, options.keepPlaying});
-    }
+    std::unique_ptr<Session> session = Session::Make(scene, options, /*window=*/false);
+    if (script)
+        script->SetWidgetLocator([&scene](const std::string& name) {
+            return engine::EventSystem::Of(scene).ScreenCentreOf(name);
+        });
+    int code = 0;
 
     const RunSummary run;
     long frames = 0;
     while (frames < frameLimit && !engine::Application::IsQuitRequested()) {
         engine::Input::BeginFrame();
-        if (script) script->FeedUntil(engine::Time::RealTime() + dt);
+        if (script) {
+            script->FeedUntil(engine::Time::RealTime() + dt);
+            if (!script->Error().empty()) {
+                std::cerr << "tovira: " << script->Error() << "\n";
+                code = 2;
+                break;
+            }
+        }
         scene.Step(dt);
         ++frames;
-        if (session) {
-            session->AfterFrame();
-            if (session->Finished()) break;
-        }
+        session->AfterFrame();
+        if (session->Finished()) break;
     }
 
     nlohmann::ordered_json summary = run.Json(frames, engine::Time::RealTime());
-    if (session) {
-        const nlohmann::ordered_json play = session->Summary();
-        for (const auto& [key, value] : play.items()) summary[key] = value;
-        // The run ends as a play returns to the title: the records go to the ranking.
-        session->SaveRanking(dt);
-    }
-    if (options.summaryJson) {
-        if (!RunSummary::Write(summary, *options.summaryJson)) return 1;
+    const nlohmann::ordered_json play = session->Summary();
+    for (const auto& [key, value] : play.items()) summary[key] = value;
+    // The run ends as a play returns to the title: the records go to the ranking.
+    session->SaveRanking(dt);
+    if (options.summaryJson && !RunSummary::Write(summary, *options.summaryJson)) {
+        engine::Application::SetLifecycleListener(nullptr);
+        return 1;
     }
     engine::Application::SetLifecycleListener(nullptr);
-    return 0;
+    return code;
 }
 
 }  // namespace tovira::app

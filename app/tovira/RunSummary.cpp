@@ -3,8 +3,9 @@
 #include <sys/resource.h>
 
 #include <chrono>
-#include <fstream>
 #include <iostream>
+
+#include "engine/storage/AtomicFile.h"
 
 namespace tovira::app {
 namespace {
@@ -52,10 +53,9 @@ nlohmann::ordered_json RunSummary::Json(long frames, double simSeconds) const {
 }
 
 bool RunSummary::Write(const nlohmann::ordered_json& summary, const std::string& path) {
-    std::ofstream out(path);
-    out << summary.dump(2) << "\n";
-    if (!out) {
-        std::cerr << "tovira: the summary could not be written to " << path << "\n";
+    std::string error;
+    if (!engine::AtomicFile::WriteWhole(path, summary.dump(2) + "\n", error)) {
+        std::cerr << "tovira: the summary " << error << "\n";
         return false;
     }
     return true;

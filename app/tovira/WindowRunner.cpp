@@ -9,10 +9,10 @@
 #include <string>
 #include <thread>
 
-#include "app/tovira/PlaySession.h"
 #include "app/tovira/RunSummary.h"
-#include "content/debug/TestScene.h"
+#include "app/tovira/Session.h"
 #include "content/display/SaveWarningBanner.h"
+#include "content/kit/ContentCache.h"
 #include "content/screens/PlayScene.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
@@ -100,19 +100,16 @@ void DisconnectScene(engine::SdlWindow& window) {
     window.onComposition = nullptr;
 }
 
-// The test scene, or a run of plays; and the warning when preferences will not be kept.
-void BuildScene(engine::Scene& scene, const Options& options, std::optional<PlaySession>& session) {
-    if (options.scene == "test") {
-        content::BuildTestScene(scene);
-    } else {
-        session.emplace(scene, PlaySession::Settings{options.bot, /*keepPlaying=*/true});
-    }
+// What the options ask for; and the warning when preferences will not be kept.
+std::unique_ptr<Session> BuildScene(engine::Scene& scene, const Options& options) {
+    std::unique_ptr<Session> session = Session::Make(scene, options, /*window=*/true);
     if (!engine::Preferences::Store().IsPersistent())
         content::SaveWarningBanner::Show(scene, engine::Preferences::LastProblem());
+    return session;
 }
 
-// The sound device and the play's content (its music synthesised), made on workers while the
-// first frames show.
+// The sound device, opened on a worker while the first frames show (a tenth of a second to
+// find there is none), and for a run straight into a play its content (the music synthesised).
 struct Preparation {
     std::future<std::unique_ptr<engine::SdlAudioBackend>> audio;
     std::future<void> content;
@@ -120,8 +117,8 @@ struct Preparation {
 
 // Draws the frames at a fixed step off screen and writes the last one to the PNG.
 int RunScreenshot(const Options& options, engine::SdlWindow& window, engine::GlRenderer& renderer,
-                  engine::GlFramebuffer& offscreen, engine::Scene& scene, std::optional<PlaySession>& session,
-                  RunSummary& run, long& frames) {
+                  engine::GlFramebuffer& offscreen, engine::Scene& scene, Session& session, RunSummary& run,
+                  long& frames) {
     const long frameLimit = options.frames.value_or(60);
     renderer.SetWorldScale(options.renderScale.value_or(1.0f));
     offscreen.Bind();
@@ -131,7 +128,7 @@ int RunScreenshot(const Options& options, engine::SdlWindow& window, engine::GlR
         window.PumpEvents();
         engine::Input::SetScreenSize(glm::vec2(ScreenshotSize));
         scene.Step(FrameSeconds);
-        if (session) session->AfterFrame();
+        session.AfterFrame();
         renderer.Render(scene, ScreenshotSize);
         // Each frame is drawn before the next is sent, as a swap would: otherwise the driver
         // keeps every frame's commands until the picture is read.
@@ -154,10 +151,11 @@ void HoldFrameRate(const engine::SdlWindow& window, std::chrono::steady_clock::t
 }
 
 // Plays in the window on the steady clock until the game is asked to quit (or has shown the
-// frames asked for). The first frames show at once; the scene is built when the sound device
-// and the content are ready.
+// frames asked for). The first frame shows at once. The start-up screen is built at once too
+// (it makes its heavy content on a worker); a play waits for the sound device and its content,
+// as sources made before the device would stay on the silent backend.
 int RunInteractive(const Options& options, engine::SdlWindow& window, engine::GlRenderer& renderer,
-                   engine::Scene& scene, engine::EventSystem& events, std::optional<PlaySession>& session,
+                   engine::Scene& scene, engine::EventSystem& events, std::unique_ptr<Session>& session,
                    Preparation& preparation, RunSummary& run, long& frames) {
     const long frameLimit = options.frames.value_or(0);
     renderer.SetWorldScale(options.renderScale.value_or(1.0f));
@@ -165,17 +163,14 @@ int RunInteractive(const Options& options, engine::SdlWindow& window, engine::Gl
     // would hide that, and the world stays at the scale asked for.
     const bool automaticScale = !options.renderScale && !window.HasVsync();
     engine::DynamicResolution scaler;
-    bool built = false;
+    const bool waitForSound = options.scene == "play";
     auto last = std::chrono::steady_clock::now();
     while (!engine::Application::IsQuitRequested() && (frameLimit == 0 || frames < frameLimit)) {
         if (preparation.audio.valid() && Ready(preparation.audio))
             if (auto device = preparation.audio.get()) engine::Audio::UseBackend(std::move(device));
-        // Sources made before the device would stay on the silent backend: wait for both.
-        if (!built && !preparation.audio.valid() &&
-            (!preparation.content.valid() || Ready(preparation.content))) {
-            BuildScene(scene, options, session);
-            built = true;
-        }
+        if (!session && (!waitForSound || (!preparation.audio.valid() &&
+                                           (!preparation.content.valid() || Ready(preparation.content)))))
+            session = BuildScene(scene, options);
         engine::Input::BeginFrame();
         window.PumpEvents();
         window.SetTextInput(events.FocusedField() != nullptr);
@@ -187,15 +182,15 @@ int RunInteractive(const Options& options, engine::SdlWindow& window, engine::Gl
         renderer.Render(scene, window.DrawableSize());
         window.Swap();
         run.FramePresented(MsSince(now));
-        if (automaticScale && built) renderer.SetWorldScale(scaler.Frame(MsSince(now)));
+        if (automaticScale && session) renderer.SetWorldScale(scaler.Frame(MsSince(now)));
         ++frames;
         HoldFrameRate(window, now);
     }
     return 0;
 }
 
-bool WriteSummary(const std::string& path, const RunSummary& run, long frames,
-                  const engine::SdlWindow& window, const std::optional<PlaySession>& session) {
+bool WriteSummary(const std::string& path, const RunSummary& run, long frames, const engine::SdlWindow& window,
+                  const Session* session) {
     nlohmann::ordered_json summary = run.Json(frames, engine::Time::RealTime());
     summary["renderer"] = window.RendererName();
     if (session) {
@@ -220,12 +215,12 @@ int RunWindow(const Options& options) {
         return Fail(error);
     }
 
-    // Screenshots are silent; a run without a sound device plays on without sound. The device
-    // takes a tenth of a second to find there is none, the music longer to synthesise.
+    // Screenshots are silent; a run without a sound device plays on without sound.
     Preparation preparation;
     if (!screenshot) {
+        content::ContentCache::AllowWorkers(true);
         preparation.audio = std::async(std::launch::async, [] { return engine::SdlAudioBackend::Open(); });
-        if (options.scene != "test")
+        if (options.scene == "play")
             preparation.content = std::async(std::launch::async, [] { content::PlayScene::Prewarm(); });
     }
 
@@ -236,20 +231,21 @@ int RunWindow(const Options& options) {
         engine::EventSystem& events = engine::EventSystem::Of(scene);
         ConnectScene(scene, window, events);
         if (screenshot) engine::Input::SetScreenSize(glm::vec2(ScreenshotSize));
-        std::optional<PlaySession> session;
+        std::unique_ptr<Session> session;
         RunSummary run;
         long frames = 0;
         if (screenshot) {
-            BuildScene(scene, options, session);
-            code = RunScreenshot(options, window, renderer, offscreen, scene, session, run, frames);
+            session = BuildScene(scene, options);
+            code = RunScreenshot(options, window, renderer, offscreen, scene, *session, run, frames);
         } else {
             code =
                 RunInteractive(options, window, renderer, scene, events, session, preparation, run, frames);
         }
-        if (options.summaryJson && !WriteSummary(*options.summaryJson, run, frames, window, session))
+        if (options.summaryJson && !WriteSummary(*options.summaryJson, run, frames, window, session.get()))
             code = 1;
         DisconnectScene(window);
     }
+    content::ContentCache::FinishWork();
     engine::Audio::UseBackend(nullptr);
     engine::FontMetrics::Use(nullptr);
     return code;

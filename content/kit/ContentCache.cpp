@@ -1,7 +1,9 @@
 #include "content/kit/ContentCache.h"
 
+#include <future>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace tovira::content {
 namespace {
@@ -9,6 +11,8 @@ namespace {
 struct Store {
     std::mutex mutex;
     std::unordered_map<std::string, std::shared_ptr<void>> entries;
+    bool workers = false;
+    std::vector<std::future<void>> work;
 };
 
 Store& TheStore() {
@@ -35,6 +39,34 @@ std::size_t ContentCache::Size() {
     Store& s = TheStore();
     const std::lock_guard lock(s.mutex);
     return s.entries.size();
+}
+
+void ContentCache::Prepare(std::function<void()> work) {
+    Store& s = TheStore();
+    {
+        const std::lock_guard lock(s.mutex);
+        if (s.workers) {
+            s.work.push_back(std::async(std::launch::async, std::move(work)));
+            return;
+        }
+    }
+    work();
+}
+
+void ContentCache::AllowWorkers(bool allowed) {
+    Store& s = TheStore();
+    const std::lock_guard lock(s.mutex);
+    s.workers = allowed;
+}
+
+void ContentCache::FinishWork() {
+    Store& s = TheStore();
+    std::vector<std::future<void>> work;
+    {
+        const std::lock_guard lock(s.mutex);
+        work.swap(s.work);
+    }
+    for (auto& w : work) w.wait();
 }
 
 void ContentCache::Clear() {

@@ -25,6 +25,14 @@ public:
     }
 
     static bool Contains(const std::string& key) { return Find(key) != nullptr; }
+
+    /// Runs `work` that makes entries ahead of their need: on a worker thread when workers
+    /// are allowed (a window, whose frames must not wait for it), at once otherwise (headless
+    /// runs and tests, which stay on one thread).
+    static void Prepare(std::function<void()> work);
+    static void AllowWorkers(bool allowed);
+    /// Waits for the work `Prepare` started; before the program ends.
+    static void FinishWork();
     static std::size_t Size();
     /// Forgets everything; the next use makes it anew.
     static void Clear();
