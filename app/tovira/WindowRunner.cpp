@@ -189,8 +189,8 @@ int RunInteractive(const Options& options, engine::SdlWindow& window, engine::Gl
     return 0;
 }
 
-bool WriteSummary(const std::string& path, const RunSummary& run, long frames, const engine::SdlWindow& window,
-                  const Session* session) {
+bool WriteSummary(const std::string& path, const RunSummary& run, long frames,
+                  const engine::SdlWindow& window, const Session* session) {
     nlohmann::ordered_json summary = run.Json(frames, engine::Time::RealTime());
     summary["renderer"] = window.RendererName();
     if (session) {
