@@ -208,47 +208,11 @@ void SdlWindow::Handle(const SDL_Event& e) {
             SetBackground(false);
             break;
         case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN:
-                    SetBackground(true);
-                    break;
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SHOWN:
-                    SetBackground(false);
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    Application::NotifyFocus(true);
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    // Releases that happen elsewhere never reach us; let nothing stay held.
-                    Input::Reset();
-                    finger_.reset();
-                    Application::NotifyFocus(false);
-                    break;
-                case SDL_WINDOWEVENT_CLOSE:
-                    Application::Quit();
-                    break;
-                default:
-                    break;
-            }
+            HandleWindowEvent(e);
             break;
-        case SDL_KEYDOWN: {
-            const SDL_Keycode sym = e.key.keysym.sym;
-            const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-            if (!e.key.repeat && (sym == SDLK_F11 || ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && alt))) {
-                SetFullscreen(!fullscreen_);
-                if (sym != SDLK_F11) break;  // Alt+Enter is the window's, not the game's
-            }
-            if (const auto key = MapKey(sym)) {
-                const bool editing = *key == Key::Backspace || *key == Key::Delete || *key == Key::Left ||
-                                     *key == Key::Right || *key == Key::Home || *key == Key::End;
-                if (e.key.repeat && textInput_ && editing)
-                    Input::FeedKeyUp(*key);  // so that it goes down anew
-                if (!e.key.repeat || (textInput_ && editing)) Input::FeedKeyDown(*key);
-            }
+        case SDL_KEYDOWN:
+            HandleKeyDown(e);
             break;
-        }
         case SDL_KEYUP:
             if (const auto key = MapKey(e.key.keysym.sym)) Input::FeedKeyUp(*key);
             break;
@@ -259,42 +223,96 @@ void SdlWindow::Handle(const SDL_Event& e) {
             if (textInput_ && onComposition) onComposition(e.edit.text);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !finger_)
-                Input::FeedPointerDown(
-                    WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-            break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !finger_)
-                Input::FeedPointerUp(
-                    WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-            break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID && !finger_)
-                Input::FeedPointerMove(
-                    WindowToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            HandleMouse(e);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            // Finger positions are 0…1 of the window, from the top.
-            const glm::vec2 drawable = glm::vec2(DrawableSize());
-            const glm::vec2 at{e.tfinger.x * drawable.x, (1.0f - e.tfinger.y) * drawable.y};
-            const auto id = static_cast<std::int64_t>(e.tfinger.fingerId);
-            if (e.type == SDL_FINGERDOWN && !finger_ && !Input::PointerHeld()) {
-                finger_ = id;
-                Input::FeedPointerDown(at);
-            } else if (finger_ && *finger_ == id) {
-                if (e.type == SDL_FINGERMOTION) {
-                    Input::FeedPointerMove(at);
-                } else if (e.type == SDL_FINGERUP) {
-                    Input::FeedPointerUp(at);
-                    finger_.reset();
-                }
-            }
+        case SDL_FINGERUP:
+            HandleFinger(e);
             break;
-        }
         default:
             break;
+    }
+}
+
+void SdlWindow::HandleWindowEvent(const SDL_Event& e) {
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            SetBackground(true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            SetBackground(false);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            Application::NotifyFocus(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // Releases that happen elsewhere never reach us; let nothing stay held.
+            Input::Reset();
+            finger_.reset();
+            Application::NotifyFocus(false);
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            Application::Quit();
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlWindow::HandleKeyDown(const SDL_Event& e) {
+    const SDL_Keycode sym = e.key.keysym.sym;
+    const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+    if (!e.key.repeat && (sym == SDLK_F11 || ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && alt))) {
+        SetFullscreen(!fullscreen_);
+        if (sym != SDLK_F11) return;  // Alt+Enter is the window's, not the game's
+    }
+    if (const auto key = MapKey(sym)) {
+        const bool editing = *key == Key::Backspace || *key == Key::Delete || *key == Key::Left ||
+                             *key == Key::Right || *key == Key::Home || *key == Key::End;
+        if (e.key.repeat && textInput_ && editing) Input::FeedKeyUp(*key);  // so that it goes down anew
+        if (!e.key.repeat || (textInput_ && editing)) Input::FeedKeyDown(*key);
+    }
+}
+
+// The mouse's left button is the pointer, unless a finger is (SDL also sends touches as mouse
+// events, marked as such).
+void SdlWindow::HandleMouse(const SDL_Event& e) {
+    if (finger_) return;
+    if (e.type == SDL_MOUSEMOTION) {
+        if (e.motion.which != SDL_TOUCH_MOUSEID)
+            Input::FeedPointerMove(
+                WindowToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        return;
+    }
+    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+    const glm::vec2 at = WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+    if (e.type == SDL_MOUSEBUTTONDOWN)
+        Input::FeedPointerDown(at);
+    else
+        Input::FeedPointerUp(at);
+}
+
+// The first finger down is the pointer until it lifts; other fingers are ignored.
+void SdlWindow::HandleFinger(const SDL_Event& e) {
+    // Finger positions are 0…1 of the window, from the top.
+    const glm::vec2 drawable = glm::vec2(DrawableSize());
+    const glm::vec2 at{e.tfinger.x * drawable.x, (1.0f - e.tfinger.y) * drawable.y};
+    const auto id = static_cast<std::int64_t>(e.tfinger.fingerId);
+    if (e.type == SDL_FINGERDOWN && !finger_ && !Input::PointerHeld()) {
+        finger_ = id;
+        Input::FeedPointerDown(at);
+    } else if (finger_ && *finger_ == id) {
+        if (e.type == SDL_FINGERMOTION) {
+            Input::FeedPointerMove(at);
+        } else if (e.type == SDL_FINGERUP) {
+            Input::FeedPointerUp(at);
+            finger_.reset();
+        }
     }
 }
 
