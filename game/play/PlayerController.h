@@ -101,7 +101,7 @@ public:
     void BossBattleStart(float bossPosZ) override;
     /// Called by the boss when its hit points are gone, with its world position: the ship
     /// stops, and 15 seconds of treasure, coins and score lead into the next stage.
-    void SetBossClear(glm::vec3 bossPos) override;
+    void SetBossClear(glm::vec3 wreckPos) override;
 
     /// Bound to the on-screen pause button; the Back key calls it too.
     void OnPause();
@@ -114,7 +114,7 @@ private:
     friend struct PlayerControllerTestAccess;
 
     engine::Routine ShowStageMessage(Status newStatus, bool startBgm, float afterWait);
-    engine::Routine BossClearAction(glm::vec3 bossPos);
+    engine::Routine BossClearAction(glm::vec3 wreckPos);
     void Fire();
     void BackKey();
     void CrashCountdown();
