@@ -1,12 +1,89 @@
 #include "engine/input/InputScript.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "engine/input/Input.h"
 
 namespace engine {
+namespace {
+
+using Event = InputScript::Event;
+
+// The time that starts a line: seconds, finite and not negative.
+std::optional<double> ParseTime(const std::string& word) {
+    try {
+        std::size_t used = 0;
+        const double time = std::stod(word, &used);
+        if (used == word.size() && std::isfinite(time) && time >= 0) return time;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+bool ReadPoint(std::istringstream& words, glm::vec2& p) { return static_cast<bool>(words >> p.x >> p.y); }
+
+std::optional<Key> ReadKey(std::istringstream& words) {
+    std::string keyName;
+    if (!(words >> keyName)) return std::nullopt;
+    return KeyFromName(keyName);
+}
+
+// A quick drag of 80 pixels from the screen centre: the down and the move go to `events`, the
+// up is left in `e` for its line to add.
+std::optional<std::string> ParseFlick(std::istringstream& words, Event& e, std::vector<Event>& events) {
+    std::string dir;
+    words >> dir;
+    glm::vec2 delta;
+    if (dir == "left")
+        delta = {-80, 0};
+    else if (dir == "right")
+        delta = {80, 0};
+    else if (dir == "up")
+        delta = {0, 80};
+    else if (dir == "down")
+        delta = {0, -80};
+    else
+        return "\"flick\" needs left, right, up or down";
+    const glm::vec2 centre{270.0f, 480.0f};
+    events.push_back({e.time, Event::Kind::Down, centre, Key::Space, e.line});
+    events.push_back({e.time + 0.05, Event::Kind::Move, centre + delta, Key::Space, e.line});
+    e.time += 0.1;
+    e.kind = Event::Kind::Up;
+    e.position = centre + delta;
+    return std::nullopt;
+}
+
+// Reads the event named `verb` into `e`; returns what is wrong with it, if anything.
+std::optional<std::string> ParseEvent(const std::string& verb, std::istringstream& words, Event& e,
+                                      std::vector<Event>& events) {
+    if (verb == "down" || verb == "move") {
+        e.kind = verb == "down" ? Event::Kind::Down : Event::Kind::Move;
+        if (!ReadPoint(words, e.position)) return "\"" + verb + "\" needs x and y in pixels";
+    } else if (verb == "up") {
+        e.kind = Event::Kind::Up;
+        ReadPoint(words, e.position);
+    } else if (verb == "key" || verb == "keydown" || verb == "keyup") {
+        e.kind = verb == "key"       ? Event::Kind::Key
+                 : verb == "keydown" ? Event::Kind::KeyDown
+                                     : Event::Kind::KeyUp;
+        const std::optional<Key> key = ReadKey(words);
+        if (!key) return "\"" + verb + "\" needs a key name such as left, right, space or escape";
+        e.key = *key;
+    } else if (verb == "back") {
+        e.kind = Event::Kind::Key;
+        e.key = Key::Escape;
+    } else if (verb == "flick") {
+        return ParseFlick(words, e, events);
+    } else {
+        return "unknown event \"" + verb + "\" (down, move, up, key, keydown, keyup, back, flick)";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 std::optional<InputScript> InputScript::Parse(const std::string& text, const std::string& name,
                                               std::string& error) {
@@ -20,68 +97,17 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
     };
     while (std::getline(in, raw)) {
         ++lineNo;
-        const std::string line = raw.substr(0, raw.find('#'));
-        std::istringstream words(line);
+        std::istringstream words(raw.substr(0, raw.find('#')));
         std::string first;
         if (!(words >> first)) continue;
         Event e;
         e.line = lineNo;
-        try {
-            std::size_t used = 0;
-            e.time = std::stod(first, &used);
-            if (used != first.size() || e.time < 0) throw std::invalid_argument("time");
-        } catch (const std::exception&) {
-            return fail("expected a time in seconds, got \"" + first + "\"");
-        }
+        const std::optional<double> time = ParseTime(first);
+        if (!time) return fail("expected a time in seconds, got \"" + first + "\"");
+        e.time = *time;
         std::string verb;
         if (!(words >> verb)) return fail("expected an event after the time");
-        auto readPoint = [&](glm::vec2& p) { return static_cast<bool>(words >> p.x >> p.y); };
-        auto readKey = [&](Key& k) {
-            std::string keyName;
-            if (!(words >> keyName)) return false;
-            auto key = KeyFromName(keyName);
-            if (!key) return false;
-            k = *key;
-            return true;
-        };
-        if (verb == "down" || verb == "move") {
-            e.kind = verb == "down" ? Event::Kind::Down : Event::Kind::Move;
-            if (!readPoint(e.position)) return fail("\"" + verb + "\" needs x and y in pixels");
-        } else if (verb == "up") {
-            e.kind = Event::Kind::Up;
-            readPoint(e.position);
-        } else if (verb == "key" || verb == "keydown" || verb == "keyup") {
-            e.kind = verb == "key"       ? Event::Kind::Key
-                     : verb == "keydown" ? Event::Kind::KeyDown
-                                         : Event::Kind::KeyUp;
-            if (!readKey(e.key))
-                return fail("\"" + verb + "\" needs a key name such as left, right, space or escape");
-        } else if (verb == "back") {
-            e.kind = Event::Kind::Key;
-            e.key = Key::Escape;
-        } else if (verb == "flick") {
-            std::string dir;
-            words >> dir;
-            glm::vec2 delta;
-            if (dir == "left")
-                delta = {-80, 0};
-            else if (dir == "right")
-                delta = {80, 0};
-            else if (dir == "up")
-                delta = {0, 80};
-            else if (dir == "down")
-                delta = {0, -80};
-            else
-                return fail("\"flick\" needs left, right, up or down");
-            const glm::vec2 centre{270.0f, 480.0f};
-            script.events_.push_back({e.time, Event::Kind::Down, centre, Key::Space, lineNo});
-            script.events_.push_back({e.time + 0.05, Event::Kind::Move, centre + delta, Key::Space, lineNo});
-            e.time += 0.1;
-            e.kind = Event::Kind::Up;
-            e.position = centre + delta;
-        } else {
-            return fail("unknown event \"" + verb + "\" (down, move, up, key, keydown, keyup, back, flick)");
-        }
+        if (const auto problem = ParseEvent(verb, words, e, script.events_)) return fail(*problem);
         std::string extra;
         if (words >> extra) return fail("unexpected \"" + extra + "\" after the event");
         script.events_.push_back(e);

@@ -52,6 +52,8 @@ TEST(InputScript, BadLinesAreRefusedWithTheirLineNumber) {
         {"0.1 key hyperspace\n", "s.txt:1: \"key\" needs a key name"},
         {"0.1 up 1 2 3\n", "s.txt:1: unexpected \"3\""},
         {"-1 up\n", "s.txt:1: expected a time"},
+        {"inf up\n", "s.txt:1: expected a time"},
+        {"0.1 up\nnan up\n", "s.txt:2: expected a time"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
