@@ -93,87 +93,62 @@ void SdlWindow::SetTextInput(bool on) {
         SDL_StopTextInput();
 }
 
+namespace {
+
+// SDL's key codes and the engine's keys; Enter on the keypad is Return, and the Android back
+// button is Escape.
+struct KeyMapping {
+    SDL_Keycode sdl;
+    Key key;
+};
+constexpr KeyMapping Keys[] = {
+    {SDLK_LEFT, Key::Left},
+    {SDLK_RIGHT, Key::Right},
+    {SDLK_UP, Key::Up},
+    {SDLK_DOWN, Key::Down},
+    {SDLK_a, Key::A},
+    {SDLK_d, Key::D},
+    {SDLK_w, Key::W},
+    {SDLK_s, Key::S},
+    {SDLK_SPACE, Key::Space},
+    {SDLK_RETURN, Key::Return},
+    {SDLK_KP_ENTER, Key::Return},
+    {SDLK_ESCAPE, Key::Escape},
+    {SDLK_AC_BACK, Key::Escape},
+    {SDLK_BACKSPACE, Key::Backspace},
+    {SDLK_TAB, Key::Tab},
+    {SDLK_DELETE, Key::Delete},
+    {SDLK_HOME, Key::Home},
+    {SDLK_END, Key::End},
+    {SDLK_F1, Key::F1},
+    {SDLK_F2, Key::F2},
+    {SDLK_F3, Key::F3},
+    {SDLK_F4, Key::F4},
+    {SDLK_F5, Key::F5},
+    {SDLK_F6, Key::F6},
+    {SDLK_F7, Key::F7},
+    {SDLK_F8, Key::F8},
+    {SDLK_F9, Key::F9},
+    {SDLK_F10, Key::F10},
+    {SDLK_F11, Key::F11},
+    {SDLK_F12, Key::F12},
+    {SDLK_LALT, Key::LeftAlt},
+    {SDLK_RALT, Key::RightAlt},
+    {SDLK_LSHIFT, Key::LeftShift},
+    {SDLK_RSHIFT, Key::RightShift},
+    {SDLK_LCTRL, Key::LeftCtrl},
+    {SDLK_RCTRL, Key::RightCtrl},
+    {SDLK_p, Key::P},
+    {SDLK_m, Key::M},
+    {SDLK_r, Key::R},
+};
+
+}  // namespace
+
 std::optional<Key> SdlWindow::MapKey(std::int32_t code) {
-    switch (code) {
-        case SDLK_LEFT:
-            return Key::Left;
-        case SDLK_RIGHT:
-            return Key::Right;
-        case SDLK_UP:
-            return Key::Up;
-        case SDLK_DOWN:
-            return Key::Down;
-        case SDLK_a:
-            return Key::A;
-        case SDLK_d:
-            return Key::D;
-        case SDLK_w:
-            return Key::W;
-        case SDLK_s:
-            return Key::S;
-        case SDLK_SPACE:
-            return Key::Space;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return Key::Return;
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK:
-            return Key::Escape;
-        case SDLK_BACKSPACE:
-            return Key::Backspace;
-        case SDLK_TAB:
-            return Key::Tab;
-        case SDLK_DELETE:
-            return Key::Delete;
-        case SDLK_HOME:
-            return Key::Home;
-        case SDLK_END:
-            return Key::End;
-        case SDLK_F1:
-            return Key::F1;
-        case SDLK_F2:
-            return Key::F2;
-        case SDLK_F3:
-            return Key::F3;
-        case SDLK_F4:
-            return Key::F4;
-        case SDLK_F5:
-            return Key::F5;
-        case SDLK_F6:
-            return Key::F6;
-        case SDLK_F7:
-            return Key::F7;
-        case SDLK_F8:
-            return Key::F8;
-        case SDLK_F9:
-            return Key::F9;
-        case SDLK_F10:
-            return Key::F10;
-        case SDLK_F11:
-            return Key::F11;
-        case SDLK_F12:
-            return Key::F12;
-        case SDLK_LALT:
-            return Key::LeftAlt;
-        case SDLK_RALT:
-            return Key::RightAlt;
-        case SDLK_LSHIFT:
-            return Key::LeftShift;
-        case SDLK_RSHIFT:
-            return Key::RightShift;
-        case SDLK_LCTRL:
-            return Key::LeftCtrl;
-        case SDLK_RCTRL:
-            return Key::RightCtrl;
-        case SDLK_p:
-            return Key::P;
-        case SDLK_m:
-            return Key::M;
-        case SDLK_r:
-            return Key::R;
-        default:
-            return std::nullopt;
-    }
+    for (const KeyMapping& k : Keys)
+        if (k.sdl == code) return k.key;
+    return std::nullopt;
 }
 
 glm::vec2 SdlWindow::WindowToPixels(float x, float y) const {
