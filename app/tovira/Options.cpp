@@ -1,6 +1,7 @@
 #include "app/tovira/Options.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 #include <iostream>
 
 #include "engine/app/Application.h"
@@ -35,6 +36,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_flag("--verbose", o.verbose, "Print every log line, not only warnings and errors");
     cli.add_flag("--bot", o.bot, "Headless: a bot plays, looking ahead lane by lane");
     cli.add_flag("--keep-playing", o.keepPlaying, "Headless: start a new play after each wreck");
+    cli.add_flag("--print-ranking", o.printRanking,
+                 "Print the score ranking, one entry a line: place, name, score, bosses (tab-separated)");
+    std::string server;
+    cli.add_option("--server", server,
+                   "Address of a tovira-server to share the ranking with (or TOVIRA_SERVER)");
     int seed = 0;
     auto* seedOpt = cli.add_option("--seed", seed,
                                    "Seed of the course generator (default 1, the same course every play)");
@@ -52,6 +58,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         return 2;
     }
     if (seedOpt->count()) o.seed = seed;
+    if (server.empty())
+        if (const char* fromEnvironment = std::getenv("TOVIRA_SERVER")) server = fromEnvironment;
+    if (!server.empty()) o.server = server;
     if (!dataDir.empty()) o.dataDir = dataDir;
     if (!language.empty()) {
         auto lang = engine::LanguageFromLocale(language);

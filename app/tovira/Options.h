@@ -26,6 +26,10 @@ struct Options {
     /// always does).
     bool keepPlaying = false;
     std::optional<int> seed;
+    /// Print the ranking of the configured source and stop.
+    bool printRanking = false;
+    /// The address of a tovira-server (`--server`, or `TOVIRA_SERVER`).
+    std::optional<std::string> server;
     /// What to show: "play" (the default) or "test" (the renderer's test scene).
     std::string scene = "play";
 };

@@ -5,6 +5,7 @@
 #include "game/core/GameData.h"
 #include "game/core/PlayStats.h"
 #include "game/core/SaveData.h"
+#include "game/online/RankingManager.h"
 #include "game/play/PlayBot.h"
 
 namespace tovira::app {
@@ -20,6 +21,9 @@ PlaySession::~PlaySession() {
 
 void PlaySession::StartPlay() {
     play_ = content::PlayScene::Build(scene_);
+    // Until the title screen starts it, the ranking service starts with each play: the first
+    // signs in and loads, later ones upload what the play before set.
+    if (RankingManager* ranking = scene_.FindFirst<RankingManager>()) ranking->Setup();
     ++plays_;
     waitingSince_.reset();
     engine::Trace::Write("play", {{"play", plays_}});
@@ -73,6 +77,19 @@ void PlaySession::AfterFrame() {
         EndPlay();
         startNext_ = true;
     }
+}
+
+void PlaySession::SaveRanking(double dt, double maxSeconds) {
+    RankingManager* ranking = scene_.FindFirst<RankingManager>();
+    if (!ranking) return;
+    const float scale = engine::Time::TimeScale();
+    engine::Time::SetTimeScale(0.0f);
+    ranking->Setup();
+    for (double waited = 0.0; waited < maxSeconds; waited += dt) {
+        scene_.Step(dt);
+        if (!RankingManager::IsRunning() && !RankingManager::IsBusy()) break;
+    }
+    engine::Time::SetTimeScale(scale);
 }
 
 nlohmann::ordered_json PlaySession::Summary() const {

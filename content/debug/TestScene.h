@@ -10,9 +10,9 @@ class Scene;
 
 namespace tovira::content {
 
-/// The scene the window shows until the game's screens exist: a lit box in fog over a
-/// scrolling sea under a sky gradient, a billboard, and a canvas with the stage caption, the
-/// game-over caption and a button. Arrow keys (or A/D, W/S) or a drag move the box; the
+/// The renderer's test scene (`--scene test`), every kind of drawing at once: a lit box in fog
+/// over a scrolling sea under a sky gradient, a billboard, and a canvas with the stage caption,
+/// the game-over caption and a button. Arrow keys (or A/D, W/S) or a drag move the box; the
 /// button changes its colour.
 void BuildTestScene(engine::Scene& scene);
 

@@ -2,6 +2,7 @@
 
 #include "content/display/CoinTemplates.h"
 #include "content/field/FieldTemplates.h"
+#include "content/ships/EnemyShips.h"
 #include "game/play/UiController.h"
 
 namespace tovira::content {
@@ -21,6 +22,11 @@ bool FieldContent::Install(RouteManager& route, ItemGenerator& items, UiControll
         const auto no = static_cast<RouteManager::PrefabNo>(i);
         if (engine::Template t = FieldTemplates::ForSlot(no); t.IsValid()) route.BuildTemplate(no) = t;
     }
+    using P = RouteManager::PrefabNo;
+    route.BuildTemplate(P::ENEMY1) = EnemyShips::Ship(0);
+    route.BuildTemplate(P::ENEMY2) = EnemyShips::Ship(1);
+    route.BuildTemplate(P::ENEMY3) = EnemyShips::Ship(2);
+    route.BuildTemplate(P::ENEMY4) = EnemyShips::Boss();
     const auto& course = CourseTable();
     const auto& table = ItemTable();
     route.routeParameters = course ? *course : std::vector<RouteManager::RouteParameter>{};

@@ -17,7 +17,7 @@ namespace tovira::content {
 /// into every play (their counters and positions start from the table's values each time).
 class FieldContent {
 public:
-    /// Fills `route`'s template slots (all but the enemy ships') and tracks, and `items`'
+    /// Fills `route`'s template slots (rocks, pick-ups, enemy ships and the boss) and tracks, and `items`'
     /// table; with a display, also its two coin tokens. False when a table was refused (the
     /// error is logged once, naming the file, track and candidate); that part is then left
     /// empty and the play goes on without it.

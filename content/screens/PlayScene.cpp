@@ -12,6 +12,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/core/GameData.h"
+#include "game/online/RankingManager.h"
 
 namespace tovira::content {
 
@@ -53,6 +54,8 @@ PlayScene::Handles PlayScene::Build(engine::Scene& scene) {
         sound->fadeSpeed = 1.0f;
     }
     out.sound = sound;
+    // The ranking service lives beside the sound manager for the whole run.
+    if (!scene.FindFirst<RankingManager>()) sound->Owner().AddComponent<RankingManager>();
 
     engine::SceneObject& screen = scene.CreateCopy(GameScreenTemplate::Template());
     sound->Setup(screen);

@@ -18,6 +18,18 @@ public:
     static engine::Template Bomb();
     /// A glowing ball of fire.
     static engine::Template SuperBomb();
+
+    /// The enemies' cannonballs, tagged "EnemyBomb" (ordinary ships) and "BossBomb" (the
+    /// boss): bigger than the player's, red and purple hot, and slower, so that a player who
+    /// watches the water can dodge them. Fired with the same push, negated.
+    static constexpr float EnemyMass = 0.36f;
+    static constexpr float EnemySpeed = 100.0f * 0.02f / EnemyMass;
+    static constexpr float EnemyRadius = 0.17f;
+    static constexpr float BossMass = 0.4f;
+    static constexpr float BossSpeed = 100.0f * 0.02f / BossMass;
+    static constexpr float BossRadius = 0.22f;
+    static engine::Template EnemyBomb();
+    static engine::Template BossBomb();
 };
 
 }  // namespace tovira::content

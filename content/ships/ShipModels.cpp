@@ -6,6 +6,7 @@
 
 #include "content/kit/ContentCache.h"
 #include "content/ships/HullShape.h"
+#include "content/ships/ShipParts.h"
 #include "engine/render/MeshBuilder.h"
 
 namespace tovira::content {
@@ -16,42 +17,10 @@ using engine::MeshBuilder;
 using engine::Rgb;
 using glm::vec3;
 
-// A flat, two-sided panel through the given corners (a sail, a flag): a fan from the first.
-void Panel(MeshBuilder& b, const std::vector<vec3>& corners, Color colour) {
-    engine::Mesh mesh;
-    auto tri = [&](vec3 p0, vec3 p1, vec3 p2) {
-        const vec3 n = glm::normalize(glm::cross(p1 - p0, p2 - p0));
-        const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
-        for (vec3 p : {p0, p1, p2}) mesh.vertices.push_back({p, n, colour, {0, 0}});
-        mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2});
-    };
-    for (std::size_t i = 1; i + 1 < corners.size(); ++i) {
-        tri(corners[0], corners[i], corners[i + 1]);
-        tri(corners[0], corners[i + 1], corners[i]);
-    }
-    b.Append(mesh);
-}
-
-// A square sail hung from a yard at `top`, slightly bellied forwards.
-void SquareSail(MeshBuilder& b, vec3 top, float width, float height, Color cloth, Color yard) {
-    const float w = width * 0.5f, belly = height * 0.18f;
-    const vec3 tl = top + vec3(-w, 0, 0), tr = top + vec3(w, 0, 0);
-    const vec3 ml = top + vec3(-w * 0.96f, -height * 0.5f, belly),
-               mr = top + vec3(w * 0.96f, -height * 0.5f, belly);
-    const vec3 bl = top + vec3(-w * 0.9f, -height, belly * 0.4f),
-               br = top + vec3(w * 0.9f, -height, belly * 0.4f);
-    Panel(b, {tl, tr, mr, ml}, cloth);
-    Panel(b, {ml, mr, br, bl}, cloth * Color(0.92f, 0.92f, 0.92f, 1));
-    b.Cylinder(0.018f, width * 1.1f, 5, yard, MeshBuilder::Place(top, {0, 0, 90}));
-}
-
-void Mast(MeshBuilder& b, vec3 foot, float height, Color wood) {
-    b.Cylinder(0.025f, height, 6, wood, MeshBuilder::Place(foot + vec3(0, height * 0.5f, 0)));
-}
-
-void Flag(MeshBuilder& b, vec3 at, float size, Color colour) {
-    Panel(b, {at, at + vec3(0, -size * 0.6f, 0), at + vec3(0, -size * 0.3f, -size * 1.2f)}, colour);
-}
+constexpr auto Panel = &ShipParts::Panel;
+constexpr auto SquareSail = &ShipParts::SquareSail;
+constexpr auto Mast = &ShipParts::Mast;
+constexpr auto Flag = &ShipParts::Flag;
 
 // The ships. Their looks: a distinct outline from behind and above (where the camera is), and
 // colours that stand out on every sea.

@@ -17,6 +17,7 @@ namespace engine {
 namespace {
 
 struct AppState {
+    ApplicationSettings settings;
     std::optional<SystemLanguage> languageOverride;
     std::atomic<bool> quit{false};
     Application::UrlOpener opener;
@@ -49,10 +50,9 @@ bool OpenWithBrowser(const std::string& url) {
 
 }  // namespace
 
-const std::string& Application::Version() {
-    static const std::string version = TOVIRA_VERSION;
-    return version;
-}
+void Application::Configure(ApplicationSettings settings) { State().settings = std::move(settings); }
+const ApplicationSettings& Application::Settings() { return State().settings; }
+const std::string& Application::Version() { return State().settings.version; }
 
 SystemLanguage Application::DeviceLanguage() {
     if (State().languageOverride) return *State().languageOverride;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -8,11 +9,30 @@
 
 namespace engine {
 
-/// The running application: its version, the device language, quitting, opening addresses,
+/// What the program tells the engine about itself, once at start and before anything else.
+/// The engine names no program: these fill the window's title, the version and where data
+/// lives.
+struct ApplicationSettings {
+    /// The window's title.
+    std::string title = "Application";
+    std::string version = "0.0.0";
+    /// The folder of the saved data under `$XDG_DATA_HOME` (or `~/.local/share`), and of the
+    /// installed data under the program's `../share`.
+    std::string folderName = "application";
+    /// An environment variable that, when set and not empty, names the data folder.
+    std::string dataPathVariable;
+    /// The source tree's data folder, for builds run in place; empty when there is none.
+    std::filesystem::path sourceDataDir;
+};
+
+/// The running application: its settings, the device language, quitting, opening addresses,
 /// focus and background notices, and the main-thread dispatcher.
 class Application {
 public:
-    /// The version the build was made from.
+    /// Replaces the settings; `Reset` keeps them, as they describe the program, not a run.
+    static void Configure(ApplicationSettings settings);
+    static const ApplicationSettings& Settings();
+    /// The version the build was made from (`Settings().version`).
     static const std::string& Version();
 
     /// The device language: the `--language` override when one is set, else the locale

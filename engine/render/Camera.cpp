@@ -9,8 +9,8 @@ namespace engine {
 glm::mat4 Camera::ViewMatrix() const {
     const Transform& t = GetTransform();
     const glm::vec3 eye = t.Position();
-    // The world is left-handed like the scene's design: looking along +z, +x is on the right
-    // of the screen and +y up. A right-handed view would show the lanes mirrored.
+    // The engine's world is left-handed: looking along +z, +x is on the right of the screen
+    // and +y up. A right-handed view would show every scene mirrored.
     return glm::lookAtLH(eye, eye + t.Forward(), t.Up());
 }
 

@@ -5,6 +5,8 @@
 #include <regex>
 #include <sstream>
 
+#include "engine/app/Application.h"
+
 namespace engine {
 namespace {
 
@@ -23,10 +25,12 @@ std::filesystem::path ProgramDir() {
 
 std::filesystem::path Resources::DataDir() {
     if (DataDirOverride()) return *DataDirOverride();
-    if (const char* env = std::getenv("TOVIRA_DATA_PATH"); env && *env) return env;
-    const auto installed = ProgramDir() / ".." / "share" / "tovira" / "data";
+    const ApplicationSettings& settings = Application::Settings();
+    if (!settings.dataPathVariable.empty())
+        if (const char* env = std::getenv(settings.dataPathVariable.c_str()); env && *env) return env;
+    const auto installed = ProgramDir() / ".." / "share" / settings.folderName / "data";
     if (std::filesystem::is_directory(installed)) return installed;
-    return TOVIRA_SOURCE_DATA_DIR;
+    return settings.sourceDataDir;
 }
 
 void Resources::SetDataDir(std::filesystem::path dir) { DataDirOverride() = std::move(dir); }

@@ -14,8 +14,9 @@ namespace engine {
 /// and JSON read into records.
 class Resources {
 public:
-    /// The data folder: `TOVIRA_DATA_PATH`, else the share folder next to the program, else the
-    /// source tree's data/ (for builds run in place).
+    /// The data folder: the one set here, else the application settings' environment variable,
+    /// else `../share/<folder>/data` next to the program, else the source tree's data folder
+    /// (for builds run in place).
     static std::filesystem::path DataDir();
     static void SetDataDir(std::filesystem::path dir);
 

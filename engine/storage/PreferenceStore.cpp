@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "engine/app/Application.h"
 #include "engine/app/Log.h"
 #include "engine/storage/SqlitePreferenceStore.h"
 
@@ -78,11 +79,12 @@ void MemoryPreferenceStore::DeleteAll() {
 }
 
 std::filesystem::path Preferences::DefaultDir() {
+    const std::string& folder = Application::Settings().folderName;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return std::filesystem::path(xdg) / "tovira";
+        return std::filesystem::path(xdg) / folder;
     if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "tovira";
-    return std::filesystem::current_path() / "tovira-data";
+        return std::filesystem::path(home) / ".local" / "share" / folder;
+    return std::filesystem::current_path() / (folder + "-data");
 }
 
 const std::string& Preferences::LastProblem() { return Problem(); }

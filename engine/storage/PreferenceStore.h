@@ -59,7 +59,8 @@ public:
     /// Opens (or creates) the store file in `dir`. A damaged or unreadable file is moved aside
     /// and a fresh one started; a folder that cannot be written leaves an in-memory store.
     static OpenResult Open(const std::filesystem::path& dir);
-    /// `$XDG_DATA_HOME/tovira`, or `~/.local/share/tovira`.
+    /// `$XDG_DATA_HOME/<folder>`, or `~/.local/share/<folder>`, the folder named by the
+    /// application's settings.
     static std::filesystem::path DefaultDir();
     static constexpr const char* FileName = "preferences.sqlite3";
 

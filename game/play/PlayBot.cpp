@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/PhysicsBody.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 #include "game/core/GameConst.h"
 #include "game/core/GameData.h"
 #include "game/core/ScoreManager.h"
 #include "game/core/Tags.h"
+#include "game/field/EnemyController.h"
 #include "game/field/RockController.h"
 #include "game/play/PlayerController.h"
 #include "game/play/UiController.h"
@@ -54,30 +56,54 @@ std::array<float, 3> PlayBot::JudgeLanes() const {
             shieldAt[static_cast<std::size_t>(l + 1)] =
                 std::min(shieldAt[static_cast<std::size_t>(l + 1)], dz);
     }
+    // How long an object ahead takes to reach the ship: rocks wait, ships sail at it, and
+    // cannonballs fly at it.
+    auto closing = [&](const engine::SceneObject& o) {
+        float v = speed;
+        if (auto* enemy = o.GetComponent<EnemyController>()) v += enemy->EnemySpeed();
+        if (auto* body = o.GetComponent<engine::PhysicsBody>()) v += std::max(-body->Velocity().z, 0.0f);
+        return std::max(v, 0.5f);
+    };
     struct Obstacle {
         const char* tag;
         int hitPoints;
     };
+    // The boss stands across every lane: no lane escapes it, so it is fought, not judged.
     for (const Obstacle kind :
          {Obstacle{Tags::Rock, GameConst::RockMaxHp}, Obstacle{Tags::SmallEnemy, GameConst::EnemyMaxHp[0]},
           Obstacle{Tags::MediumEnemy, GameConst::EnemyMaxHp[1]},
-          Obstacle{Tags::BigEnemy, GameConst::EnemyMaxHp[2]}, Obstacle{Tags::EnemyBomb, 99},
-          Obstacle{Tags::BossBomb, 99}}) {
+          Obstacle{Tags::BigEnemy, GameConst::EnemyMaxHp[2]}}) {
         for (engine::SceneObject* o : scene.FindAllWithTag(kind.tag)) {
             float dz;
             int l;
             if (!ahead(*o, dz, l)) continue;
             // Another lane is judged as if the ship were already there (a change takes 0.3 s).
             const float moveTime = l == lane ? 0.0f : 0.3f * static_cast<float>(std::abs(l - lane));
-            const float timeToReach = std::max(dz, 0.0f) / speed - moveTime;
+            const float timeToReach = std::max(dz, 0.0f) / closing(*o) - moveTime;
             const int hp = HitPointsOf(*o, kind.hitPoints);
             // Bombs only fly down the ship's own lane; super bombs come four times as often.
             const float shotGap = superBombs ? GameConst::PlayerSuperBombInterval : interval;
             const float timeToBreak = static_cast<float>(hp) * shotGap + dz / bombSpeed;
             const bool shielded = shieldAt[static_cast<std::size_t>(l + 1)] < dz;
-            const bool breaksInTime = kind.hitPoints < 99 && !shielded && timeToBreak < timeToReach * 0.8f;
+            const bool breaksInTime = !shielded && timeToBreak < timeToReach * 0.8f;
             const float danger = breaksInTime ? 0.5f : 12.0f;
             value[static_cast<std::size_t>(l + 1)] -= danger / (1.0f + std::max(dz, 0.0f) * 0.4f);
+            // A ship that sinks in time is worth staying for: its score and what it drops.
+            if (breaksInTime && kind.hitPoints != GameConst::RockMaxHp)
+                value[static_cast<std::size_t>(l + 1)] += 0.08f * static_cast<float>(kind.hitPoints);
+        }
+    }
+    // Cannonballs cannot be broken: a lane is only as good as the shots that reach the ship
+    // there. A ball that passes before the ship could arrive in another lane does no harm there.
+    for (const char* tag : {Tags::EnemyBomb, Tags::BossBomb}) {
+        for (engine::SceneObject* o : scene.FindAllWithTag(tag)) {
+            float dz;
+            int l;
+            if (!ahead(*o, dz, l)) continue;
+            const float timeToReach = std::max(dz, 0.0f) / closing(*o);
+            const float moveTime = 0.3f * static_cast<float>(std::abs(l - lane));
+            if (l != lane && timeToReach < moveTime - 0.15f) continue;
+            value[static_cast<std::size_t>(l + 1)] -= 12.0f / (1.0f + timeToReach * 2.0f);
         }
     }
     const int hp = GameData::PlayerHp();
@@ -118,10 +144,12 @@ void PlayBot::OnUpdate() {
         ++flicks;
     }
 
-    // A wall: every lane blocked close ahead, and no super bombs in the air yet.
+    // A wall (every lane blocked close ahead) or a boss to sink, and no super bombs in the air
+    // yet.
     UiController* ui = UiController::Instance();
     const bool wall = std::all_of(value.begin(), value.end(), [](float v) { return v < -2.0f; });
-    if (wall && ui && ui->SuperBombLastCount() == 0 && GameData::SuperBombItemCount > 0)
+    const bool boss = player->GetBossMode() == PlayerController::BossMode::Battle;
+    if ((wall || boss) && ui && ui->SuperBombLastCount() == 0 && GameData::SuperBombItemCount > 0)
         if (engine::SceneObject* button = ui->superBombButton.Get(); button && button->ActiveInHierarchy()) {
             ui->OnSuperBombButton();
             ++presses;

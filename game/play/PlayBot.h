@@ -7,8 +7,10 @@
 namespace tovira {
 
 /// Plays the game headless, as a player would: it looks at the course ahead by lane, within
-/// sight, flicks away from what it cannot break before reaching it and towards coins and
-/// pick-ups, and presses the super-bomb button when a wall comes.
+/// sight, flicks away from what it cannot break or sink before reaching it (judging how fast
+/// ships and cannonballs come at it) and towards coins, pick-ups and ships it can sink, dodges
+/// the cannonballs it cannot outrun, and presses the super-bomb button when a wall comes or a
+/// boss is to be sunk.
 class PlayBot : public engine::Component {
 public:
     /// How far ahead the bot looks, in course units.

@@ -7,6 +7,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/app/Application.h"
 #include "engine/input/Key.h"
 
 struct SDL_Window;
@@ -26,7 +27,7 @@ namespace engine {
 class SdlWindow {
 public:
     struct Settings {
-        std::string title = "Tovira";
+        std::string title = Application::Settings().title;
         int width = 540;  // in the desktop's points; the drawable may have more pixels
         int height = 960;
         bool hidden = false;

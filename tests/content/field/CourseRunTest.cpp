@@ -12,6 +12,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/TriggerVolume.h"
 #include "game/core/GameData.h"
+#include "game/field/WorldManager.h"
 #include "game/play/UiController.h"
 #include "game/presentation/SoundManager.h"
 #include "tests/support/LogCapture.h"
@@ -40,6 +41,7 @@ protected:
         world.Scene().CreateObject("sound").AddComponent<tovira::SoundManager>();
         auto& ui = world.Scene().CreateObject("display").AddComponent<tovira::UiController>();
         auto& items = world.Scene().CreateObject("items").AddComponent<tovira::ItemGenerator>();
+        world.Scene().CreateObject("world").AddComponent<tovira::WorldManager>();  // the bosses ask its stage
         course = &world.Scene().CreateObject("course");
         ship = &world.Scene().CreateObject("playerAdvance", &course->GetTransform());
         boundary = &world.Scene().CreateObject("EnemyOutside", &ship->GetTransform());
@@ -122,7 +124,8 @@ TEST_F(ShippedCourse, StartsEasyAndAsksForLaneChangesLater) {
     EXPECT_GE(Between("TREASURE", 0, 120).size(), 1u) << "coins to collect in the first minute";
     EXPECT_EQ(Between("BARREL", 0, 100).size(), 0u);
     EXPECT_GE(Between("CANNON", 0, 1500).size(), 2u);
-    EXPECT_LE(Between("CANNON", 0, 1500).size(), 8u) << "crates of super bombs stay rare";
+    // One before each of the four bosses in this stretch, and a few more.
+    EXPECT_LE(Between("CANNON", 0, 1500).size(), 10u) << "crates of super bombs stay rare";
 }
 
 }  // namespace

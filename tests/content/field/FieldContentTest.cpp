@@ -50,19 +50,24 @@ TEST(FieldTables, TheShippedTablesPassTheirChecksAndNameOnlyFilledSlots) {
     EXPECT_FALSE(RouteManager::Validate(*course));
     EXPECT_TRUE(log.messages.empty());
 
+    TestWorld world;
+    auto& route = world.Scene().CreateObject("course").AddComponent<RouteManager>();
+    auto& generator = world.Scene().CreateObject("items").AddComponent<ItemGenerator>();
+    ASSERT_TRUE(FieldContent::Install(route, generator));
     std::set<std::string> used;
     for (const auto& track : *course)
         for (const auto& candidate : track.routeObject)
             for (const auto& group : candidate.lotteryGroups)
                 for (const auto& piece : group.routePieces) {
                     used.insert(std::string(RouteManager::PrefabName(piece.templateNo)));
-                    EXPECT_TRUE(FieldTemplates::ForSlot(piece.templateNo).IsValid())
+                    EXPECT_TRUE(route.BuildTemplate(piece.templateNo).IsValid())
                         << candidate.name << " places " << RouteManager::PrefabName(piece.templateNo)
                         << ", which has no template yet";
                     EXPECT_GE(piece.xposLeft, -1.0f);
                     EXPECT_LE(piece.xposRight, 1.0f);
                 }
-    for (const char* slot : {"ROCK1", "ROCK2", "ROCK3", "TREASURE", "BARREL", "CANNON"})
+    for (const char* slot :
+         {"ROCK1", "ROCK2", "ROCK3", "TREASURE", "BARREL", "CANNON", "ENEMY1", "ENEMY2", "ENEMY3", "ENEMY4"})
         EXPECT_TRUE(used.count(slot)) << slot << " is never placed";
 
     std::map<std::string, const ItemGenerator::ItemData*> rows;
@@ -201,7 +206,7 @@ protected:
 };
 
 TEST_F(CoinTokens, ASmallCoinFliesToTheCounterIsCreditedAndRemovesItself) {
-    ui->AddCoin(glm::vec2(-100, 0), 1, false, 1.0f);
+    ui->AddCoin(glm::vec2(-100, 0), 1, tovira::UiController::Coin::Small, 1.0f);
     ASSERT_EQ(Tokens().size(), 1u);
     Ref<SceneObject> token(Tokens()[0]);
     EXPECT_EQ(token->Name(), "EnemyCoin");
@@ -216,7 +221,7 @@ TEST_F(CoinTokens, ASmallCoinFliesToTheCounterIsCreditedAndRemovesItself) {
 }
 
 TEST_F(CoinTokens, TheBigCoinShowsItsCountAtItsScale) {
-    ui->AddCoin(glm::vec2(0, 0), 45, true, 0.95f);
+    ui->AddCoin(glm::vec2(0, 0), 45, tovira::UiController::Coin::Big, 0.95f);
     ASSERT_EQ(Tokens().size(), 1u);
     SceneObject* token = Tokens()[0];
     EXPECT_EQ(token->Name(), "BigCoin");
@@ -243,9 +248,7 @@ TEST(FieldInstall, EveryPlayGetsTheTemplatesAndAFreshCopyOfTheTables) {
         ASSERT_TRUE(FieldContent::Install(route, items));
         for (int i = 0; i < RouteManager::PrefabCount; ++i) {
             const auto no = static_cast<PrefabNo>(i);
-            const bool enemy = no == PrefabNo::ENEMY1 || no == PrefabNo::ENEMY2 || no == PrefabNo::ENEMY3 ||
-                               no == PrefabNo::ENEMY4;
-            EXPECT_EQ(route.BuildTemplate(no).IsValid(), !enemy) << RouteManager::PrefabName(no);
+            EXPECT_TRUE(route.BuildTemplate(no).IsValid()) << RouteManager::PrefabName(no);
         }
         ASSERT_FALSE(route.routeParameters.empty());
         ASSERT_FALSE(items.items.empty());

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "engine/app/Application.h"
 #include "tests/support/LogCapture.h"
 
 using tovira::testing::LogCapture;
@@ -52,4 +55,56 @@ TEST(Resources, NamesCannotClimbOutOfTheDataFolder) {
     EXPECT_FALSE(engine::Resources::LoadText("/etc/passwd"));
     EXPECT_FALSE(engine::Resources::LoadText("NoSuchTable"));
     EXPECT_EQ(catcher.messages.size(), 3u);
+}
+
+namespace {
+
+// Sets the application's settings and one environment variable for a test, and puts both back.
+class DataDirSettings : public ::testing::Test {
+protected:
+    static constexpr const char* Variable = "ENGINE_TEST_DATA_PATH";
+
+    void SetUp() override {
+        if (const char* v = std::getenv(Variable)) previousValue = v;
+    }
+    void TearDown() override {
+        engine::Application::Configure(previous);
+        if (previousValue)
+            setenv(Variable, previousValue->c_str(), 1);
+        else
+            unsetenv(Variable);
+    }
+
+    engine::ApplicationSettings previous = engine::Application::Settings();
+    std::optional<std::string> previousValue;
+};
+
+}  // namespace
+
+TEST_F(DataDirSettings, TheDataFolderComesFromTheApplicationsSettings) {
+    struct Case {
+        const char* name;
+        const char* variableInSettings;
+        const char* environment;  // null: unset
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"the variable named in the settings wins", Variable, "/from/environment", "/from/environment"},
+        {"an empty variable is as good as none", Variable, "", "/source/data"},
+        {"an unset variable leaves the source tree", Variable, nullptr, "/source/data"},
+        {"no variable in the settings: the environment is not read", "", "/from/environment", "/source/data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::ApplicationSettings s;
+        s.folderName = "no-such-program-folder";
+        s.dataPathVariable = c.variableInSettings;
+        s.sourceDataDir = "/source/data";
+        engine::Application::Configure(s);
+        if (c.environment)
+            setenv(Variable, c.environment, 1);
+        else
+            unsetenv(Variable);
+        EXPECT_EQ(engine::Resources::DataDir(), std::filesystem::path(c.expected));
+    }
 }

@@ -4,9 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
 
+#include "engine/app/Application.h"
 #include "tests/support/LogCapture.h"
 
 namespace fs = std::filesystem;
@@ -101,4 +106,32 @@ TEST_F(StoreFixture, FolderThatIsAFileFallsBackToMemory) {
     EXPECT_FALSE(result.persistent);
     ASSERT_EQ(log.messages.size(), 1u);
     EXPECT_NE(log.messages[0].find((dir / "blocked").string()), std::string::npos);
+}
+
+TEST(PreferencesDefaultDir, IsTheFolderNamedByTheApplicationsSettings) {
+    const engine::ApplicationSettings previous = engine::Application::Settings();
+    auto saved = [](const char* name) -> std::optional<std::string> {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto xdg = saved("XDG_DATA_HOME");
+    const auto home = saved("HOME");
+    engine::ApplicationSettings s;
+    s.folderName = "some-program";
+    engine::Application::Configure(s);
+
+    setenv("XDG_DATA_HOME", "/xdg", 1);
+    setenv("HOME", "/home/player", 1);
+    EXPECT_EQ(engine::Preferences::DefaultDir(), std::filesystem::path("/xdg/some-program"));
+    setenv("XDG_DATA_HOME", "", 1);
+    EXPECT_EQ(engine::Preferences::DefaultDir(),
+              std::filesystem::path("/home/player/.local/share/some-program"));
+
+    engine::Application::Configure(previous);
+    for (const auto& [name, value] : {std::pair{"XDG_DATA_HOME", xdg}, std::pair{"HOME", home}}) {
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
 }
