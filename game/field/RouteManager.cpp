@@ -21,15 +21,7 @@ namespace {
 constexpr std::array<std::string_view, RouteManager::PrefabCount> PrefabNames{
     "ENEMY1", "ENEMY2", "ENEMY3", "TREASURE", "ROCK1", "ROCK2", "ROCK3", "ENEMY4", "CANNON", "BARREL"};
 
-// Built up in place: GCC 12 at -O3 takes "\"" + std::string(s) for overlapping copies.
-std::string Quoted(std::string_view s) {
-    std::string quoted;
-    quoted.reserve(s.size() + 2);
-    quoted += '"';
-    quoted += s;
-    quoted += '"';
-    return quoted;
-}
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 }  // namespace
 
