@@ -48,8 +48,8 @@ std::optional<std::string> ParseFlick(std::istringstream& words, Event& e, std::
     else
         return "\"flick\" needs left, right, up or down";
     const glm::vec2 centre{270.0f, 480.0f};
-    events.push_back({e.time, Event::Kind::Down, centre, Key::Space, e.line});
-    events.push_back({e.time + 0.05, Event::Kind::Move, centre + delta, Key::Space, e.line});
+    events.push_back({e.time, Event::Kind::Down, centre, Key::Space, e.line, {}});
+    events.push_back({e.time + 0.05, Event::Kind::Move, centre + delta, Key::Space, e.line, {}});
     e.time += 0.1;
     e.kind = Event::Kind::Up;
     e.position = centre + delta;
@@ -77,8 +77,11 @@ std::optional<std::string> ParseEvent(const std::string& verb, std::istringstrea
         e.key = Key::Escape;
     } else if (verb == "flick") {
         return ParseFlick(words, e, events);
+    } else if (verb == "tap") {
+        e.kind = Event::Kind::Tap;
+        if (!(words >> e.widget)) return "\"tap\" needs the name of a widget, such as StartButton";
     } else {
-        return "unknown event \"" + verb + "\" (down, move, up, key, keydown, keyup, back, flick)";
+        return "unknown event \"" + verb + "\" (down, move, up, key, keydown, keyup, back, flick, tap)";
     }
     return std::nullopt;
 }
@@ -88,6 +91,7 @@ std::optional<std::string> ParseEvent(const std::string& verb, std::istringstrea
 std::optional<InputScript> InputScript::Parse(const std::string& text, const std::string& name,
                                               std::string& error) {
     InputScript script;
+    script.name_ = name;
     std::istringstream in(text);
     std::string raw;
     int lineNo = 0;
@@ -131,9 +135,25 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
 void InputScript::FeedUntil(double time) {
     for (Key k : pendingUps_) Input::FeedKeyUp(k);
     pendingUps_.clear();
-    while (next_ < events_.size() && events_[next_].time <= time + 1e-9) {
+    if (pendingTapUp_) {
+        Input::FeedPointerUp(*pendingTapUp_);
+        pendingTapUp_.reset();
+    }
+    while (error_.empty() && next_ < events_.size() && events_[next_].time <= time + 1e-9) {
         const Event& e = events_[next_++];
         switch (e.kind) {
+            case Event::Kind::Tap: {
+                std::optional<glm::vec2> at = locator_ ? locator_(e.widget) : std::nullopt;
+                if (!at) {
+                    error_ = name_ + ":" + std::to_string(e.line) + ": no visible widget named \"" +
+                             e.widget + "\" to tap";
+                    return;
+                }
+                Input::FeedPointerDown(*at);
+                pendingTapUp_ = *at;
+                // The release comes with the next feed; later events wait for it.
+                return;
+            }
             case Event::Kind::Down:
                 Input::FeedPointerDown(e.position);
                 break;
