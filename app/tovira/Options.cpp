@@ -42,13 +42,18 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_flag("--verbose", o.verbose, "Print every log line, not only warnings and errors");
     cli.add_flag("--bot", o.bot, "Headless: a bot plays, looking ahead lane by lane");
     cli.add_flag("--keep-playing", o.keepPlaying, "Headless: start a new play after each wreck");
+    cli.add_flag("--bot-shop", o.botShop,
+                 "Headless, with --bot: buy the next ship when affordable, and items once all are owned");
+    cli.add_flag("--debug", o.debug, "Show the debug button on the title screen (also Ctrl+Shift+D there)");
     cli.add_flag("--print-ranking", o.printRanking,
                  "Print the score ranking, one entry a line: place, name, score, bosses (tab-separated)");
     int seed = 0;
     auto* seedOpt = cli.add_option("--seed", seed,
                                    "Seed of the course generator (default 1, the same course every play)");
-    cli.add_option("--scene", o.scene, "What to show: play, or the renderer's test scene")
-        ->check(CLI::IsMember({"play", "test"}))
+    cli.add_option("--scene", o.scene,
+                   "What to show: start (the game from its start-up screen), play (straight into a play), "
+                   "or the renderer's test scene")
+        ->check(CLI::IsMember({"start", "play", "test"}))
         ->capture_default_str();
 
     try {

@@ -13,6 +13,7 @@
 #include "engine/app/Trace.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/core/GameData.h"
+#include "game/screens/TitleScreen.h"
 
 int main(int argc, char** argv) {
     engine::Application::Configure(tovira::app::ToviraSettings());
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     }
     if (options.trace) engine::Trace::Open(*options.trace);
     if (options.seed) tovira::GameData::RandomSeed = *options.seed;
+    tovira::TitleScreen::showDebugButton = options.debug;
 
     int code = 0;
     if (options.headless) {
