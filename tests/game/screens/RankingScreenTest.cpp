@@ -13,6 +13,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Utf8.h"
 #include "game/core/SaveData.h"
+#include "game/online/CloudManager.h"
 #include "game/presentation/SoundManager.h"
 #include "game/screens/Fade.h"
 #include "game/screens/ScreenManager.h"
@@ -39,10 +40,13 @@ class RankingScreenTest : public ::testing::Test {
 public:
     void SetUp() override {
         RankingManager::ResetState();
+        tovira::CloudManager::Reset();
+        tovira::CloudManager::Init();
         tovira::services::SignIn::Use(signIn);
         tovira::services::DocumentDatabase::Use(db);
         signIn->currentUser = "me";
         manager = &world.Scene().CreateObject("Persistent").AddComponent<RankingManager>();
+        world.Step();  // the cloud services' check completes
     }
     void TearDown() override {
         RankingManager::ResetState();
