@@ -87,7 +87,9 @@ struct Flow : ::testing::Test {
         world.Step();
         world.BeforeEachFrame(nullptr);
     }
-    std::vector<std::string> ScreensTraced() const {
+    // Ends the trace, which is in place only once closed.
+    std::vector<std::string> ScreensTraced() {
+        engine::Trace::Close();
         std::vector<std::string> names;
         std::ifstream in(trace);
         for (std::string line; std::getline(in, line);) {
