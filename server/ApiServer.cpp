@@ -21,6 +21,7 @@ struct RequestTrace {
     SteadyClock::time_point start;
     std::string route;
     std::string userId;
+    std::optional<std::string> tokenHash;  // of a well-formed bearer token
 };
 thread_local RequestTrace trace;
 
@@ -77,6 +78,7 @@ ApiServer::ApiServer(Store& store, Settings settings, AccessLog& log)
       settings_(settings),
       log_(log),
       limiter_(settings.rateLimit, settings.rateBurst),
+      addressLimiter_(settings.addressRateLimit, settings.addressRateBurst),
       http_(std::make_unique<httplib::Server>()) {
     int threads = std::max(1, settings_.threads);
     http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
@@ -88,11 +90,22 @@ ApiServer::ApiServer(Store& store, Settings settings, AccessLog& log)
     http_->set_write_timeout(10, 0);
 
     http_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-        trace = {SteadyClock::now(), "unmatched", {}};
+        trace = {SteadyClock::now(), "unmatched", {}, {}};
         if (IsOperational(req.path)) {
             return httplib::Server::HandlerResponse::Unhandled;
         }
-        if (int wait = limiter_.Admit(req.remote_addr); wait > 0) {
+        const std::string& header = req.get_header_value("Authorization");
+        if (header.starts_with("Bearer ")) {
+            trace.tokenHash = Token::Hash(header.substr(7));
+        }
+        int wait = 0;
+        if (trace.tokenHash) {
+            // Keyed by the hash, so that no token is kept in clear even in memory.
+            wait = std::max(limiter_.Admit("t" + *trace.tokenHash), addressLimiter_.Admit(req.remote_addr));
+        } else {
+            wait = limiter_.Admit("a" + req.remote_addr);
+        }
+        if (wait > 0) {
             trace.route = "rate_limited";
             metrics_.CountRateLimited();
             res.set_header("Retry-After", std::to_string(wait));
@@ -183,10 +196,7 @@ void ApiServer::Stop() { http_->stop(); }
 
 bool ApiServer::Authenticate(Call& call) {
     const std::string& header = call.req.get_header_value("Authorization");
-    std::optional<std::string> hash;
-    if (header.starts_with("Bearer ")) {
-        hash = Token::Hash(header.substr(7));
-    }
+    const std::optional<std::string>& hash = trace.tokenHash;
     std::optional<std::string> user;
     if (hash) {
         user = store_.FindUser(*hash);

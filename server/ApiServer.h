@@ -24,8 +24,13 @@ class ApiServer {
 public:
     struct Settings {
         int threads = 32;
-        double rateLimit = 20;  // requests a second per client address; 0 turns it off
+        // A client is a signed-in player (by its token) or, without a token, an address; each
+        // may make `rateLimit` requests a second and `rateBurst` at once. All the players behind
+        // one address together get `addressRateLimit`. 0 turns a limit off.
+        double rateLimit = 20;
         double rateBurst = 40;
+        double addressRateLimit = 200;
+        double addressRateBurst = 400;
         int rankingCacheMs = 1000;  // how long one ranking answer is reused; 0 turns it off
         size_t maxBodyBytes = 1 << 20;
         size_t maxDocumentBytes = 4096;
@@ -72,6 +77,7 @@ private:
     AccessLog& log_;
     Metrics metrics_;
     RateLimiter limiter_;
+    RateLimiter addressLimiter_;
     std::unique_ptr<httplib::Server> http_;
     int port_ = 0;
 

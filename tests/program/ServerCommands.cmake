@@ -13,7 +13,7 @@ function(run expected_rc)
 endfunction()
 
 run(0 --help)
-foreach(word --listen --data-dir --database --threads --rate-limit --rate-burst --ranking-cache-ms --access-log
+foreach(word --listen --data-dir --database --threads --rate-limit --rate-burst --address-rate-limit --address-rate-burst --ranking-cache-ms --access-log
         --sync serve migrate config events)
   string(FIND "${out}" "${word}" at)
   if(at EQUAL -1)

@@ -182,6 +182,7 @@ protected:
         ApiServer::Settings settings;
         settings.threads = 8;
         settings.rateLimit = 0;
+        settings.addressRateLimit = 0;
         settings.rankingCacheMs = 0;
         return settings;
     }
