@@ -54,6 +54,8 @@ private:
     using Handler = void (ApiServer::*)(Call&);
 
     void Route(const char* method, const std::string& pattern, const char* route, Handler handler);
+    /// Whether the request is within its client's rate; otherwise answers 429.
+    bool Admit(const httplib::Request& req, httplib::Response& res);
     /// The user of the request's bearer token, or nothing after answering 401.
     bool Authenticate(Call& call);
 
@@ -80,10 +82,12 @@ private:
     RateLimiter addressLimiter_;
     std::unique_ptr<httplib::Server> http_;
     int port_ = 0;
+    int listenSocket_ = -1;
 
     struct CachedRanking {
         std::string body;
         std::chrono::steady_clock::time_point expires;
+        bool refreshing = false;  // one request queries anew while the others get this body
     };
     std::mutex rankingMutex_;
     std::unordered_map<std::string, CachedRanking> rankingCache_;

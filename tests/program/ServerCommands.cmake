@@ -22,7 +22,7 @@ foreach(word --listen --data-dir --database --threads --rate-limit --rate-burst 
 endforeach()
 
 run(0 migrate)
-if(NOT out MATCHES "schema version 1 \\(applied 1\\)")
+if(NOT out MATCHES "schema version 2 \\(applied 1 2\\)")
   message(FATAL_ERROR "the first migrate applies migration 1: ${out}")
 endif()
 run(0 migrate)

@@ -261,9 +261,11 @@ TEST_P(SecurityTest, AClientOverItsRateIsAnswered429WithRetryAfter) {
 
 TEST_P(SecurityTest, EachPlayerHasItsOwnRateAndOneAddressSharesAnother) {
     Player a = SignUp(), b = SignUp();
+    // Saves, so that a refused request leaves a body behind on the kept-alive connection,
+    // which must not be read as the next request.
     auto statuses = [&](const Player& player, int count) {
         std::vector<int> got;
-        for (int i = 0; i < count; ++i) got.push_back(Get("/v1/users/me", Bearer(player.token)).status);
+        for (int i = 0; i < count; ++i) got.push_back(Save(player, {{"name", "n"}, {"score", i + 1}}).status);
         return got;
     };
     auto settings = DefaultSettings();

@@ -192,6 +192,7 @@ protected:
         server_ = std::make_unique<RunningServer>(*store_, settings);
         client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->Port());
         client_->set_read_timeout(10, 0);
+        client_->set_tcp_nodelay(true);
     }
 
     struct Answer {
