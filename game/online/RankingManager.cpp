@@ -98,16 +98,14 @@ void RankingManager::MarkNeedUpdate() {
 }
 
 bool RankingManager::UpdateScore(int score) {
-    if (score <= SaveData::HiScore()) return false;
-    SaveData::SetHiScore(score);
+    if (!SaveData::RaiseHiScore(score)) return false;
     MarkNeedUpdate();
     scoreRankingCacheTime = 0;
     return true;
 }
 
 bool RankingManager::UpdateBoss(int boss) {
-    if (boss <= SaveData::HiBoss()) return false;
-    SaveData::SetHiBoss(boss);
+    if (!SaveData::RaiseHiBoss(boss)) return false;
     MarkNeedUpdate();
     bossRankingCacheTime = 0;
     return true;
@@ -438,8 +436,8 @@ void RankingManager::SetRankingNum(SortType sortType) {
 
 void RankingManager::CheckNeedRankingUpdate() {
     if (SaveData::UserName().empty() && !userData.name.empty()) SaveData::SetUserName(userData.name);
-    if (SaveData::HiScore() < userData.score) SaveData::SetHiScore(userData.score);
-    if (SaveData::HiBoss() < userData.boss) SaveData::SetHiBoss(userData.boss);
+    SaveData::RaiseHiScore(userData.score);
+    SaveData::RaiseHiBoss(userData.boss);
     isNeedUpdate = false;
     if (SaveData::HiScore() > userData.score || SaveData::HiBoss() > userData.boss ||
         SaveData::UserName() != userData.name)
