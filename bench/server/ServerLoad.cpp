@@ -141,7 +141,9 @@ int Mixed(const std::string& host, int port, int clients, double seconds, const 
                     token = body["token"];
                 } else if (!r) {
                     static std::atomic<int> told{0};
-                    if (told++ < 3) std::fprintf(stderr, "sign-up: no answer: %s\n", httplib::to_string(r.error()).c_str());
+                    if (told++ < 3)
+                        std::fprintf(stderr, "sign-up: no answer: %s\n",
+                                     httplib::to_string(r.error()).c_str());
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 }
             }

@@ -30,6 +30,7 @@ public:
     }
 
     std::string Url() const { return url_; }
+    server::Store& GetStore() { return *store_; }
     /// The server stops answering (its port is closed) until `Start`.
     void Stop() { server_.reset(); }
     void Start() {
