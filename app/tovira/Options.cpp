@@ -44,6 +44,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_flag("--keep-playing", o.keepPlaying, "Headless: start a new play after each wreck");
     cli.add_flag("--bot-shop", o.botShop,
                  "Headless, with --bot: buy the next ship when affordable, and items once all are owned");
+    cli.add_flag("--no-reminders", o.noReminders, "Schedule no reminders when a play starts");
     cli.add_flag("--debug", o.debug, "Show the debug button on the title screen (also Ctrl+Shift+D there)");
     cli.add_flag("--print-ranking", o.printRanking,
                  "Print the score ranking, one entry a line: place, name, score, bosses (tab-separated)");

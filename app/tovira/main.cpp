@@ -13,7 +13,9 @@
 #include "engine/app/Trace.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/core/GameData.h"
+#include "game/online/LocalPushNotification.h"
 #include "game/screens/TitleScreen.h"
+#include "services/notifications/DesktopNotificationScheduler.h"
 
 int main(int argc, char** argv) {
     engine::Application::Configure(tovira::app::ToviraSettings());
@@ -35,6 +37,11 @@ int main(int argc, char** argv) {
     if (options.trace) engine::Trace::Open(*options.trace);
     if (options.seed) tovira::GameData::RandomSeed = *options.seed;
     tovira::TitleScreen::showDebugButton = options.debug;
+    // Reminders reach the desktop only from a window run: tests and bots keep them in the save.
+    tovira::LocalPushNotification::disabledForRun = options.noReminders;
+    if (!options.headless && !options.screenshot)
+        tovira::services::NotificationScheduler::Use(
+            std::make_shared<tovira::services::DesktopNotificationScheduler>());
 
     int code = 0;
     if (options.headless) {
@@ -43,6 +50,8 @@ int main(int argc, char** argv) {
         code = tovira::app::RunWindow(options);
     }
     tovira::app::StopOnlineServices();
+    // Sends what is still queued to the desktop before the program ends.
+    tovira::services::NotificationScheduler::Use(nullptr);
     engine::Trace::Close();
     return code;
 }

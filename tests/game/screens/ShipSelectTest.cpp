@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "content/screens/TitleScreenTemplate.h"
 #include "content/ships/ShipTable.h"
 #include "content/sound/PlaySounds.h"
@@ -19,8 +21,11 @@
 #include "engine/tween/TweenSystem.h"
 #include "game/core/GameData.h"
 #include "game/core/SaveData.h"
+#include "game/online/LocalPushNotification.h"
+#include "game/presentation/LocalizeManager.h"
 #include "game/presentation/SoundManager.h"
 #include "game/presentation/TweenMove.h"
+#include "services/notifications/FakeNotificationScheduler.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestWorld.h"
 
@@ -226,6 +231,68 @@ TEST_F(Shop, SkippingTheCountShowsTheTotalAtOnceAfterOneCoin) {
     EXPECT_EQ(GameData::Coin(), 0);
     EXPECT_EQ(select->coinText->text, "500");
     EXPECT_EQ(select->getCoinText->text, "0");
+}
+
+struct Reminders : Shop {
+    std::shared_ptr<tovira::services::FakeNotificationScheduler> desktop =
+        std::make_shared<tovira::services::FakeNotificationScheduler>();
+    void SetUp() override {
+        Shop::SetUp();
+        tovira::services::NotificationScheduler::Use(desktop);
+        tovira::LocalPushNotification::disabledForRun = false;
+    }
+    void TearDown() override {
+        tovira::services::NotificationScheduler::Use(nullptr);
+        GameData::Language = engine::SystemLanguage::Unknown;
+    }
+    // A fresh title screen each time, as the screen manager makes one.
+    void StartAPlay() {
+        if (select) {
+            engine::Destroy(select->Owner());
+            world.Step();
+        }
+        Open();
+        select->OnStartButton();
+    }
+};
+
+TEST_F(Reminders, EachStartReplacesThemWithTwoCountedFromNowInThePlayersLanguage) {
+    GameData::Language = engine::SystemLanguage::Japanese;
+    StartAPlay();
+    world.RunSeconds(1.0);
+    StartAPlay();
+    ASSERT_EQ(desktop->scheduled.size(), 2u);
+    EXPECT_EQ(desktop->channelId, "channelId");
+    EXPECT_EQ(desktop->scheduled[0].elapsedSeconds, 86400);
+    EXPECT_EQ(desktop->scheduled[1].elapsedSeconds, 172800);
+    EXPECT_EQ(desktop->scheduled[0].badgeCount, 1);
+    EXPECT_EQ(desktop->scheduled[0].title, "Tovira");
+    EXPECT_EQ(desktop->scheduled[0].message,
+              tovira::LocalizeManager::GetLocalizeText("LocalPushNotification1"));
+    EXPECT_NE(desktop->scheduled[0].message.find("\xE6\xB5\xB7"), std::string::npos)
+        << "the Japanese text (海)";
+    EXPECT_EQ(desktop->clears, 2);
+}
+
+TEST_F(Reminders, TurnedOffNothingIsScheduled) {
+    SaveData::SetReminderEnable(false);
+    StartAPlay();
+    EXPECT_TRUE(desktop->scheduled.empty());
+    EXPECT_EQ(desktop->clears, 0);
+}
+
+TEST_F(Reminders, WithoutASchedulerTheyAreKeptInTheSaveAndTheLogSaysSo) {
+    desktop->available = false;
+    LogCapture warnings{{engine::LogType::Warning}};
+    StartAPlay();
+    StartAPlay();
+    const auto kept = nlohmann::json::parse(SaveData::ReminderSchedule());
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0]["badge"], 1);
+    EXPECT_EQ(kept[1]["badge"], 2);
+    EXPECT_GT(kept[1]["at"].get<long long>() - kept[0]["at"].get<long long>(), 86000);
+    EXPECT_TRUE(desktop->scheduled.empty());
+    EXPECT_LE(warnings.messages.size(), 1u) << "said once a run";
 }
 
 // A store on disk that is killed, as by a power cut or `kill -9`, after a number of writes.
