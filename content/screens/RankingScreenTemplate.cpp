@@ -12,6 +12,8 @@
 #include "game/screens/RankingData.h"
 #include "game/screens/RankingScreen.h"
 
+#include "game/presentation/LocalizeText.h"
+
 namespace tovira::content {
 
 using engine::Color;
@@ -58,9 +60,11 @@ void BuildRow(engine::SceneObject& row) {
 void AddTitle(engine::SceneObject& panel, RankingScreen& screen) {
     engine::SceneObject& title = UiKit::Rect(panel, "Title", Top, {0, -115}, {1000, 140});
     UiKit::AddText(title, "RANKING", 110, Gold);
+    title.AddComponent<LocalizeText>().key = "ranking_title";
     engine::SceneObject& top = UiKit::Rect(panel, "Top", Top, {0, -215}, {1000, 70});
     engine::SceneObject& caption = UiKit::Rect(top, "Caption", Centre, {-40, 0}, {200, 70}, {1, 0.5f});
     UiKit::AddText(caption, "TOP", 52, engine::colors::White, Text::Alignment::MiddleRight);
+    caption.AddComponent<LocalizeText>().key = "ranking_top";
     engine::SceneObject& value = UiKit::Rect(top, "Value", Centre, {-20, 0}, {200, 70}, {0, 0.5f});
     screen.topValue = &UiKit::AddText(value, "100", 52, engine::colors::White, Text::Alignment::MiddleLeft);
 }
@@ -87,6 +91,7 @@ void AddOwnRow(engine::SceneObject& panel, RankingScreen& screen) {
     // A child of the row, so that it shows only with it.
     engine::SceneObject& heading = UiKit::Rect(row, "Heading", Top, {0, 45}, {960, 70});
     UiKit::AddText(heading, "YOU", 48, Rgb(170, 220, 255));
+    heading.AddComponent<LocalizeText>().key = "ranking_you";
     data.frame->color = Color{0.3f, 0.55f, 1.0f, 0.3f};
     engine::SceneObject& fieldObject =
         UiKit::Rect(data.frame->Owner(), "NameField", Left, {160, 0}, {480, 84}, {0, 0.5f});
@@ -99,6 +104,7 @@ void AddOwnRow(engine::SceneObject& panel, RankingScreen& screen) {
     field.textComponent = &UiKit::AddText(label, "", 52, engine::colors::White, Text::Alignment::MiddleLeft);
     engine::SceneObject& hint = UiKit::Rect(fieldObject, "Placeholder", Left, {18, 0}, {440, 90}, {0, 0.5f});
     auto& hintText = UiKit::AddText(hint, "NAME", 46, Color{1, 1, 1, 0.45f}, Text::Alignment::MiddleLeft);
+    hint.AddComponent<LocalizeText>().key = "ranking_name";
     hintText.outline = 0.0f;
     field.placeholder = &hintText;
     data.userNameEdit = &field;
@@ -160,6 +166,7 @@ void BuildScreen(engine::SceneObject& root) {
     backPanel.raycastTarget = true;
     engine::SceneObject& backLabel = UiKit::Rect(backObject, "Label", Centre, {0, 0}, {400, 120});
     UiKit::AddText(backLabel, "BACK", 58, engine::colors::White);
+    backLabel.AddComponent<LocalizeText>().key = "back";
     auto& back = backObject.AddComponent<engine::Button>();
     back.targetGraphic = &backPanel;
     engine::Ref<RankingScreen> target(&screen);

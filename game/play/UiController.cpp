@@ -1,5 +1,7 @@
 #include "game/play/UiController.h"
 
+#include "game/presentation/LocalizeManager.h"
+
 #include <glm/mat4x4.hpp>
 #include <nlohmann/json.hpp>
 
@@ -75,7 +77,7 @@ bool UiController::IsShowLoading() const {
 }
 
 void UiController::ShowStage(int num) {
-    SetText(stageText, "STAGE" + std::to_string(num));
+    SetText(stageText, LocalizeManager::Format("stage", {std::to_string(num)}));
     Show(stage, true);
 }
 
