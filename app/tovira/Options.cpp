@@ -33,7 +33,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--dt", o.dt, "Headless: seconds per frame")
         ->check(CLI::Range(1e-4, 1.0))
         ->capture_default_str();
-    cli.add_option("--input", input, "Headless: a script of timed pointer and key events (see README)")
+    cli.add_option("--input", input,
+                   "Headless or --screenshot: a script of timed pointer and key events (see README)")
         ->check(CLI::ExistingFile);
     cli.add_option("--summary-json", summary, "Write a JSON summary of the run to this file");
     cli.add_option("--trace", trace, "Write one JSON line per game event to this file");
