@@ -13,6 +13,7 @@
 #include "engine/time/Time.h"
 #include "game/core/GameConst.h"
 #include "game/core/GameData.h"
+#include "game/core/SaveData.h"
 #include "game/core/Show.h"
 #include "game/core/Tags.h"
 #include "game/field/BombController.h"
@@ -401,6 +402,8 @@ void PlayerController::CrashCountdown() {
 
     if (auto* ship = shipController.Get()) ship->CrashOff();
     ChangeStatus(Status::Wait);
+    // The play's coins and best are in; a damaged store journal must not take them away.
+    SaveData::Checkpoint();
     // The continue offer or the game over takes over from here.
     onWreckWait.Invoke();
 }
