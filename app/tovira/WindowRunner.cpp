@@ -25,11 +25,8 @@
 #include "engine/backend/sdl/SdlAudioBackend.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/input/Input.h"
-<<<<<<< HEAD
-#include "engine/render/DynamicResolution.h"
-=======
 #include "engine/input/InputScript.h"
->>>>>>> main
+#include "engine/render/DynamicResolution.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/time/Time.h"
@@ -121,14 +118,10 @@ struct Preparation {
 
 // Draws the frames at a fixed step off screen and writes the last one to the PNG.
 int RunScreenshot(const Options& options, engine::SdlWindow& window, engine::GlRenderer& renderer,
-<<<<<<< HEAD
                   engine::GlFramebuffer& offscreen, engine::Scene& scene, Session& session, RunSummary& run,
                   long& frames) {
     const long frameLimit = options.frames.value_or(60);
     renderer.SetWorldScale(options.renderScale.value_or(1.0f));
-=======
-                  engine::GlFramebuffer& offscreen, engine::Scene& scene, Session& session) {
-    const long frames = options.frames.value_or(60);
     // A script drives the run to the moment to show (a dialog opened, a ship slid to).
     std::optional<engine::InputScript> script;
     if (options.inputScript) {
@@ -142,7 +135,6 @@ int RunScreenshot(const Options& options, engine::SdlWindow& window, engine::GlR
             return engine::EventSystem::Of(scene).ScreenCentreOf(name);
         });
     }
->>>>>>> main
     offscreen.Bind();
     for (; frames < frameLimit && !engine::Application::IsQuitRequested(); ++frames) {
         const auto start = std::chrono::steady_clock::now();
