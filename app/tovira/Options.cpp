@@ -1,6 +1,7 @@
 #include "app/tovira/Options.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <iostream>
 
 #include "engine/app/Application.h"
@@ -37,7 +38,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_flag("--keep-playing", o.keepPlaying, "Headless: start a new play after each wreck");
     int seed = 0;
     auto* seedOpt = cli.add_option("--seed", seed,
-                                   "Seed of the course generator (default 1, the same course every play)");
+                                   "Seed of the course generator and of the game's own random numbers, so that a headless run "
+                                   "can be replayed (default: course seed 1, game numbers from the clock)");
+    double startDistance = 0;
+    auto* startOpt = cli.add_option("--start-distance", startDistance,
+                                    "Start a play as if this many units had been travelled: the course, stage "
+                                    "and world of that distance (a debug aid)")
+                         ->check(CLI::Range(0.0, MaxStartDistance));
     cli.add_option("--scene", o.scene, "What to show: play, or the renderer's test scene")
         ->check(CLI::IsMember({"play", "test"}))
         ->capture_default_str();
@@ -52,6 +59,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         return 2;
     }
     if (seedOpt->count()) o.seed = seed;
+    if (startOpt->count()) {
+        if (!std::isfinite(startDistance)) {
+            std::cerr << "--start-distance " << startDistance << ": not a number of units; give 0 to "
+                      << MaxStartDistance << "\n";
+            return 2;
+        }
+        o.startDistance = static_cast<float>(startDistance);
+    }
     if (!dataDir.empty()) o.dataDir = dataDir;
     if (!language.empty()) {
         auto lang = engine::LanguageFromLocale(language);

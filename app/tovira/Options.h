@@ -26,9 +26,15 @@ struct Options {
     /// always does).
     bool keepPlaying = false;
     std::optional<int> seed;
+    /// Start a play as if this many units had been travelled (a debug aid).
+    std::optional<float> startDistance;
     /// What to show: "play" (the default) or "test" (the renderer's test scene).
     std::string scene = "play";
 };
+
+/// The farthest `--start-distance`: far beyond any play, short of where float positions
+/// lose the precision a lane needs.
+inline constexpr double MaxStartDistance = 100000.0;
 
 /// Parses the command line. Returns the exit code to leave with when the program should stop
 /// here (help, version, a bad option), or nothing to go on.

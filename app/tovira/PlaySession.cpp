@@ -1,5 +1,7 @@
 #include "app/tovira/PlaySession.h"
 
+#include <algorithm>
+
 #include "engine/app/Trace.h"
 #include "engine/time/Time.h"
 #include "game/core/GameData.h"
@@ -20,6 +22,7 @@ PlaySession::~PlaySession() {
 
 void PlaySession::StartPlay() {
     play_ = content::PlayScene::Build(scene_);
+    if (settings_.startDistance) content::PlayScene::StartAt(play_, *settings_.startDistance);
     ++plays_;
     waitingSince_.reset();
     engine::Trace::Write("play", {{"play", plays_}});
@@ -46,6 +49,7 @@ void PlaySession::EndPlay() {
     }
     if (WorldManager* world = play_.world.Get()) {
         lastStage_ = world->StageId();
+        highestStage_ = std::max(highestStage_, lastStage_);
         // The sky, fog and light outlive the screen: the next play starts from the first look.
         world->ResetWorld();
     }
@@ -83,12 +87,14 @@ nlohmann::ordered_json PlaySession::Summary() const {
     s["coins"] = coinsOfEndedPlays_ + (play_.screen ? GameData::Coin() : 0);
     s["savedCoin"] = SaveData::Coin();
     s["hiScore"] = SaveData::HiScore();
-    s["stage"] = world ? world->StageId() : lastStage_;
+    s["stage"] = std::max(highestStage_, world ? world->StageId() : lastStage_);
     s["hp"] = GameData::PlayerHp();
     s["distance"] = Distance();
     s["bosses"] = ui ? ui->Boss() : lastBosses_;
     s["placed"] = PlayStats::placed;
     s["destroyed"] = PlayStats::destroyed;
+    s["enemiesSunk"] = PlayStats::enemiesSunk;
+    s["bossesMet"] = PlayStats::bossesMet;
     s["wreckedAt"] = firstWreckAt_ ? nlohmann::ordered_json(*firstWreckAt_) : nlohmann::ordered_json(nullptr);
     s["plays"] = plays_;
     return s;

@@ -7,11 +7,13 @@
 #include "app/tovira/OnlineServices.h"
 #include "app/tovira/Options.h"
 #include "app/tovira/WindowRunner.h"
+#include "content/field/FieldContent.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
 #include "engine/app/Trace.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/core/GameData.h"
+#include "game/core/Utility.h"
 
 int main(int argc, char** argv) {
     engine::Application::Configure(tovira::app::ToviraSettings());
@@ -26,7 +28,18 @@ int main(int argc, char** argv) {
     engine::Preferences::Open(dataDir);
     tovira::app::UseOnlineServices(dataDir);
     if (options.trace) engine::Trace::Open(*options.trace);
-    if (options.seed) tovira::GameData::RandomSeed = *options.seed;
+    if (options.seed) {
+        // The course and what drops, fires and turns: the same seed and input replay a play.
+        tovira::GameData::RandomSeed = *options.seed;
+        tovira::Utility::Seed(static_cast<std::uint64_t>(static_cast<std::uint32_t>(*options.seed)));
+    }
+
+    // A damaged course or item table has been named in the log; a play without it is no play.
+    if (options.scene == "play" &&
+        (!tovira::content::FieldContent::CourseTable() || !tovira::content::FieldContent::ItemTable())) {
+        engine::Trace::Close();
+        return 2;
+    }
 
     int code = 0;
     if (options.headless) {
