@@ -70,18 +70,20 @@ int RunHeadless(const Options& options) {
     const double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
+    nlohmann::ordered_json summary;
+    summary["frames"] = frames;
+    summary["simSeconds"] = engine::Time::RealTime();
+    summary["wallSeconds"] = wallSeconds;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    summary["peakMemoryKiB"] = usage.ru_maxrss;
+    if (session) {
+        const nlohmann::ordered_json play = session->Summary();
+        for (const auto& [key, value] : play.items()) summary[key] = value;
+        // The run ends as a play returns to the title: the records go to the ranking.
+        session->SaveRanking(dt);
+    }
     if (options.summaryJson) {
-        nlohmann::ordered_json summary;
-        summary["frames"] = frames;
-        summary["simSeconds"] = engine::Time::RealTime();
-        summary["wallSeconds"] = wallSeconds;
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        summary["peakMemoryKiB"] = usage.ru_maxrss;
-        if (session) {
-            const nlohmann::ordered_json play = session->Summary();
-            for (const auto& [key, value] : play.items()) summary[key] = value;
-        }
         std::ofstream out(*options.summaryJson);
         out << summary.dump(2) << "\n";
         if (!out) {

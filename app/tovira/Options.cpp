@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 
 #include "engine/app/Application.h"
@@ -12,6 +13,12 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     CLI::App cli{"Tovira: sail the three lanes, break the rocks, sink the bosses."};
     cli.set_version_flag("--version", engine::Application::Version());
 
+    std::string server;
+    cli.add_option(
+           "--server", server,
+           "Address of a tovira-server (http://host:port) for sign-in, documents and the shared ranking, "
+           "instead of the local cloud")
+        ->envname("TOVIRA_SERVER");
     std::string dataDir, language, input, summary, trace, screenshot;
     double seconds = 0;
     long frames = 0;
@@ -36,6 +43,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_flag("--verbose", o.verbose, "Print every log line, not only warnings and errors");
     cli.add_flag("--bot", o.bot, "Headless: a bot plays, looking ahead lane by lane");
     cli.add_flag("--keep-playing", o.keepPlaying, "Headless: start a new play after each wreck");
+    cli.add_flag("--print-ranking", o.printRanking,
+                 "Print the score ranking, one entry a line: place, name, score, bosses (tab-separated)");
     int seed = 0;
     auto* seedOpt = cli.add_option("--seed", seed,
                                    "Seed of the course generator and of the game's own random numbers, so that a headless run "
@@ -68,6 +77,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         o.startDistance = static_cast<float>(startDistance);
     }
     if (!dataDir.empty()) o.dataDir = dataDir;
+    if (!server.empty()) {
+        if (!server.starts_with("http://") && !server.starts_with("https://")) {
+            std::cerr << "--server " << server << ": not an http:// or https:// address\n";
+            return 2;
+        }
+        o.server = server;
+    }
     if (!language.empty()) {
         auto lang = engine::LanguageFromLocale(language);
         if (lang == engine::SystemLanguage::Unknown) {

@@ -10,6 +10,8 @@ namespace tovira::app {
 /// The command line of `tovira`.
 struct Options {
     std::optional<std::string> dataDir;
+    /// The tovira-server that every online service uses instead of the embedded local cloud.
+    std::optional<std::string> server;
     std::optional<engine::SystemLanguage> language;
     bool headless = false;
     std::optional<double> seconds;
@@ -28,6 +30,8 @@ struct Options {
     std::optional<int> seed;
     /// Start a play as if this many units had been travelled (a debug aid).
     std::optional<float> startDistance;
+    /// Print the ranking of the configured source and stop.
+    bool printRanking = false;
     /// What to show: "play" (the default) or "test" (the renderer's test scene).
     std::string scene = "play";
 };

@@ -1,12 +1,15 @@
 #include "app/tovira/PlaySession.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "engine/app/Trace.h"
 #include "engine/time/Time.h"
 #include "game/core/GameData.h"
 #include "game/core/PlayStats.h"
 #include "game/core/SaveData.h"
+#include "game/online/RankingManager.h"
 #include "game/play/PlayBot.h"
 
 namespace tovira::app {
@@ -23,6 +26,9 @@ PlaySession::~PlaySession() {
 void PlaySession::StartPlay() {
     play_ = content::PlayScene::Build(scene_);
     if (settings_.startDistance) content::PlayScene::StartAt(play_, *settings_.startDistance);
+    // Until the title screen starts it, the ranking service starts with each play: the first
+    // signs in and loads, later ones upload what the play before set.
+    if (RankingManager* ranking = scene_.FindFirst<RankingManager>()) ranking->Setup();
     ++plays_;
     waitingSince_.reset();
     engine::Trace::Write("play", {{"play", plays_}});
@@ -77,6 +83,22 @@ void PlaySession::AfterFrame() {
         EndPlay();
         startNext_ = true;
     }
+}
+
+void PlaySession::SaveRanking(double dt, double maxSeconds) {
+    RankingManager* ranking = scene_.FindFirst<RankingManager>();
+    if (!ranking) return;
+    const float scale = engine::Time::TimeScale();
+    engine::Time::SetTimeScale(0.0f);
+    ranking->Setup();
+    // A server's answer takes real time, which headless frames do not: the wait is on the clock.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        scene_.Step(dt);
+        if (!RankingManager::IsRunning() && !RankingManager::IsBusy()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    engine::Time::SetTimeScale(scale);
 }
 
 nlohmann::ordered_json PlaySession::Summary() const {

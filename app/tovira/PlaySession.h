@@ -31,6 +31,11 @@ public:
     /// A wreck has ended the run (only when not keeping on playing).
     bool Finished() const { return finished_; }
 
+    /// What the title does when a play ends: starts the ranking service, which uploads the
+    /// records the plays set, and runs frames with the clock stopped (so the play stays as it
+    /// is) until it is done, for at most `maxSeconds` of frames of `dt`.
+    void SaveRanking(double dt, double maxSeconds = 10.0);
+
     /// score, coins, savedCoin, hiScore, stage (the highest reached), hp, distance, bosses,
     /// placed, destroyed, enemiesSunk, bossesMet, wreckedAt, plays.
     nlohmann::ordered_json Summary() const;

@@ -6,6 +6,7 @@
 #include "app/tovira/HeadlessRunner.h"
 #include "app/tovira/OnlineServices.h"
 #include "app/tovira/Options.h"
+#include "app/tovira/PrintRanking.h"
 #include "app/tovira/WindowRunner.h"
 #include "content/field/FieldContent.h"
 #include "engine/app/Application.h"
@@ -26,7 +27,12 @@ int main(int argc, char** argv) {
     const std::filesystem::path dataDir =
         options.dataDir ? std::filesystem::path(*options.dataDir) : engine::Preferences::DefaultDir();
     engine::Preferences::Open(dataDir);
-    tovira::app::UseOnlineServices(dataDir);
+    tovira::app::UseOnlineServices(dataDir, options.server);
+    if (options.printRanking) {
+        const int printed = tovira::app::PrintRanking(std::cout, std::cerr);
+        tovira::app::StopOnlineServices();
+        return printed;
+    }
     if (options.trace) engine::Trace::Open(*options.trace);
     if (options.seed) {
         // The course and what drops, fires and turns: the same seed and input replay a play.
@@ -37,6 +43,7 @@ int main(int argc, char** argv) {
     // A damaged course or item table has been named in the log; a play without it is no play.
     if (options.scene == "play" &&
         (!tovira::content::FieldContent::CourseTable() || !tovira::content::FieldContent::ItemTable())) {
+        tovira::app::StopOnlineServices();
         engine::Trace::Close();
         return 2;
     }
@@ -47,6 +54,7 @@ int main(int argc, char** argv) {
     } else {
         code = tovira::app::RunWindow(options);
     }
+    tovira::app::StopOnlineServices();
     engine::Trace::Close();
     return code;
 }

@@ -13,6 +13,7 @@
 #include "engine/tween/TweenSystem.h"
 #include "game/core/GameData.h"
 #include "game/field/RouteManager.h"
+#include "game/online/RankingManager.h"
 
 namespace tovira::content {
 
@@ -69,6 +70,8 @@ PlayScene::Handles PlayScene::Build(engine::Scene& scene) {
         sound->fadeSpeed = 1.0f;
     }
     out.sound = sound;
+    // The ranking service lives beside the sound manager for the whole run.
+    if (!scene.FindFirst<RankingManager>()) sound->Owner().AddComponent<RankingManager>();
 
     engine::SceneObject& screen = scene.CreateCopy(GameScreenTemplate::Template());
     sound->Setup(screen);

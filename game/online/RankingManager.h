@@ -1,32 +1,191 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/routines/Routine.h"
 #include "game/core/SingletonComponent.h"
+#include "services/database/DocumentDatabase.h"
 
 namespace tovira {
 
-/// The online ranking: sign-in, the player's document, the ranking lists. The play reports
-/// every rise of its score and boss count here; new records are saved at once and marked
-/// for upload.
+/// The online ranking: signs the player in anonymously, reads the player's document and merges
+/// it with the saved data, uploads the record when it changed, and loads the shared ranking
+/// lists. Every operation runs as a timed routine; callers poll `IsRunning` and then read
+/// `Result`. Nothing in a play waits for it.
+///
+/// The state is process-wide (static), so every screen sees the same; the component only runs
+/// the routines. The services come from `services::SignIn::Instance()` and
+/// `services::DocumentDatabase::Instance()`, whose completions arrive on the main thread.
 class RankingManager : public SingletonComponent<RankingManager> {
 public:
+    /// The step an operation runs.
+    enum class MODE { LOGIN = 0, SAVE = 1, CUSTOM_SAVE = 2, LOAD = 3, RANKING = 4 };
+    /// The outcome of the last step. `INIT_ERROR` and above are failures.
+    enum class RESULT {
+        SUCCESS = 0,
+        NO_DATA = 1,
+        BUSY_ERROR = 2,
+        INIT_ERROR = 3,
+        LOGIN_ERROR = 4,
+        ACCESS_ERROR = 5
+    };
+    enum class SortType { Default = 0, Score = 1, Boss = 2 };
+
+    /// A player's record, or an entry of a ranking list.
+    struct UserData {
+        int rank = 0;  // place in a ranking; 0 until numbered
+        std::string userId;
+        std::string name;
+        int score = 0;
+        int boss = 0;
+        int coin = 0;
+        std::vector<int> ship;  // level of each ship, index 0 to 5; 0 = not owned
+
+        UserData() = default;
+        UserData(std::string userId, std::string name, int score, int boss, int coin, std::vector<int> ship)
+            : userId(std::move(userId)),
+              name(std::move(name)),
+              score(score),
+              boss(boss),
+              coin(coin),
+              ship(std::move(ship)) {}
+        bool operator==(const UserData&) const = default;
+    };
+
+    static constexpr const char* CollectionName = "Tovira";
+    static constexpr int LoadRankCount = 1000;
+    static constexpr int RankingCacheTime = 300;
+    /// Seconds that `Setup` waits for a running operation before it gives up.
+    static constexpr float StartupWaitBudget = 5.0f;
+    /// Longest user name kept, in characters.
+    static constexpr int MaxNameLength = 12;
+
+    /// Starts the start-up sequence: sign in, load and merge the player's document, upload it
+    /// when needed; once loaded, only the upload. The title screen calls it each time it opens.
+    void Setup();
+    /// Reads the player's document and merges it (after the guard).
+    void LoadUserData();
+    /// Uploads the saved data's record, or with `userData` only its name, score and boss
+    /// (replacing the document, so its coins and ships are dropped).
+    void SaveUserData(std::optional<UserData> userData = std::nullopt);
+    /// Loads the score ranking, or answers at once from the list loaded in the last 300 s.
+    void LoadScoreRanking() { LoadRanking(SortType::Score); }
+    /// The same for either kind.
+    void LoadRanking(SortType sortType);
+
     /// When `score` beats the saved best: saves it, marks the record for upload, makes the
     /// cached score ranking stale and returns true. Otherwise changes nothing.
     static bool UpdateScore(int score);
     /// The same for the most bosses sunk in one play.
     static bool UpdateBoss(int boss);
+    /// Stores a changed user name (cleaned: no control characters or characters outside the
+    /// basic multilingual plane, at most `MaxNameLength` characters), marks it for upload and
+    /// writes it into the player's entry of the loaded score ranking. False when unchanged.
+    static bool UpdateName(const std::string& name);
+    /// Signs out: the next `Setup` signs in and loads again.
+    static void Logout();
 
-    /// The record on the device differs from the cloud's and has to be uploaded.
+    static bool IsBusy() { return isBusy.load(std::memory_order_acquire); }
+    static bool IsRunning() { return isRunning; }
+    static bool IsLogin() { return isLogin; }
+    static bool IsLoaded() { return isLoaded; }
     static bool IsNeedUpdate() { return isNeedUpdate; }
+    static bool IsTimeOut() { return isTimeOut; }
+    static RESULT Result() { return result; }
+    static const std::string& UserId() { return userId; }
+    static const std::string& LogString() { return logString; }
+    /// The player's record as last read from the cloud, or made from the device.
+    static const UserData& PlayerData() { return userData; }
+    static const std::optional<UserData>& CustomUserData() { return customUserData; }
 
-    /// Game time of the last successful load of each ranking; 0 means stale.
-    static inline double scoreRankingCacheTime = 0.0;
-    static inline double bossRankingCacheTime = 0.0;
+    /// The last loaded list of each kind, best first; empty until loaded.
+    static const std::optional<std::vector<UserData>>& ScoreRankingList() { return scoreRankingList; }
+    static const std::optional<std::vector<UserData>>& BossRankingList() { return bossRankingList; }
+    /// Index of the player's entry in the last numbered list, -1 when not in it.
+    static int UserRankingIndex() { return userRankingIndex; }
+    /// The player's place counted among all documents when the player is not in the loaded
+    /// score list (documents with a higher score, plus one); 0 when not known.
+    static int UserPlace() { return userPlace; }
+    /// Whole seconds since start until which each list is fresh; 0 means stale.
+    static int ScoreRankingCacheTime() { return scoreRankingCacheTime; }
+    static int BossRankingCacheTime() { return bossRankingCacheTime; }
 
-    /// The process-wide state back to its start (tests).
+    /// Whether the cloud services are ready (the start-up sequence stops when they are not).
+    /// Empty: always ready.
+    static inline std::function<bool()> isCloudReady;
+
+    /// A ranking entry from a document: its id, name, score and boss; coins 0, no ships.
+    static UserData EntryFromDocument(const services::Document& document);
+    /// Numbers `list` by `sortType` (equal values share a place: 500, 500, 300 are 1, 1, 3),
+    /// names empty names "User", and returns the index of `userId`'s entry, or -1.
+    static int NumberRanking(std::vector<UserData>& list, SortType sortType, const std::string& userId);
+    /// A document's whole-number field: its value as text, read as a 32-bit decimal; a missing
+    /// field or a text that is no such number reads 0.
+    static int ReadInt(const services::Document& document, const std::string& field);
+    /// A document's text field, or "" when missing.
+    static std::string ReadText(const services::Document& document, const std::string& field);
+    /// `name` as `UpdateName` keeps it.
+    static std::string CleanName(const std::string& name);
+
+    /// The process-wide state back to its start (tests); completions still on their way are
+    /// ignored.
     static void ResetState();
 
+protected:
+    void OnDestroy() override;
+
 private:
+    engine::Routine Startup();
+    engine::Routine RunningWait(MODE mode, SortType sortType);
+    engine::Routine StartMode(MODE mode, SortType sortType);
+    engine::Routine CountUserPlace();
+    static void Login();
+    static void Load();
+    static void Save();
+    static void CustomSave();
+    static void Ranking(SortType sortType);
+    static void SetRankingNum(SortType sortType);
+    static bool CheckLoginAndRunning();
+    static bool CheckSuccess(bool succeeded, const std::string& error);
+    static void CheckNeedRankingUpdate();
+    static void RepairUserData();
+    static bool IsFailure(RESULT r) {
+        return r == RESULT::INIT_ERROR || r == RESULT::LOGIN_ERROR || r == RESULT::ACCESS_ERROR;
+    }
+    static void SetBusy(bool busy) { isBusy.store(busy, std::memory_order_release); }
+    static void MarkNeedUpdate();
+    /// The player's record from the saved data, as the save step writes it.
+    static services::Document DeviceDocument();
+
+    static inline std::atomic<bool> isBusy = false;
+    static inline bool isRunning = false;
+    static inline bool isLogin = false;
+    static inline bool isLoaded = false;
     static inline bool isNeedUpdate = false;
+    // Counts the changes that set `isNeedUpdate`, so that a save acknowledged after a newer
+    // change does not clear the mark for that change.
+    static inline std::uint64_t needUpdateSerial = 0;
+    static inline bool isTimeOut = false;
+    static inline RESULT result = RESULT::SUCCESS;
+    static inline std::string userId;
+    static inline std::string logString;
+    static UserData userData;
+    static std::optional<UserData> customUserData;
+    static std::optional<std::vector<UserData>> scoreRankingList;
+    static std::optional<std::vector<UserData>> bossRankingList;
+    static inline int scoreRankingCacheTime = 0;
+    static inline int bossRankingCacheTime = 0;
+    static inline int userRankingIndex = 0;
+    static inline int userPlace = 0;
+    // Completions of requests sent before the last `ResetState` are dropped.
+    static inline std::uint64_t generation = 0;
+
+    bool startedOperation_ = false;
 };
 
 }  // namespace tovira

@@ -36,6 +36,12 @@ void SetPlayerHp(int hp) {
     engine::Trace::Write("hp", {{"hp", hp}});
 }
 
+const char* StatusName(PlayerController::Status s) {
+    constexpr const char* names[] = {"Start", "Continue", "Running", "Left",
+                                     "Right", "Crash",    "Wait",    "GameOver"};
+    return names[static_cast<int>(s)];
+}
+
 bool HasTag(const engine::SceneObject& o) { return !o.Tag().empty() && o.Tag() != Tags::Untagged; }
 
 // The manager outlives the screen; fetch it again if it was not there at start.
@@ -79,10 +85,11 @@ void PlayerController::OnStart() {
             "PlayerController: playerAdvance and playerLR must be set on the play screen; the ship cannot "
             "move");
 
-    StartRoutine(ShowStageMessage(Status::Running, true, 0.0f));
+    StartRoutine(ShowStageMessage(Status::Running, StageMusic::Start, 0.0f));
 }
 
-engine::Routine PlayerController::ShowStageMessage(Status newStatus, bool startBgm, float afterWait) {
+engine::Routine PlayerController::ShowStageMessage(std::optional<Status> next, StageMusic music,
+                                                   float afterWait) {
     WorldManager* world = WorldManager::Instance();
     const int n = (world ? world->StageId() : 0) + 1;
     if (UiController* ui = uiController.Get()) ui->ShowStage(n);
@@ -92,43 +99,45 @@ engine::Routine PlayerController::ShowStageMessage(Status newStatus, bool startB
 
     co_await engine::WaitSeconds(3.0);
 
-    if (newStatus != Status::Start) status = newStatus;
-    if (startBgm)
+    if (next) ChangeStatus(*next);
+    if (music == StageMusic::Start)
         if (SoundManager* s = SoundOf(sm)) s->PlayBgm(Sound::Bgm);
     if (afterWait > 0.0f) co_await engine::WaitSeconds(afterWait);
+}
+
+void PlayerController::ChangeStatus(Status to) {
+    if (!IsStatusChange(status, to))
+        engine::Log::Error(std::string("PlayerController: no change of status leads from ") +
+                           StatusName(status) + " to " + StatusName(to));
+    status = to;
 }
 
 void PlayerController::OnUpdate() {
     isMove = false;
     if (engine::Input::BackPressed()) BackKey();
     if (isPause) return;
-
-    engine::SceneObject* lr = playerLR.Get();
-    engine::SceneObject* advance = playerAdvance.Get();
-    if (!lr || !advance) return;
+    if (!playerLR || !playerAdvance) return;
 
     const float dt = engine::Time::FrameTime();
-    const glm::vec3 lrPos = lr->GetTransform().LocalPosition();
-    float x = lrPos.x;
+    RunStatus(dt);
+    // Runs in every status, so a phase of sailing starts with a shot.
+    nextFireWaitCounter -= dt;
+    if (isMove) {
+        UpdateInvulnerability(dt);
+        UpdateSpeed(dt);
+        AdvanceAndFire(dt);
+    }
+    if (auto* ship = shipController.Get()) ship->Wake(playerSpeed > 0.0f);
+}
 
+void PlayerController::RunStatus(float dt) {
     switch (status) {
         case Status::Continue:
             ContinueRestore();
             break;
         case Status::Left:
-            x -= GameConst::PlayerMoveSideSpeed * dt;
-            if (x <= LaneX(playerXpos)) {
-                x = LaneX(playerXpos);
-                status = Status::Running;
-            }
-            isMove = true;
-            break;
         case Status::Right:
-            x += GameConst::PlayerMoveSideSpeed * dt;
-            if (x >= LaneX(playerXpos)) {
-                x = LaneX(playerXpos);
-                status = Status::Running;
-            }
+            SlideToLane(dt);
             isMove = true;
             break;
         case Status::Running:
@@ -142,50 +151,69 @@ void PlayerController::OnUpdate() {
         case Status::GameOver:
             break;
     }
+}
 
-    // Runs in every status, so a phase of sailing starts with a shot.
-    nextFireWaitCounter -= dt;
-
-    ShipController* ship = shipController.Get();
-    if (isMove) {
-        if (invincibleTime < 0.0f) {
-            invincibleTime += dt;
-            // Reaching exactly 0 also ends the blinking; otherwise the effect could stay hidden.
-            if (invincibleTime >= 0.0f) {
-                invincibleTime = 0.0f;
-                Show(invincibleEffect, true);
-            } else {
-                invincibleBlinkTime += dt;
-                if (invincibleBlinkTime >= GameConst::InvincibleBlinkSpeed) {
-                    if (auto* effect = invincibleEffect.Get()) effect->SetActive(!effect->ActiveSelf());
-                    invincibleBlinkTime = 0.0f;
-                }
-            }
-        } else if (invincibleTime > 0.0f) {
-            invincibleTime = std::max(0.0f, invincibleTime - dt);
-        }
-        if (ship) ship->ShowBarrierEffect(invincibleTime > 0.0f);
-
-        if (bossMode == BossMode::None) {
-            playerSpeed = std::min(playerSpeed + Acceleration * dt, GameData::PlayerMaxSpeed);
-        } else {
-            playerSpeed -= Acceleration * dt;
-            if (bossMode == BossMode::Battle && playerSpeed < GameData::BossBattlePlayerMaxSpeed)
-                playerSpeed = GameData::BossBattlePlayerMaxSpeed;
-            if (bossMode == BossMode::Clear && playerSpeed < 0.0f) playerSpeed = 0.0f;
-        }
-
-        lr->GetTransform().SetLocalPosition({x, lrPos.y, lrPos.z});
-
-        if (bossMode != BossMode::Clear) {
-            glm::vec3 a = advance->GetTransform().LocalPosition();
-            a.z += playerSpeed * dt;
-            advance->GetTransform().SetLocalPosition(a);
-            if (nextFireWaitCounter <= 0.0f) Fire();
-        }
+void PlayerController::SlideToLane(float dt) {
+    engine::SceneObject* carrier = playerLR.Get();
+    if (!carrier) return;
+    engine::Transform& lr = carrier->GetTransform();
+    glm::vec3 p = lr.LocalPosition();
+    const float laneX = LaneX(playerXpos);
+    const float step = GameConst::PlayerMoveSideSpeed * dt;
+    const bool toLeft = status == Status::Left;
+    if (toLeft)
+        p.x -= step;
+    else
+        p.x += step;
+    if (toLeft ? p.x <= laneX : p.x >= laneX) {
+        p.x = laneX;
+        ChangeStatus(Status::Running);
     }
+    lr.SetLocalPosition(p);
+}
 
-    if (ship) ship->Wake(playerSpeed > 0.0f);
+// Negative `invincibleTime` counts down the blinking after a continue; positive, the barrier.
+void PlayerController::UpdateInvulnerability(float dt) {
+    if (invincibleTime < 0.0f) {
+        invincibleTime += dt;
+        // Reaching exactly 0 also ends the blinking; otherwise the effect could stay hidden.
+        if (invincibleTime >= 0.0f) {
+            invincibleTime = 0.0f;
+            Show(invincibleEffect, true);
+        } else {
+            invincibleBlinkTime += dt;
+            if (invincibleBlinkTime >= GameConst::InvincibleBlinkSpeed) {
+                if (auto* effect = invincibleEffect.Get()) effect->SetActive(!effect->ActiveSelf());
+                invincibleBlinkTime = 0.0f;
+            }
+        }
+    } else if (invincibleTime > 0.0f) {
+        invincibleTime = std::max(0.0f, invincibleTime - dt);
+    }
+    if (auto* ship = shipController.Get()) ship->ShowBarrierEffect(invincibleTime > 0.0f);
+}
+
+// Up to full speed on open water; in a boss battle down to its floor, after a clear to a stop.
+void PlayerController::UpdateSpeed(float dt) {
+    if (bossMode == BossMode::None) {
+        playerSpeed = std::min(playerSpeed + Acceleration * dt, GameData::PlayerMaxSpeed);
+        return;
+    }
+    playerSpeed -= Acceleration * dt;
+    if (bossMode == BossMode::Battle && playerSpeed < GameData::BossBattlePlayerMaxSpeed)
+        playerSpeed = GameData::BossBattlePlayerMaxSpeed;
+    if (bossMode == BossMode::Clear && playerSpeed < 0.0f) playerSpeed = 0.0f;
+}
+
+// After a boss is cleared the ship holds its place (and its fire) until the next stage.
+void PlayerController::AdvanceAndFire(float dt) {
+    engine::SceneObject* carrier = playerAdvance.Get();
+    if (bossMode == BossMode::Clear || !carrier) return;
+    engine::Transform& advance = carrier->GetTransform();
+    glm::vec3 a = advance.LocalPosition();
+    a.z += playerSpeed * dt;
+    advance.SetLocalPosition(a);
+    if (nextFireWaitCounter <= 0.0f) Fire();
 }
 
 void PlayerController::Fire() {
@@ -219,14 +247,14 @@ void PlayerController::Fire() {
 void PlayerController::OnFlickLeft() {
     if (status == Status::Running && playerXpos >= 0) {
         playerXpos -= 1;
-        status = Status::Left;
+        ChangeStatus(Status::Left);
     }
 }
 
 void PlayerController::OnFlickRight() {
     if (status == Status::Running && playerXpos <= 0) {
         playerXpos += 1;
-        status = Status::Right;
+        ChangeStatus(Status::Right);
     }
 }
 
@@ -239,16 +267,16 @@ void PlayerController::OnCollider(engine::SceneObject& other) {
     const std::string& tag = other.Tag();
 
     if (tag == Tags::Rock) {
-        if (!Hit(true, GameConst::RockDamage, false) && ui) ui->AddScore(GameConst::RockScore);
+        if (!Hit(HitBy::Ramming, GameConst::RockDamage) && ui) ui->AddScore(GameConst::RockScore);
     } else if (tag == Tags::SmallEnemy || tag == Tags::MediumEnemy || tag == Tags::BigEnemy) {
         const std::size_t i = static_cast<std::size_t>(
             std::find(Tags::EnemyShips.begin(), Tags::EnemyShips.end(), tag) - Tags::EnemyShips.begin());
         engine::Trace::Write("enemy", {{"kind", PlayStats::EnemyKindName(i)}, {"what", "rammed"}});
-        if (!Hit(true, GameConst::EnemyDamage[i], false) && ui) ui->AddScore(GameConst::EnemyScore[i]);
+        if (!Hit(HitBy::Ramming, GameConst::EnemyDamage[i]) && ui) ui->AddScore(GameConst::EnemyScore[i]);
     } else if (tag == Tags::Boss) {
-        Hit(true, GameConst::EnemyDamage[3], true);
+        Hit(HitBy::RammingTheBoss, GameConst::EnemyDamage[3]);
     } else if (tag == Tags::EnemyBomb || tag == Tags::BossBomb) {
-        Hit(false, GameConst::BombDamage, false);
+        Hit(HitBy::Bomb, GameConst::BombDamage);
     } else if (tag == Tags::Coin) {
         GetItem1();
     } else if (tag == Tags::Heart) {
@@ -258,19 +286,19 @@ void PlayerController::OnCollider(engine::SceneObject& other) {
     }
 }
 
-bool PlayerController::Hit(bool showCrashEffect, int damage, bool isBoss) {
-    if ((isBoss || invincibleTime == 0.0f) && bossMode != BossMode::Clear) {
+bool PlayerController::Hit(HitBy by, int damage) {
+    if ((by == HitBy::RammingTheBoss || invincibleTime == 0.0f) && bossMode != BossMode::Clear) {
         engine::Log::Info("DAMAGE = " + std::to_string(damage) +
                           "PlayerHp = " + std::to_string(GameData::PlayerHp()));
         SetPlayerHp(GameData::PlayerHp() - damage);
         if (GameData::PlayerHp() <= 0) {
-            Crash(isBoss);
+            Crash(by);
             return true;
         }
     }
 
     engine::SceneObject* other = hitObject.Get();
-    if (showCrashEffect && other && enemyCrashEffect.IsValid()) {
+    if (by != HitBy::Bomb && other && enemyCrashEffect.IsValid()) {
         engine::SceneObject& effect = GetScene().CreateCopy(enemyCrashEffect, other->GetTransform().Parent());
         effect.GetTransform().SetPosition(other->GetTransform().Position());
     }
@@ -295,7 +323,7 @@ void PlayerController::GetItem1() {
     }
     engine::SceneObject* coin = hitObject.Get();
     if (UiController* ui = uiController.Get(); ui && coin)
-        ui->AddCoin(coin->GetTransform().Position(), 1, false);
+        ui->AddCoin(coin->GetTransform().Position(), 1, UiController::Coin::Small);
     if (coin) engine::Destroy(*coin);
     hitObject = nullptr;
 }
@@ -321,8 +349,9 @@ void PlayerController::GetItem5() {
     hitObject = nullptr;
 }
 
-void PlayerController::Crash(bool isBoss) {
-    if (isBoss) {
+void PlayerController::Crash(HitBy by) {
+    const bool byBoss = by == HitBy::RammingTheBoss;
+    if (byBoss) {
         bossMode = BossMode::None;
         if (UiController* ui = uiController.Get()) ui->BossOn(false);
         isBossCrash = true;
@@ -337,9 +366,9 @@ void PlayerController::Crash(bool isBoss) {
     if (other)
         for (engine::TriggerVolume* volume : other->GetComponents<engine::TriggerVolume>())
             volume->SetEnabled(false);
-    engine::Trace::Write("wreck", {{"by", other ? other->Tag() : std::string()}, {"boss", isBoss}});
+    engine::Trace::Write("wreck", {{"by", other ? other->Tag() : std::string()}, {"boss", byBoss}});
     // A wreck while the boss fights (its bombs or its hull) ends the battle on this side.
-    if (isBoss || bossMode == BossMode::Battle) engine::Trace::Write("boss", {{"what", "wreck"}});
+    if (byBoss || bossMode == BossMode::Battle) engine::Trace::Write("boss", {{"what", "wreck"}});
 
     if (auto* lr = playerLR.Get()) {
         engine::Transform& t = lr->GetTransform();
@@ -352,7 +381,7 @@ void PlayerController::Crash(bool isBoss) {
 
     crashCounter = CrashWait;
     AllBombDestroy();
-    status = Status::Crash;
+    ChangeStatus(Status::Crash);
     if (auto* ship = shipController.Get()) ship->Wake(false);
 }
 
@@ -375,7 +404,7 @@ void PlayerController::CrashCountdown() {
     if (crashCounter > 0.0f) return;
 
     if (auto* ship = shipController.Get()) ship->CrashOff();
-    status = Status::Wait;
+    ChangeStatus(Status::Wait);
     // The continue offer or the game over takes over from here.
     onWreckWait.Invoke();
 }
@@ -408,7 +437,7 @@ void PlayerController::ContinueRestore() {
         t.SetLocalPosition(p);
     }
     nextFireWaitCounter = playerBombInterval;
-    status = Status::Running;
+    ChangeStatus(Status::Running);
     invincibleTime = -GameData::InvincibleTime;
 }
 
@@ -473,14 +502,15 @@ engine::Routine PlayerController::BossClearAction(glm::vec3 bossPos) {
 
     if (auto* t = treasure.Get()) engine::Destroy(*t);
     if (UiController* ui = uiController.Get())
-        ui->AddCoin(glm::vec2(bossPos.x, bossPos.y), GameConst::BossCoinCount[bossId], true, scale);
+        ui->AddCoin(glm::vec2(bossPos.x, bossPos.y), GameConst::BossCoinCount[bossId],
+                    UiController::Coin::Big, scale);
     co_await engine::WaitSeconds(2.0);
 
     if (UiController* ui = uiController.Get()) ui->AddScore(GameConst::BossScore[bossId]);
     if (SoundManager* s = SoundOf(sm)) s->PlaySe(Sound::Item4, 1.0f);
     co_await engine::WaitSeconds(2.0);
 
-    co_await ShowStageMessage(Status::Start, false, 0.0f);
+    co_await ShowStageMessage(std::nullopt, StageMusic::Unchanged, 0.0f);
 
     if (SoundManager* s = SoundOf(sm)) s->PlayBgm(Sound::Bgm);
     bossMode = BossMode::None;

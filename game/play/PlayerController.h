@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <optional>
+
 #include <glm/vec3.hpp>
 
 #include <glm/gtc/quaternion.hpp>
@@ -26,18 +29,48 @@ struct PlayerControllerTestAccess;
 /// The ship rides on two carriers: `playerAdvance` moves along z, its child `playerLR` along x
 /// between the lanes and carries the ship model. Bombs are created under this component's
 /// parent object.
+///
+/// A frame runs the current status's step (the lane slide while `Left` or `Right`, the
+/// countdown after a wreck, the restore of a continue); then, while the ship sails, the
+/// invulnerability, the speed, and the advance with its fire.
 class PlayerController : public engine::Component, public PlayerSide {
 public:
     enum class Status : int {
-        Start = 0,     // before the first stage message ends; as a new status: keep the current one
+        Start = 0,     // before the first stage message ends
         Continue = 1,  // a continue was granted; the next frame restores the ship
         Running = 2,
-        Left = 3,
-        Right = 4,
+        Left = 3,   // sliding to the lane on the left
+        Right = 4,  // sliding to the lane on the right
         Crash = 5,  // wrecked, for `CrashWait` seconds
         Wait = 6,   // waiting for the continue decision, the game over or the end of the play
         GameOver = 7,
     };
+
+    /// One change of status; `from` empty: from any status.
+    struct StatusChange {
+        std::optional<Status> from;
+        Status to;
+        const char* when;
+    };
+    /// Every change of status there is. A continue and the game over are decided outside this
+    /// class; any change not listed here is a fault, and is logged.
+    static constexpr auto StatusChanges = std::to_array<StatusChange>({
+        {Status::Start, Status::Running, "the first stage message ends"},
+        {Status::Running, Status::Left, "a flick left, unless in the left lane"},
+        {Status::Running, Status::Right, "a flick right, unless in the right lane"},
+        {Status::Left, Status::Running, "the ship reaches its lane"},
+        {Status::Right, Status::Running, "the ship reaches its lane"},
+        {std::nullopt, Status::Crash, "a hit takes the last hit point"},
+        {Status::Crash, Status::Wait, "`CrashWait` seconds later; `onWreckWait` is raised"},
+        {Status::Wait, Status::Continue, "a continue is granted"},
+        {Status::Continue, Status::Running, "the next frame restores the ship"},
+        {Status::Wait, Status::GameOver, "the play is over"},
+    });
+    static constexpr bool IsStatusChange(Status from, Status to) {
+        for (const StatusChange& c : StatusChanges)
+            if (c.to == to && (!c.from || *c.from == from)) return true;
+        return false;
+    }
 
     static constexpr float Acceleration = 0.5f;
     static constexpr float CrashWait = 1.0f;
@@ -113,21 +146,39 @@ protected:
 private:
     friend struct PlayerControllerTestAccess;
 
-    engine::Routine ShowStageMessage(Status newStatus, bool startBgm, float afterWait);
+    /// Whether the stage message starts the stage's music when it ends.
+    enum class StageMusic { Unchanged, Start };
+    /// What hit the ship: a bomb shows no wreck of its own; rammed objects do, and the boss's
+    /// ram strikes even through the invulnerability.
+    enum class HitBy { Bomb, Ramming, RammingTheBoss };
+
+    /// Shows the stage's message for 3 seconds, then turns to `next` (if any).
+    engine::Routine ShowStageMessage(std::optional<Status> next, StageMusic music, float afterWait);
     engine::Routine BossClearAction(glm::vec3 bossPos);
+    void ChangeStatus(Status to);
+
+    // The steps of a frame, in order.
+    /// What the current status does; the sailing ones set `isMove`.
+    void RunStatus(float dt);
+    void SlideToLane(float dt);
+    void UpdateInvulnerability(float dt);
+    void UpdateSpeed(float dt);
+    void AdvanceAndFire(float dt);
+
     void Fire();
     void BackKey();
     void CrashCountdown();
     void ContinueRestore();
 
     void OnCollider(engine::SceneObject& other);
-    bool Hit(bool showCrashEffect, int damage, bool isBoss);
+    /// True when the hit wrecked the ship.
+    bool Hit(HitBy by, int damage);
     void GetItem1();
     void GetItem2();
     void GetItem3();
     /// The barrier pick-up; no contact tag leads here yet.
     void GetItem5();
-    void Crash(bool isBoss);
+    void Crash(HitBy by);
     void AllBombDestroy();
 
     static inline engine::Ref<PlayerController> instance;

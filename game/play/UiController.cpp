@@ -104,9 +104,9 @@ void UiController::AddBoss() {
     RankingManager::UpdateBoss(bossCount);
 }
 
-void UiController::AddCoin(glm::vec3 position, int count, bool type) {
+void UiController::AddCoin(glm::vec3 position, int count, Coin type) {
     glm::vec2 uiPos{0.0f};
-    if (!type) {
+    if (type == Coin::Small) {
         glm::vec2 screen{0.0f};
         if (auto* camera = worldCamera.Get())
             screen = glm::vec2(camera->WorldToScreenPoint(position, engine::Input::ScreenSize()));
@@ -118,8 +118,8 @@ void UiController::AddCoin(glm::vec3 position, int count, bool type) {
     AddCoin(uiPos, count, type, 1.0f);
 }
 
-void UiController::AddCoin(glm::vec2 uiPos, int count, bool type, float scale) {
-    const engine::Template& coinTemplate = type ? bigCoin : enemyCoin;
+void UiController::AddCoin(glm::vec2 uiPos, int count, Coin type, float scale) {
+    const engine::Template& coinTemplate = type == Coin::Big ? bigCoin : enemyCoin;
     if (!coinTemplate.IsValid()) {
         engine::Log::Error(
             "UiController: no coin template set for this kind of coin; the coin is credited "

@@ -66,11 +66,13 @@ public:
 
     void AddScore(int count) override;
     void AddBoss();
+    /// The small coin of a pick-up, or the big coin of a boss.
+    enum class Coin { Small, Big };
     /// A coin flies from `position` (world) to the coin counter and credits `count` when it
-    /// lands; `type` true is the big coin, which starts at the display's centre.
-    void AddCoin(glm::vec3 position, int count, bool type);
+    /// lands; the big coin starts at the display's centre.
+    void AddCoin(glm::vec3 position, int count, Coin type);
     /// The same from a point of the display, the coin scaled by `scale`.
-    void AddCoin(glm::vec2 uiPos, int count, bool type, float scale);
+    void AddCoin(glm::vec2 uiPos, int count, Coin type, float scale);
 
     /// Bound to the super-bomb button.
     void OnSuperBombButton();

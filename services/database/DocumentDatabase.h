@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "services/core/Completion.h"
-#include "services/store/DocumentStore.h"
+#include "services/store/Document.h"
 
 namespace tovira::services {
 
@@ -22,6 +22,8 @@ public:
     /// Where a read is answered from.
     enum class Source {
         /// The database, or its local copy on this device when the database cannot be reached.
+        /// What the copy has never seen is a failure, never "no such document": a player's
+        /// record must not look missing because the device is offline.
         Default,
         /// The database only; fails when it cannot be reached.
         Server,

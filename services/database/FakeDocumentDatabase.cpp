@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "services/store/DocumentStore.h"
+
 namespace tovira::services {
 
 std::string FakeDocumentDatabase::Failure(bool readOfDefaultSource) {

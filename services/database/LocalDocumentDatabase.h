@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "services/database/DocumentDatabase.h"
+#include "services/store/DocumentStore.h"
 
 namespace tovira::services {
 

@@ -8,33 +8,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
+
+#include "services/store/Document.h"
 
 struct sqlite3;
 
 namespace tovira::store {
-
-/// A field's value: a whole number or a text.
-using Value = std::variant<std::int64_t, std::string>;
-/// A document's fields by name.
-using Fields = std::map<std::string, Value>;
-
-/// One document of a collection.
-struct Document {
-    std::string id;
-    Fields fields;
-
-    bool operator==(const Document&) const = default;
-};
-
-/// What an operation did: `ok`, or an error that says what was wrong.
-struct Outcome {
-    bool ok = true;
-    std::string error;
-
-    static Outcome Failure(std::string why) { return {false, std::move(why)}; }
-};
 
 /// Collections of documents in one SQLite file, in WAL mode. Each write is one transaction;
 /// a replace writes the whole document, dropping fields it does not carry. Whole-number

@@ -206,7 +206,7 @@ protected:
 };
 
 TEST_F(CoinTokens, ASmallCoinFliesToTheCounterIsCreditedAndRemovesItself) {
-    ui->AddCoin(glm::vec2(-100, 0), 1, false, 1.0f);
+    ui->AddCoin(glm::vec2(-100, 0), 1, tovira::UiController::Coin::Small, 1.0f);
     ASSERT_EQ(Tokens().size(), 1u);
     Ref<SceneObject> token(Tokens()[0]);
     EXPECT_EQ(token->Name(), "EnemyCoin");
@@ -221,7 +221,7 @@ TEST_F(CoinTokens, ASmallCoinFliesToTheCounterIsCreditedAndRemovesItself) {
 }
 
 TEST_F(CoinTokens, TheBigCoinShowsItsCountAtItsScale) {
-    ui->AddCoin(glm::vec2(0, 0), 45, true, 0.95f);
+    ui->AddCoin(glm::vec2(0, 0), 45, tovira::UiController::Coin::Big, 0.95f);
     ASSERT_EQ(Tokens().size(), 1u);
     SceneObject* token = Tokens()[0];
     EXPECT_EQ(token->Name(), "BigCoin");

@@ -327,8 +327,8 @@ TEST_F(PlaySceneTest, FlyingCoinsLandOnTheCounterAreCreditedAndGo) {
     StartSailing();
     auto coins = [&] { return play.ui->Owner().GetTransform().ChildCount(); };
     const std::size_t before = coins();
-    play.ui->AddCoin(glm::vec3(1.2f, 0.0f, ShipZ() + 5.0f), 1, false);
-    play.ui->AddCoin(glm::vec2(0.0f), 30, true, 0.8f);
+    play.ui->AddCoin(glm::vec3(1.2f, 0.0f, ShipZ() + 5.0f), 1, tovira::UiController::Coin::Small);
+    play.ui->AddCoin(glm::vec2(0.0f), 30, tovira::UiController::Coin::Big, 0.8f);
     world.Step();
     const auto moving = play.ui->Owner().GetComponentsInChildren<tovira::TweenMove>();
     ASSERT_EQ(moving.size(), 2u);

@@ -14,6 +14,7 @@
 #include "game/core/GameConst.h"
 #include "game/core/SaveData.h"
 #include "tests/game/play/PlayScreen.h"
+#include "tests/support/LogCapture.h"
 
 using engine::SceneObject;
 using engine::TriggerVolume;
@@ -523,6 +524,31 @@ TEST(PlayerControllerWreck, AWreckDuringALaneChangeIsRestoredInTheTargetLane) {
     EXPECT_NEAR(play.player->NextFireWaitCounter(), 0.5 - Frame,
                 1e-6);  // the update counts it down after the restore
     EXPECT_TRUE(play.sound->IsPlaying(GameScreenSound::Bgm));
+}
+
+// ---- the status machine
+
+// The controller logs any change of status its table does not list; a whole life of a ship
+// (sailing, both lane changes, a wreck, the wait, a continue, sailing again) needs no other.
+TEST(PlayerControllerStatus, AShipsWholeLifeKeepsToTheTableOfChanges) {
+    tovira::testing::LogCapture errors;
+    PlayScreen play;
+    GameData::SetPlayerHeartCount(1);
+    play.StartSailing();
+    play.player->OnFlickLeft();
+    play.world.RunSeconds(0.5);
+    play.player->OnFlickRight();
+    play.world.RunSeconds(0.5);
+    ASSERT_EQ(play.player->GetStatus(), Status::Running);
+    play.Ram("Rock");
+    ASSERT_EQ(play.player->GetStatus(), Status::Crash);
+    play.world.RunSeconds(PlayerController::CrashWait + 0.1);
+    ASSERT_EQ(play.player->GetStatus(), Status::Wait);
+    PlayerControllerTestAccess::SetStatus(*play.player, Status::Continue);  // the continue dialog's part
+    play.world.Step();
+    EXPECT_EQ(play.player->GetStatus(), Status::Running);
+    for (const std::string& m : errors.messages)
+        EXPECT_EQ(m.find("change of status"), std::string::npos) << m;
 }
 
 // ---- trace

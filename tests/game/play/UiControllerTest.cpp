@@ -186,7 +186,7 @@ TEST(UiControllerCoin, ThreeCoinsLandOneByOneAndAreSavedAsTheyLand) {
         SaveData::SetCoin(10);
         play.world.Step();
         for (int i = 0; i < 3; ++i) {
-            play.ui->AddCoin(glm::vec3(0, 0, 4), 1, false);
+            play.ui->AddCoin(glm::vec3(0, 0, 4), 1, tovira::UiController::Coin::Small);
             play.world.RunSeconds(0.1);
         }
         EXPECT_EQ(Coins(play).size(), 3u);
@@ -218,8 +218,9 @@ TEST(UiControllerCoin, ThreeCoinsLandOneByOneAndAreSavedAsTheyLand) {
 TEST(UiControllerCoin, ASmallCoinStartsWhereTheCameraSeesItAndLandsOnTheCoinCounter) {
     PlayScreen play;
     play.world.Step();
-    play.ui->AddCoin(glm::vec3(0, 3, 10), 1, false);  // straight ahead of the camera
-    play.ui->AddCoin(glm::vec3(2, 3, 10), 1, false);  // off to one side
+    play.ui->AddCoin(glm::vec3(0, 3, 10), 1,
+                     tovira::UiController::Coin::Small);  // straight ahead of the camera
+    play.ui->AddCoin(glm::vec3(2, 3, 10), 1, tovira::UiController::Coin::Small);  // off to one side
     std::vector<engine::Ref<SceneObject>> coins = Coins(play);
     ASSERT_EQ(coins.size(), 2u);
     const glm::vec3 centre = coins[0]->GetTransform().LocalPosition();
@@ -234,7 +235,7 @@ TEST(UiControllerCoin, ASmallCoinStartsWhereTheCameraSeesItAndLandsOnTheCoinCoun
 TEST(UiControllerCoin, ABigCoinStartsAtTheCentreShowsItsCountAndScale) {
     PlayScreen play;
     play.world.Step();
-    play.ui->AddCoin(glm::vec2(0, 0), 30, true, 0.8f);
+    play.ui->AddCoin(glm::vec2(0, 0), 30, tovira::UiController::Coin::Big, 0.8f);
     std::vector<engine::Ref<SceneObject>> coins = Coins(play);
     ASSERT_EQ(coins.size(), 1u);
     EXPECT_EQ(coins[0]->Name(), "BigCoin");
@@ -250,7 +251,7 @@ TEST(UiControllerCoin, ABigCoinStartsAtTheCentreShowsItsCountAndScale) {
 TEST(UiControllerCoin, ACoinStillFlyingWhenTheScreenGoesIsNotCredited) {
     PlayScreen play;
     play.world.Step();
-    play.ui->AddCoin(glm::vec3(0, 0, 4), 1, false);
+    play.ui->AddCoin(glm::vec3(0, 0, 4), 1, tovira::UiController::Coin::Small);
     play.world.RunSeconds(0.2);
     engine::Destroy(*play.root);
     play.world.RunSeconds(1.0);
