@@ -52,7 +52,8 @@ int RunHeadless(const Options& options) {
     if (options.scene == "test") {
         content::BuildTestScene(scene);
     } else {
-        session.emplace(scene, PlaySession::Settings{options.bot, options.keepPlaying, 2.0, options.startDistance});
+        session.emplace(scene,
+                        PlaySession::Settings{options.bot, options.keepPlaying, 2.0, options.startDistance});
     }
 
     const auto wallStart = std::chrono::steady_clock::now();

@@ -46,14 +46,16 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_flag("--print-ranking", o.printRanking,
                  "Print the score ranking, one entry a line: place, name, score, bosses (tab-separated)");
     int seed = 0;
-    auto* seedOpt = cli.add_option("--seed", seed,
-                                   "Seed of the course generator and of the game's own random numbers, so that a headless run "
-                                   "can be replayed (default: course seed 1, game numbers from the clock)");
+    auto* seedOpt = cli.add_option(
+        "--seed", seed,
+        "Seed of the course generator and of the game's own random numbers, so that a headless run "
+        "can be replayed (default: course seed 1, game numbers from the clock)");
     double startDistance = 0;
-    auto* startOpt = cli.add_option("--start-distance", startDistance,
-                                    "Start a play as if this many units had been travelled: the course, stage "
-                                    "and world of that distance (a debug aid)")
-                         ->check(CLI::Range(0.0, MaxStartDistance));
+    auto* startOpt =
+        cli.add_option("--start-distance", startDistance,
+                       "Start a play as if this many units had been travelled: the course, stage "
+                       "and world of that distance (a debug aid)")
+            ->check(CLI::Range(0.0, MaxStartDistance));
     cli.add_option("--scene", o.scene, "What to show: play, or the renderer's test scene")
         ->check(CLI::IsMember({"play", "test"}))
         ->capture_default_str();

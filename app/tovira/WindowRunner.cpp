@@ -89,7 +89,8 @@ void BuildScene(engine::Scene& scene, const Options& options, std::optional<Play
     if (options.scene == "test") {
         content::BuildTestScene(scene);
     } else {
-        session.emplace(scene, PlaySession::Settings{false, /*keepPlaying=*/true, 2.0, options.startDistance});
+        session.emplace(scene,
+                        PlaySession::Settings{false, /*keepPlaying=*/true, 2.0, options.startDistance});
     }
     if (!engine::Preferences::Store().IsPersistent())
         content::SaveWarningBanner::Show(scene, engine::Preferences::LastProblem());

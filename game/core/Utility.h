@@ -5,8 +5,8 @@
 namespace tovira {
 
 /// The game's own random numbers (Marsaglia's xorshift128), seeded once per run from the
-/// clock at first use (unless `Seed` came first): numbers that differ from play to play. The course uses its own
-/// seeded generator instead.
+/// clock at first use (unless `Seed` came first): numbers that differ from play to play. The course uses its
+/// own seeded generator instead.
 class Utility {
 public:
     /// The generator itself, exposed so that its sequence can be checked.

@@ -61,8 +61,9 @@ void EnemyController::Begin() {
         hitPoints = GameConst::BossMaxHp[static_cast<std::size_t>(bossId)];
     } else {
         hitPoints = GameConst::EnemyMaxHp[static_cast<std::size_t>(EnemyType)];
-        engine::Trace::Write("enemy",
-                             {{"kind", PlayStats::EnemyKindName(static_cast<std::size_t>(EnemyType))}, {"what", "placed"}});
+        engine::Trace::Write(
+            "enemy",
+            {{"kind", PlayStats::EnemyKindName(static_cast<std::size_t>(EnemyType))}, {"what", "placed"}});
     }
 
     if (auto* counter = scoreManager.Get()) counter->SetScore(hitPoints);
@@ -224,7 +225,8 @@ void EnemyController::Explosion() {
         return;
     }
     ++PlayStats::enemiesSunk;
-    engine::Trace::Write("enemy", {{"kind", PlayStats::EnemyKindName(static_cast<std::size_t>(EnemyType))}, {"what", "sunk"}});
+    engine::Trace::Write(
+        "enemy", {{"kind", PlayStats::EnemyKindName(static_cast<std::size_t>(EnemyType))}, {"what", "sunk"}});
     if (auto* sound = sm.Get()) sound->PlaySe(GameScreenSound::EnemyBomb, 1.0f);
     engine::Transform* parent = GetTransform().Parent();
     GetScene().CreateCopy(crashEffect, parent).GetTransform().SetPosition(GetTransform().Position());

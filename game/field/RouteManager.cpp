@@ -252,7 +252,8 @@ std::optional<std::string> RouteManager::Validate(const std::vector<RouteParamet
 
 std::optional<std::string> RouteManager::CheckShips(const RouteObject& candidate) {
     auto isShip = [](PrefabNo no) {
-        return no == PrefabNo::ENEMY1 || no == PrefabNo::ENEMY2 || no == PrefabNo::ENEMY3 || no == PrefabNo::ENEMY4;
+        return no == PrefabNo::ENEMY1 || no == PrefabNo::ENEMY2 || no == PrefabNo::ENEMY3 ||
+               no == PrefabNo::ENEMY4;
     };
     for (std::size_t g = 0; g < candidate.lotteryGroups.size(); ++g) {
         const LotteryGroup& group = candidate.lotteryGroups[g];
@@ -266,8 +267,9 @@ std::optional<std::string> RouteManager::CheckShips(const RouteObject& candidate
             if (piece.templateNo != PrefabNo::ENEMY4) continue;
             ++bosses;
             if (piece.xposLeft != 0.0f || piece.xposRight != 0.0f)
-                return in + "places ENEMY4 off the middle: the boss stands across all three lanes; give it "
-                            "xposLeft and xposRight 0";
+                return in +
+                       "places ENEMY4 off the middle: the boss stands across all three lanes; give it "
+                       "xposLeft and xposRight 0";
         }
         if (bosses > 1) return in + "places " + std::to_string(bosses) + " ENEMY4; a group holds one boss";
         if (bosses == 1 && candidate.lotteryDistance < GameConst::CreateLength)
@@ -278,8 +280,8 @@ std::optional<std::string> RouteManager::CheckShips(const RouteObject& candidate
     return std::nullopt;
 }
 
-std::optional<std::string> RouteManager::CheckTemplates(const std::vector<RouteParameter>& tracks,
-                                                        const std::array<engine::Template, PrefabCount>& templates) {
+std::optional<std::string> RouteManager::CheckTemplates(
+    const std::vector<RouteParameter>& tracks, const std::array<engine::Template, PrefabCount>& templates) {
     for (std::size_t t = 0; t < tracks.size(); ++t)
         for (std::size_t c = 0; c < tracks[t].routeObject.size(); ++c) {
             const RouteObject& candidate = tracks[t].routeObject[c];
@@ -288,7 +290,8 @@ std::optional<std::string> RouteManager::CheckTemplates(const std::vector<RouteP
                 for (const RoutePiece& piece : group.routePieces)
                     if (!templates[static_cast<std::size_t>(piece.templateNo)].IsValid())
                         return "track " + std::to_string(t) + ", candidate " + std::to_string(c) + " " +
-                               Quoted(candidate.name) + ": places " + std::string(PrefabName(piece.templateNo)) +
+                               Quoted(candidate.name) + ": places " +
+                               std::string(PrefabName(piece.templateNo)) +
                                ", which has no template in this play; give the slot a template or leave the "
                                "piece out";
         }

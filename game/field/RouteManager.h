@@ -132,8 +132,9 @@ public:
     static std::optional<std::string> CheckShips(const RouteObject& candidate);
     /// The first piece that a candidate which can be drawn places from an empty slot of
     /// `templates`, as "track 4, candidate 2 "boss 1": places ENEMY4, …", or nothing.
-    static std::optional<std::string> CheckTemplates(const std::vector<RouteParameter>& tracks,
-                                                     const std::array<engine::Template, PrefabCount>& templates);
+    static std::optional<std::string> CheckTemplates(
+        const std::vector<RouteParameter>& tracks,
+        const std::array<engine::Template, PrefabCount>& templates);
 
 protected:
     void OnStart() override;

@@ -137,7 +137,8 @@ std::array<float, 3> PlayBot::JudgeLanes() const {
     // Staying keeps every later move open: it is as safe as the best of them.
     float stayCost = cost(lane, 0.0f);
     for (int later = 1; later <= 4 && stayCost > 0.0f; ++later)
-        for (int l = -1; l <= 1; ++l) stayCost = std::min(stayCost, cost(l, reactionTime * static_cast<float>(later)));
+        for (int l = -1; l <= 1; ++l)
+            stayCost = std::min(stayCost, cost(l, reactionTime * static_cast<float>(later)));
     for (int l = -1; l <= 1; ++l)
         value[static_cast<std::size_t>(l + 1)] -= l == lane ? stayCost : cost(l, 0.0f);
     const int hp = GameData::PlayerHp();
@@ -160,7 +161,8 @@ std::array<float, 3> PlayBot::JudgeLanes() const {
     if (bossBattle)
         for (engine::SceneObject* o : scene.FindAllWithTag(Tags::BombBlocker)) {
             const glm::vec3 p = o->GetTransform().Position();
-            if (p.z > shipZ + 0.5f && p.z < player->BossPos()) value[static_cast<std::size_t>(LaneOf(p.x) + 1)] -= 4.0f;
+            if (p.z > shipZ + 0.5f && p.z < player->BossPos())
+                value[static_cast<std::size_t>(LaneOf(p.x) + 1)] -= 4.0f;
         }
     value[static_cast<std::size_t>(lane + 1)] += 0.3f;  // changing lanes for nothing is a risk
     return value;

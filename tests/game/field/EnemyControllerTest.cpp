@@ -377,8 +377,9 @@ TEST_F(Enemy, AShipPlacedOverARockRamsItAsWhatItIs) {
         ASSERT_TRUE(ship) << "a ship with all its hit points survives one rock";
         auto& ec = *o.GetComponent<EnemyController>();
         EXPECT_EQ(ec.IsBoss(), type == Type::BOSS);
-        EXPECT_EQ(Hp(ec), (type == Type::BOSS ? tovira::GameConst::BossMaxHp[0]
-                                              : tovira::GameConst::EnemyMaxHp[0]) - 1);
+        EXPECT_EQ(
+            Hp(ec),
+            (type == Type::BOSS ? tovira::GameConst::BossMaxHp[0] : tovira::GameConst::EnemyMaxHp[0]) - 1);
     }
 }
 

@@ -446,7 +446,8 @@ TEST(CourseTable, RefusesEnemyAndBossRowsThatBreakTheirLimits) {
         {R"("lotteryDistance": 10, "pieces": [{"templateNo": "ENEMY4", "xposLeft": 0, "xposRight": 0}])",
          where + "places ENEMY4 but lotteryDistance 10"},
         {R"("lotteryDistance": 0, "pieces": [{"templateNo": "ENEMY5", "xposLeft": 0, "xposRight": 0}])",
-         "course.json: /tracks/0/routeObject/1/lotteryGroups/0/routePieces/0/templateNo: unknown template slot "
+         "course.json: /tracks/0/routeObject/1/lotteryGroups/0/routePieces/0/templateNo: unknown template "
+         "slot "
          "\"ENEMY5\""},
     };
     for (const Case& c : cases) {
@@ -455,7 +456,8 @@ TEST(CourseTable, RefusesEnemyAndBossRowsThatBreakTheirLimits) {
         row.replace(row.find("\"pieces\""), 8, R"("lotteryGroups": [{"name": "g", "routePieces")");
         const std::string text = R"({"tracks": [{"name": "ships", "routeObject": [
             {"name": "filler", "rate": 1, "pitchShort": 5, "lotteryGroups": [{"routePieces": []}]},
-            {"name": "row", "rate": 1, "pitchShort": 5, )" + row + R"(}]}]})";
+            {"name": "row", "rate": 1, "pitchShort": 5, )" +
+                                 row + R"(}]}]})";
         LogCapture catcher;
         EXPECT_FALSE(RouteManager::ParseTable(text, "course.json"));
         ASSERT_EQ(catcher.messages.size(), 1u);
@@ -468,10 +470,12 @@ TEST(CourseTable, ARowWhoseSlotHasNoTemplateIsNamed) {
     auto off = boss;
     off.rate = 0;
     std::array<engine::Template, RouteManager::PrefabCount> templates;
-    const std::vector<RouteManager::RouteParameter> tracks = {Track({Candidate(1, 5, {Group({})}), off, boss})};
+    const std::vector<RouteManager::RouteParameter> tracks = {
+        Track({Candidate(1, 5, {Group({})}), off, boss})};
     const auto fault = RouteManager::CheckTemplates(tracks, templates);
     ASSERT_TRUE(fault);
-    EXPECT_EQ(fault->rfind("track 0, candidate 2 \"\": places ENEMY4, which has no template", 0), 0u) << *fault;
+    EXPECT_EQ(fault->rfind("track 0, candidate 2 \"\": places ENEMY4, which has no template", 0), 0u)
+        << *fault;
     templates[static_cast<std::size_t>(PrefabNo::ENEMY4)] = engine::Template("ENEMY4", [](SceneObject&) {});
     EXPECT_FALSE(RouteManager::CheckTemplates(tracks, templates));
 }
@@ -496,9 +500,8 @@ TEST(CourseStart, AStartFurtherAlongSkipsWhatLiesBehindAndCountsItsBosses) {
         TestWorld world;
         auto& route = world.Scene().CreateObject("route").AddComponent<RouteManager>();
         // Bosses at 210 and 600, then every 400 from 1000; each stands 40 beyond its draw.
-        route.routeParameters = {Track({Candidate(1, 2, {Group({})}), boss(210, 1000000), boss(600, 1000000),
-                                        boss(1000, 400)},
-                                       40.0f)};
+        route.routeParameters = {Track(
+            {Candidate(1, 2, {Group({})}), boss(210, 1000000), boss(600, 1000000), boss(1000, 400)}, 40.0f)};
         EXPECT_EQ(route.StartFrom(c.start), c.passed);
         EXPECT_FLOAT_EQ(route.routeParameters[0].nextCreatePos, 40.0f + c.start);
         EXPECT_FLOAT_EQ(route.routeParameters[0].routeObject[1].firstLotteryPos, c.nextFirstBoss);
