@@ -7,12 +7,16 @@
 #include "services/http/HttpDocumentDatabase.h"
 #include "services/http/HttpSession.h"
 #include "services/http/HttpSignIn.h"
+#include "services/remoteconfig/LocalRemoteConfig.h"
 #include "services/signin/LocalSignIn.h"
 #include "services/signin/SignIn.h"
 
 namespace tovira::app {
 
 void UseOnlineServices(const std::filesystem::path& dataDir, const std::optional<std::string>& server) {
+    // The remote configuration stays embedded: tovira-server does not publish one yet.
+    services::RemoteConfig::Use(
+        std::make_shared<services::LocalRemoteConfig>(dataDir / services::LocalRemoteConfig::FileName));
     auto cloud = services::LocalCloud::Open(dataDir);
     if (server) {
         auto session = std::make_shared<services::HttpSession>(*server, cloud);

@@ -43,6 +43,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_flag("--verbose", o.verbose, "Print every log line, not only warnings and errors");
     cli.add_flag("--bot", o.bot, "Headless: a bot plays, looking ahead lane by lane");
     cli.add_flag("--keep-playing", o.keepPlaying, "Headless: start a new play after each wreck");
+    cli.add_flag("--bot-shop", o.botShop,
+                 "Headless, with --bot: buy the next ship when affordable, and items once all are owned");
+    cli.add_flag("--debug", o.debug, "Show the debug button on the title screen (also Ctrl+Shift+D there)");
     cli.add_flag("--print-ranking", o.printRanking,
                  "Print the score ranking, one entry a line: place, name, score, bosses (tab-separated)");
     int seed = 0;
@@ -56,8 +59,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
                        "Start a play as if this many units had been travelled: the course, stage "
                        "and world of that distance (a debug aid)")
             ->check(CLI::Range(0.0, MaxStartDistance));
-    cli.add_option("--scene", o.scene, "What to show: play, or the renderer's test scene")
-        ->check(CLI::IsMember({"play", "test"}))
+    auto* sceneOpt = cli.add_option("--scene", o.scene,
+                   "What to show: start (the game from its start-up screen), play (straight into a play), "
+                   "or the renderer's test scene")
+        ->check(CLI::IsMember({"start", "play", "test"}))
         ->capture_default_str();
 
     try {
@@ -77,6 +82,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
             return 2;
         }
         o.startDistance = static_cast<float>(startDistance);
+        // A start along the course is a play's: go straight into one unless told otherwise.
+        if (!sceneOpt->count()) o.scene = "play";
     }
     if (!dataDir.empty()) o.dataDir = dataDir;
     if (!server.empty()) {

@@ -27,13 +27,18 @@ struct Options {
     /// Start a new play after each wreck instead of ending the run (headless; the window
     /// always does).
     bool keepPlaying = false;
+    /// With `bot`: buy the next ship and items when the coins allow.
+    bool botShop = false;
+    /// Show the title's debug button.
+    bool debug = false;
     std::optional<int> seed;
     /// Start a play as if this many units had been travelled (a debug aid).
     std::optional<float> startDistance;
     /// Print the ranking of the configured source and stop.
     bool printRanking = false;
-    /// What to show: "play" (the default) or "test" (the renderer's test scene).
-    std::string scene = "play";
+    /// What to show: "start" (the whole game from the start-up screen, the default), "play"
+    /// (straight into a play, for benchmarks) or "test" (the renderer's test scene).
+    std::string scene = "start";
 };
 
 /// The farthest `--start-distance`: far beyond any play, short of where float positions

@@ -85,22 +85,6 @@ void PlaySession::AfterFrame() {
     }
 }
 
-void PlaySession::SaveRanking(double dt, double maxSeconds) {
-    RankingManager* ranking = scene_.FindFirst<RankingManager>();
-    if (!ranking) return;
-    const float scale = engine::Time::TimeScale();
-    engine::Time::SetTimeScale(0.0f);
-    ranking->Setup();
-    // A server's answer takes real time, which headless frames do not: the wait is on the clock.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        scene_.Step(dt);
-        if (!RankingManager::IsRunning() && !RankingManager::IsBusy()) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    engine::Time::SetTimeScale(scale);
-}
-
 nlohmann::ordered_json PlaySession::Summary() const {
     nlohmann::ordered_json s;
     const UiController* ui = play_.ui.Get();

@@ -15,6 +15,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "game/core/GameData.h"
 #include "game/core/Utility.h"
+#include "game/screens/TitleScreen.h"
 
 int main(int argc, char** argv) {
     engine::Application::Configure(tovira::app::ToviraSettings());
@@ -41,12 +42,13 @@ int main(int argc, char** argv) {
     }
 
     // A damaged course or item table has been named in the log; a play without it is no play.
-    if (options.scene == "play" &&
+    if (options.scene != "test" &&
         (!tovira::content::FieldContent::CourseTable() || !tovira::content::FieldContent::ItemTable())) {
         tovira::app::StopOnlineServices();
         engine::Trace::Close();
         return 2;
     }
+    tovira::TitleScreen::showDebugButton = options.debug;
 
     int code = 0;
     if (options.headless) {
