@@ -134,11 +134,12 @@ std::array<float, 3> PlayBot::JudgeLanes() const {
         const auto meet = FirstBallContact(balls, shipX, LaneX(target), speed, delay);
         return meet ? 12.0f / (1.0f + *meet * 1.5f) : 0.0f;
     };
-    // Staying keeps every later move open: it is as safe as the best of them.
+    // Staying keeps every later move open: nearly as safe as the best of them, but a move put
+    // off is a move that can still go wrong, so a safe move now is better.
     float stayCost = cost(lane, 0.0f);
     for (int later = 1; later <= 4 && stayCost > 0.0f; ++later)
         for (int l = -1; l <= 1; ++l)
-            stayCost = std::min(stayCost, cost(l, reactionTime * static_cast<float>(later)));
+            stayCost = std::min(stayCost, cost(l, reactionTime * static_cast<float>(later)) + 2.0f);
     for (int l = -1; l <= 1; ++l)
         value[static_cast<std::size_t>(l + 1)] -= l == lane ? stayCost : cost(l, 0.0f);
     const int hp = GameData::PlayerHp();

@@ -454,6 +454,7 @@ TEST(CourseTable, RefusesEnemyAndBossRowsThatBreakTheirLimits) {
         SCOPED_TRACE(c.row);
         std::string row = c.row;
         row.replace(row.find("\"pieces\""), 8, R"("lotteryGroups": [{"name": "g", "routePieces")");
+        row += "}]";
         const std::string text = R"({"tracks": [{"name": "ships", "routeObject": [
             {"name": "filler", "rate": 1, "pitchShort": 5, "lotteryGroups": [{"routePieces": []}]},
             {"name": "row", "rate": 1, "pitchShort": 5, )" +
