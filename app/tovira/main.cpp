@@ -6,12 +6,14 @@
 #include "app/tovira/HeadlessRunner.h"
 #include "app/tovira/OnlineServices.h"
 #include "app/tovira/Options.h"
+#include "app/tovira/OutputPath.h"
 #include "app/tovira/PrintRanking.h"
 #include "app/tovira/WindowRunner.h"
 #include "content/field/FieldContent.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
 #include "engine/app/Trace.h"
+#include "engine/backend/sdl/MessageBox.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/core/GameData.h"
 #include "game/core/Utility.h"
@@ -27,6 +29,23 @@ int main(int argc, char** argv) {
     engine::Application::SetLanguageOverride(options.language);
     const std::filesystem::path dataDir =
         options.dataDir ? std::filesystem::path(*options.dataDir) : engine::Preferences::DefaultDir();
+    for (const auto& [option, path] :
+         {std::pair{"--trace", options.trace}, {"--summary-json", options.summaryJson}})
+        if (path)
+            if (auto refused = tovira::app::RefuseOutputPath(option, *path, dataDir)) {
+                std::cerr << "tovira: " << *refused << "\n";
+                return 2;
+            }
+    // A table that cannot make a playable course stops the game before it starts; its error
+    // (file and field) is already on standard error, and the window shows it too.
+    if (options.scene != "test")
+        if (auto problem = tovira::content::FieldContent::Problem()) {
+            if (!options.headless && !options.screenshot)
+                engine::MessageBox::ShowError(
+                    "Tovira cannot start",
+                    *problem + "\n\nThe game's tables in its data folder need mending.");
+            return 3;
+        }
     engine::Preferences::Open(dataDir);
     tovira::app::UseOnlineServices(dataDir, options.server);
     if (options.printRanking) {
@@ -34,19 +53,14 @@ int main(int argc, char** argv) {
         tovira::app::StopOnlineServices();
         return printed;
     }
-    if (options.trace) engine::Trace::Open(*options.trace);
+    if (options.trace && !engine::Trace::Open(*options.trace)) {
+        tovira::app::StopOnlineServices();
+        return 1;
+    }
     if (options.seed) {
         // The course and what drops, fires and turns: the same seed and input replay a play.
         tovira::GameData::RandomSeed = *options.seed;
         tovira::Utility::Seed(static_cast<std::uint64_t>(static_cast<std::uint32_t>(*options.seed)));
-    }
-
-    // A damaged course or item table has been named in the log; a play without it is no play.
-    if (options.scene != "test" &&
-        (!tovira::content::FieldContent::CourseTable() || !tovira::content::FieldContent::ItemTable())) {
-        tovira::app::StopOnlineServices();
-        engine::Trace::Close();
-        return 2;
     }
     tovira::TitleScreen::showDebugButton = options.debug;
 
@@ -57,6 +71,10 @@ int main(int argc, char** argv) {
         code = tovira::app::RunWindow(options);
     }
     tovira::app::StopOnlineServices();
-    engine::Trace::Close();
+    std::string error;
+    if (!engine::Trace::Close(error)) {
+        std::cerr << "tovira: the trace " << error << "\n";
+        if (code == 0) code = 1;
+    }
     return code;
 }

@@ -5,6 +5,7 @@
 #include "content/screens/GameScreenTemplate.h"
 #include "content/screens/LogoScreenTemplate.h"
 #include "content/screens/PlayScene.h"
+#include "content/screens/RankingScreenTemplate.h"
 #include "content/screens/TitleScreenTemplate.h"
 #include "content/ships/ShipTable.h"
 #include "content/sound/PlaySounds.h"
@@ -68,6 +69,7 @@ GameScene::Handles GameScene::Build(engine::Scene& scene) {
     });
     slot(Num::Title) = TitleScreenTemplate::Template();
     slot(Num::Game) = GameScreenTemplate::Template();
+    slot(Num::Ranking) = RankingScreenTemplate::Template();
     slot(Num::AppUpdate) = AppUpdateScreenTemplate::Template();
 
     Handles out;

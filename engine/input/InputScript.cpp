@@ -1,18 +1,71 @@
 #include "engine/input/InputScript.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "engine/input/Input.h"
 
 namespace engine {
+namespace {
+
+// Length of the well-formed UTF-8 sequence at `s[i]` of a character that can be shown, or 0.
+std::size_t PrintableSequence(const std::string& s, std::size_t i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b >= 0x20 && b < 0x7f) return 1;
+    std::size_t n = b >= 0xc2 && b <= 0xdf ? 2 : b >= 0xe0 && b <= 0xef ? 3 : b >= 0xf0 && b <= 0xf4 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xc0) != 0x80) return 0;
+    const auto b1 = static_cast<unsigned char>(s[i + 1]);
+    // Overlong forms, UTF-16 halves and values past U+10FFFF.
+    if ((b == 0xe0 && b1 < 0xa0) || (b == 0xed && b1 >= 0xa0) || (b == 0xf0 && b1 < 0x90) ||
+        (b == 0xf4 && b1 >= 0x90))
+        return 0;
+    // C1 controls (U+0080 … U+009F) and the byte-order mark are invisible too.
+    if (b == 0xc2 && b1 < 0xa0) return 0;
+    if (b == 0xef && b1 == 0xbb && static_cast<unsigned char>(s[i + 2]) == 0xbf) return 0;
+    return n;
+}
+
+// The script's own text as it may go into a message printed on a terminal.
+std::string Shown(const std::string& text) {
+    constexpr std::size_t MaxShown = 60;
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        if (out.size() >= MaxShown) {
+            out += "…";
+            break;
+        }
+        if (const std::size_t n = PrintableSequence(text, i)) {
+            out.append(text, i, n);
+            i += n;
+            continue;
+        }
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(text[i]));
+        out += hex;
+        ++i;
+    }
+    return out;
+}
+
+}  // namespace
 
 std::optional<InputScript> InputScript::Parse(const std::string& text, const std::string& name,
                                               std::string& error) {
     InputScript script;
     script.name_ = name;
-    std::istringstream in(text);
+    if (text.size() > MaxBytes) {
+        error = name + ": is larger than " + std::to_string(MaxBytes / (1024 * 1024)) +
+                " MiB; a script is refused";
+        return std::nullopt;
+    }
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    const bool bom = text.rfind("\xEF\xBB\xBF", 0) == 0;
+    std::istringstream in(bom ? text.substr(3) : text);
     std::string raw;
     int lineNo = 0;
     auto fail = [&](const std::string& what) {
@@ -21,6 +74,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
     };
     while (std::getline(in, raw)) {
         ++lineNo;
+        if (raw.size() > MaxLineLength)
+            return fail("the line is longer than " + std::to_string(MaxLineLength) + " characters");
         const std::string line = raw.substr(0, raw.find('#'));
         std::istringstream words(line);
         std::string first;
@@ -30,13 +85,22 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
         try {
             std::size_t used = 0;
             e.time = std::stod(first, &used);
-            if (used != first.size() || e.time < 0) throw std::invalid_argument("time");
+            if (used != first.size() || !(e.time >= 0.0 && e.time <= MaxTime))
+                throw std::invalid_argument("time");
         } catch (const std::exception&) {
-            return fail("expected a time in seconds, got \"" + first + "\"");
+            return fail("expected a time in seconds from 0 to " + std::to_string(static_cast<long>(MaxTime)) +
+                        ", got \"" + Shown(first) + "\"");
         }
         std::string verb;
         if (!(words >> verb)) return fail("expected an event after the time");
-        auto readPoint = [&](glm::vec2& p) { return static_cast<bool>(words >> p.x >> p.y); };
+        auto readPoint = [&](glm::vec2& p) {
+            // Read as doubles: a float stream read fails on a huge value but leaves nan in.
+            double x = 0.0, y = 0.0;
+            if (!(words >> x >> y)) return false;
+            if (!(std::fabs(x) <= MaxCoordinate && std::fabs(y) <= MaxCoordinate)) return false;
+            p = {static_cast<float>(x), static_cast<float>(y)};
+            return true;
+        };
         auto readKey = [&](Key& k) {
             std::string keyName;
             if (!(words >> keyName)) return false;
@@ -47,7 +111,9 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
         };
         if (verb == "down" || verb == "move") {
             e.kind = verb == "down" ? Event::Kind::Down : Event::Kind::Move;
-            if (!readPoint(e.position)) return fail("\"" + verb + "\" needs x and y in pixels");
+            if (!readPoint(e.position))
+                return fail("\"" + verb + "\" needs x and y in pixels, each within ±" +
+                            std::to_string(static_cast<long>(MaxCoordinate)));
         } else if (verb == "up") {
             e.kind = Event::Kind::Up;
             readPoint(e.position);
@@ -85,11 +151,11 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
             e.kind = Event::Kind::Tap;
             if (!(words >> e.widget)) return fail("\"tap\" needs the name of a widget, such as StartButton");
         } else {
-            return fail("unknown event \"" + verb +
+            return fail("unknown event \"" + Shown(verb) +
                         "\" (down, move, up, key, keydown, keyup, back, flick, tap)");
         }
         std::string extra;
-        if (words >> extra) return fail("unexpected \"" + extra + "\" after the event");
+        if (words >> extra) return fail("unexpected \"" + Shown(extra) + "\" after the event");
         script.events_.push_back(e);
     }
     std::stable_sort(script.events_.begin(), script.events_.end(),
@@ -98,14 +164,21 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
 }
 
 std::optional<InputScript> InputScript::Load(const std::string& path, std::string& error) {
-    std::ifstream file(path);
+    std::ifstream file(path, std::ios::binary);
     if (!file) {
         error = path + ": cannot be read";
         return std::nullopt;
     }
-    std::stringstream buffer;
-    buffer << file.rdbuf();
-    return Parse(buffer.str(), path, error);
+    // Read no further than the limit: the path may be an endless stream such as /dev/zero.
+    std::string text;
+    char chunk[65536];
+    while (text.size() <= MaxBytes && file.read(chunk, sizeof chunk).gcount() > 0)
+        text.append(chunk, static_cast<std::size_t>(file.gcount()));
+    if (file.bad()) {
+        error = path + ": cannot be read";
+        return std::nullopt;
+    }
+    return Parse(text, path, error);
 }
 
 void InputScript::FeedUntil(double time) {
@@ -122,7 +195,7 @@ void InputScript::FeedUntil(double time) {
                 std::optional<glm::vec2> at = locator_ ? locator_(e.widget) : std::nullopt;
                 if (!at) {
                     error_ = name_ + ":" + std::to_string(e.line) + ": no visible widget named \"" +
-                             e.widget + "\" to tap";
+                             Shown(e.widget) + "\" to tap";
                     return;
                 }
                 Input::FeedPointerDown(*at);

@@ -115,10 +115,6 @@ public:
     static int ScoreRankingCacheTime() { return scoreRankingCacheTime; }
     static int BossRankingCacheTime() { return bossRankingCacheTime; }
 
-    /// Whether the cloud services are ready (the start-up sequence stops when they are not).
-    /// Empty: always ready.
-    static inline std::function<bool()> isCloudReady;
-
     /// A ranking entry from a document: its id, name, score and boss; coins 0, no ships.
     static UserData EntryFromDocument(const services::Document& document);
     /// Numbers `list` by `sortType` (equal values share a place: 500, 500, 300 are 1, 1, 3),

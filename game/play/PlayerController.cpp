@@ -14,6 +14,7 @@
 #include "game/core/GameConst.h"
 #include "game/core/GameData.h"
 #include "game/core/PlayStats.h"
+#include "game/core/SaveData.h"
 #include "game/core/Show.h"
 #include "game/core/Tags.h"
 #include "game/field/BombController.h"
@@ -405,6 +406,8 @@ void PlayerController::CrashCountdown() {
 
     if (auto* ship = shipController.Get()) ship->CrashOff();
     ChangeStatus(Status::Wait);
+    // The play's coins and best are in; a damaged store journal must not take them away.
+    SaveData::Checkpoint();
     // The continue offer or the game over takes over from here.
     onWreckWait.Invoke();
 }

@@ -18,12 +18,16 @@
 #include "game/core/GameData.h"
 #include "game/core/SaveData.h"
 #include "game/online/CloudManager.h"
+#include "game/online/RankingManager.h"
 #include "game/play/GameScreen.h"
 #include "game/play/PlayerController.h"
 #include "game/screens/AboutDialog.h"
 #include "game/screens/DialogBase.h"
+#include "game/screens/RankingScreen.h"
 #include "game/screens/TitleScreen.h"
+#include "services/database/FakeDocumentDatabase.h"
 #include "services/remoteconfig/FakeRemoteConfig.h"
+#include "services/signin/FakeSignIn.h"
 #include "tests/support/TestWorld.h"
 
 using tovira::CloudManager;
@@ -45,6 +49,7 @@ struct Flow : ::testing::Test {
 
     void SetUp() override {
         CloudManager::Reset();
+        tovira::RankingManager::ResetState();
         GameData::Reset();
         tovira::services::RemoteConfig::Use(std::make_shared<tovira::services::FakeRemoteConfig>());
         engine::Trace::Open(trace.string());
@@ -82,7 +87,9 @@ struct Flow : ::testing::Test {
         world.Step();
         world.BeforeEachFrame(nullptr);
     }
-    std::vector<std::string> ScreensTraced() const {
+    // Ends the trace, which is in place only once closed.
+    std::vector<std::string> ScreensTraced() {
+        engine::Trace::Close();
         std::vector<std::string> names;
         std::ifstream in(trace);
         for (std::string line; std::getline(in, line);) {
@@ -131,15 +138,46 @@ TEST_F(Flow, AnOpenDialogShieldsTheTitleAndTheBackKeyClosesItInsteadOfQuitting) 
     EXPECT_TRUE(engine::Application::IsQuitRequested()) << "with no dialog open, Back leaves the game";
 }
 
-TEST_F(Flow, TheSoundSwitchIsSavedAndTheRankingButtonOpensNothingYet) {
+TEST_F(Flow, TheSoundSwitchIsSaved) {
     ASSERT_TRUE(RunUntilShown(Num::Title));
     ASSERT_TRUE(tovira::SaveData::BgmEnable());
     Tap("SoundButton");
     EXPECT_FALSE(tovira::SaveData::BgmEnable());
     EXPECT_FALSE(tovira::SaveData::SeEnable());
-    Tap("RankingButton");
+}
+
+TEST_F(Flow, AfterAPlayTheRankingButtonShowsThePlayersEntryAndBackReturnsToTheTitle) {
+    auto signIn = std::make_shared<tovira::services::FakeSignIn>();
+    auto db = std::make_shared<tovira::services::FakeDocumentDatabase>();
+    tovira::services::SignIn::Use(signIn);
+    tovira::services::DocumentDatabase::Use(db);
+    db->Put("Tovira", {"other", {{"name", "Sora"}, {"score", std::int64_t{90}}}});
+
+    ASSERT_TRUE(RunUntilShown(Num::Title));
+    ASSERT_TRUE(Tap("StartButton"));
+    ASSERT_TRUE(RunUntilShown(Num::Game, 3.0));
+    EXPECT_TRUE(tovira::RankingManager::UpdateScore(120));  // as the play's display reports it
+    world.Scene().FindFirst<tovira::PlayerController>()->onWreckWait.Invoke();
+    ASSERT_TRUE(RunUntilShown(Num::Title, 3.0));
+    world.Step(5);
+    ASSERT_TRUE(db->Find("Tovira", "fake-user-1")) << "the title uploaded the play's record";
+
+    ASSERT_TRUE(Tap("RankingButton"));
+    ASSERT_TRUE(RunUntilShown(Num::Ranking, 3.0));
     world.Step(90);
-    EXPECT_EQ(Manager().CurrentScreenNum(), Num::Title);
+    auto* ranking = world.Scene().FindFirst<tovira::RankingScreen>();
+    ASSERT_NE(ranking, nullptr);
+    EXPECT_EQ(ranking->ErrorKey(), "");
+    EXPECT_EQ(tovira::RankingManager::UserRankingIndex(), 0);
+    EXPECT_EQ(ranking->userRank->userRank->text, "1");
+    EXPECT_EQ(ranking->userRank->userScore->text, "120");
+
+    PressBack();
+    ASSERT_TRUE(RunUntilShown(Num::Title, 3.0));
+    EXPECT_EQ(ScreensTraced(),
+              (std::vector<std::string>{"Logo", "Title", "Game", "Title", "Ranking", "Title"}));
+    tovira::services::SignIn::Use(nullptr);
+    tovira::services::DocumentDatabase::Use(nullptr);
 }
 
 }  // namespace
