@@ -93,11 +93,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
                        "Start a play as if this many units had been travelled: the course, stage "
                        "and world of that distance (a debug aid)")
             ->check(CLI::Range(0.0, MaxStartDistance));
-    auto* sceneOpt = cli.add_option("--scene", o.scene,
-                   "What to show: start (the game from its start-up screen), play (straight into a play), "
-                   "or the renderer's test scene")
-        ->check(CLI::IsMember({"start", "play", "test"}))
-        ->capture_default_str();
+    auto* sceneOpt =
+        cli.add_option(
+               "--scene", o.scene,
+               "What to show: start (the game from its start-up screen), play (straight into a play), "
+               "or the renderer's test scene")
+            ->check(CLI::IsMember({"start", "play", "test"}))
+            ->capture_default_str();
 
     try {
         cli.parse(argc, argv);

@@ -526,6 +526,7 @@ TEST(CourseStart, AStartFurtherAlongSkipsWhatLiesBehindAndCountsItsBosses) {
         EXPECT_FLOAT_EQ(route.routeParameters[0].nextCreatePos, 40.0f + c.start);
         EXPECT_FLOAT_EQ(route.routeParameters[0].routeObject[1].firstLotteryPos, c.nextFirstBoss);
     }
+}
 
 // Tracks made in code do not pass the loader: the filling itself must end whatever they say.
 TEST_F(Course, RatesWhoseSumIsNotFiniteStillDrawAndEnd) {
