@@ -31,6 +31,8 @@ struct Options {
     bool botShop = false;
     /// Show the title's debug button.
     bool debug = false;
+    /// Schedule no reminders in this run.
+    bool noReminders = false;
     std::optional<int> seed;
     /// Start a play as if this many units had been travelled (a debug aid).
     std::optional<float> startDistance;

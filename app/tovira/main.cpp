@@ -17,7 +17,9 @@
 #include "engine/storage/PreferenceStore.h"
 #include "game/core/GameData.h"
 #include "game/core/Utility.h"
+#include "game/online/LocalPushNotification.h"
 #include "game/screens/TitleScreen.h"
+#include "services/notifications/DesktopNotificationScheduler.h"
 
 int main(int argc, char** argv) {
     engine::Application::Configure(tovira::app::ToviraSettings());
@@ -63,6 +65,11 @@ int main(int argc, char** argv) {
         tovira::Utility::Seed(static_cast<std::uint64_t>(static_cast<std::uint32_t>(*options.seed)));
     }
     tovira::TitleScreen::showDebugButton = options.debug;
+    // Reminders reach the desktop only from a window run: tests and bots keep them in the save.
+    tovira::LocalPushNotification::disabledForRun = options.noReminders;
+    if (!options.headless && !options.screenshot)
+        tovira::services::NotificationScheduler::Use(
+            std::make_shared<tovira::services::DesktopNotificationScheduler>());
 
     int code = 0;
     if (options.headless) {
@@ -71,6 +78,8 @@ int main(int argc, char** argv) {
         code = tovira::app::RunWindow(options);
     }
     tovira::app::StopOnlineServices();
+    // Sends what is still queued to the desktop before the program ends.
+    tovira::services::NotificationScheduler::Use(nullptr);
     std::string error;
     if (!engine::Trace::Close(error)) {
         std::cerr << "tovira: the trace " << error << "\n";

@@ -3,7 +3,10 @@
 #include <strings.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+
+#include "engine/app/Log.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -169,30 +172,82 @@ float FontLibrary::Advance(Face& face, char32_t c) {
     if (c == U'\t') {
         em = 4.0f * Advance(face, U' ');
     } else {
-        Face* f = &face;
-        std::uint32_t glyph = Coverage(face, c);
-        if (!glyph && &face != &DefaultFace()) glyph = Coverage(*(f = &DefaultFace()), c);
+        Face* f = FaceOf(face, c);
+        const std::uint32_t glyph = Coverage(*f, c);
         em = static_cast<float>(hb_font_get_glyph_h_advance(f->hb, glyph)) / f->unitsPerEm;
     }
     face.advances.emplace(c, em);
     return em;
 }
 
+FontLibrary::Face* FontLibrary::FaceOf(Face& face, char32_t c) {
+    if (c < 0x20 || Coverage(face, c)) return &face;
+    if (&face != &DefaultFace() && Coverage(DefaultFace(), c)) return &DefaultFace();
+    if (Face* other = Fallback(c)) return other;
+    return &DefaultFace();
+}
+
+FontLibrary::Face* FontLibrary::Fallback(char32_t c) {
+    if (auto it = fallback_.find(c); it != fallback_.end()) return it->second;
+    Face* found = nullptr;
+    // Faces already loaded first: one fallback font usually covers a whole script.
+    for (const auto& f : faces_)
+        if (Coverage(*f, c)) {
+            found = f.get();
+            break;
+        }
+    if (!found) {
+        FcPattern* pattern = FcPatternCreate();
+        FcCharSet* want = FcCharSetCreate();
+        FcCharSetAddChar(want, static_cast<FcChar32>(c));
+        FcPatternAddCharSet(pattern, FC_CHARSET, want);
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+        FcPatternDestroy(pattern);
+        FcCharSetDestroy(want);
+        FcCharSet* has = nullptr;
+        FcChar8* file = nullptr;
+        FcChar8* family = nullptr;
+        int index = 0;
+        if (match && FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch &&
+            FcCharSetHasChar(has, static_cast<FcChar32>(c)) &&
+            FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+            FcPatternGetInteger(match, FC_INDEX, 0, &index);
+            FcPatternGetString(match, FC_FAMILY, 0, &family);
+            const std::string path = reinterpret_cast<const char*>(file);
+            auto same =
+                std::find_if(faces_.begin(), faces_.end(), [&](const auto& f) { return f->path == path; });
+            found = same != faces_.end()
+                        ? same->get()
+                        : Load(family ? reinterpret_cast<const char*>(family) : "", path, index);
+        }
+        if (match) FcPatternDestroy(match);
+    }
+    fallback_[c] = found;
+    return found;
+}
+
+void FontLibrary::WarnMissing(char32_t c) {
+    if (warnedMissing_ || c < 0x20) return;
+    warnedMissing_ = true;
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    Log::Warning(std::string("No font here has a glyph for ") + code +
+                 "; it shows as a box. Install the Debian package fonts-noto-cjk (Korean and Chinese) "
+                 "or fonts-noto-core (other scripts)");
+}
+
 void FontLibrary::Shape(const std::u32string& text, std::size_t begin, std::size_t end, Face& face,
                         std::vector<Shaped>& out) {
     std::size_t runStart = begin;
     while (runStart < end) {
-        // A run of characters the face has (or, with the default face, everything).
-        Face* f = &face;
-        if (&face != &DefaultFace() && text[runStart] >= 0x20 && !Coverage(face, text[runStart]))
-            f = &DefaultFace();
+        // A run of characters drawn by one face: the face asked for, else the default, else
+        // the font fontconfig finds for the character.
+        Face* f = FaceOf(face, text[runStart]);
         std::size_t runEnd = runStart + 1;
-        while (runEnd < end) {
-            const char32_t c = text[runEnd];
-            Face* g = (&face != &DefaultFace() && c >= 0x20 && !Coverage(face, c)) ? &DefaultFace() : &face;
-            if (g != f) break;
-            ++runEnd;
-        }
+        while (runEnd < end && FaceOf(face, text[runEnd]) == f) ++runEnd;
         hb_buffer_clear_contents(buffer_);
         hb_buffer_add_utf32(buffer_, reinterpret_cast<const std::uint32_t*>(text.data()),
                             static_cast<int>(text.size()), static_cast<unsigned>(runStart),
@@ -202,13 +257,15 @@ void FontLibrary::Shape(const std::u32string& text, std::size_t begin, std::size
         unsigned count = 0;
         const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &count);
         const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, &count);
-        for (unsigned i = 0; i < count; ++i)
+        for (unsigned i = 0; i < count; ++i) {
+            if (info[i].codepoint == 0 && f == &DefaultFace()) WarnMissing(text[info[i].cluster]);
             out.push_back({f,
                            info[i].codepoint,
                            info[i].cluster,
                            static_cast<float>(pos[i].x_advance) / f->unitsPerEm,
                            {static_cast<float>(pos[i].x_offset) / f->unitsPerEm,
                             static_cast<float>(pos[i].y_offset) / f->unitsPerEm}});
+        }
         runStart = runEnd;
     }
 }
