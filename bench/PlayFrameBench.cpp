@@ -1,5 +1,6 @@
 // Frame time of the real play in the window, at the moments that matter: a quiet stretch of
-// the first stage and a dense one (rocks, coins, bombs, enemies and their effects), each over
+// the first stage, a dense one (rocks, coins, bombs, enemies and their effects) and the first
+// boss battle, each over
 // 600 frames with a bot at the helm. The play is run ahead without drawing to reach the
 // moment, then every frame is input, a scene step, drawing and the swap.
 //
@@ -43,11 +44,13 @@ constexpr double Step = 1.0 / 60.0;
 
 struct Moment {
     const char* name;
-    double seconds;  // of play before the measured frames
+    float startDistance;  // along the course, where the play starts
+    double seconds;       // of play before the measured frames
 };
 // Found by running the bot's play and counting what is in view: from about 95 seconds in, the
-// first stage's course has its densest stretch (rocks, coins, enemy ships and their fire).
-constexpr Moment Moments[] = {{"quiet", 5.0}, {"dense", 95.0}};
+// first stage's course has its densest stretch (rocks, coins, enemy ships and their fire). From
+// 230 units the first boss's battle is under way 13 seconds later, its fire and effects on screen.
+constexpr Moment Moments[] = {{"quiet", 0.0f, 5.0}, {"dense", 0.0f, 95.0}, {"boss", 230.0f, 13.0}};
 
 struct Resolution {
     int width, height;
@@ -101,6 +104,7 @@ void BM_PlayWindowFrame(benchmark::State& state) {
         engine::Scene scene;
         {
             const tovira::content::PlayScene::Handles play = tovira::content::PlayScene::Build(scene);
+            if (moment.startDistance > 0.0f) tovira::content::PlayScene::StartAt(play, moment.startDistance);
             play.screen.Get()->AddComponent<tovira::PlayBot>();
         }
         auto frame = [&] {
@@ -157,7 +161,7 @@ void BM_PlayWindowFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayWindowFrame)
     ->ArgNames({"moment", "resolution", "scale"})
-    ->ArgsProduct({{0, 1}, {0, 1}, {100, 50, 0}})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}, {100, 50, 0}})
     ->Iterations(600)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
