@@ -14,6 +14,7 @@ pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
 set(TOVIRA_SDL_LIBS PkgConfig::SDL2 PkgConfig::SDL2_MIXER PkgConfig::EPOXY PkgConfig::FREETYPE
   PkgConfig::HARFBUZZ PkgConfig::FONTCONFIG PkgConfig::PNG)
 
