@@ -1,7 +1,6 @@
 #include "app/tovira/HeadlessRunner.h"
 
-#include "app/tovira/PlaySession.h"
-#include "content/debug/TestScene.h"
+#include "app/tovira/Session.h"
 
 #include <sys/resource.h>
 
@@ -17,6 +16,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
+#include "engine/ui/EventSystem.h"
 
 namespace tovira::app {
 
@@ -48,24 +48,29 @@ int RunHeadless(const Options& options) {
             scene.BroadcastBackground(value);
     });
 
-    std::optional<PlaySession> session;
-    if (options.scene == "test") {
-        content::BuildTestScene(scene);
-    } else {
-        session.emplace(scene, PlaySession::Settings{options.bot, options.keepPlaying});
-    }
+    std::unique_ptr<Session> session = Session::Make(scene, options, /*window=*/false);
+    if (script)
+        script->SetWidgetLocator([&scene](const std::string& name) {
+            return engine::EventSystem::Of(scene).ScreenCentreOf(name);
+        });
+    int code = 0;
 
     const auto wallStart = std::chrono::steady_clock::now();
     long frames = 0;
     while (frames < frameLimit && !engine::Application::IsQuitRequested()) {
         engine::Input::BeginFrame();
-        if (script) script->FeedUntil(engine::Time::RealTime() + dt);
+        if (script) {
+            script->FeedUntil(engine::Time::RealTime() + dt);
+            if (!script->Error().empty()) {
+                std::cerr << "tovira: " << script->Error() << "\n";
+                code = 2;
+                break;
+            }
+        }
         scene.Step(dt);
         ++frames;
-        if (session) {
-            session->AfterFrame();
-            if (session->Finished()) break;
-        }
+        session->AfterFrame();
+        if (session->Finished()) break;
     }
     const double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -77,12 +82,10 @@ int RunHeadless(const Options& options) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     summary["peakMemoryKiB"] = usage.ru_maxrss;
-    if (session) {
-        const nlohmann::ordered_json play = session->Summary();
-        for (const auto& [key, value] : play.items()) summary[key] = value;
-        // The run ends as a play returns to the title: the records go to the ranking.
-        session->SaveRanking(dt);
-    }
+    const nlohmann::ordered_json play = session->Summary();
+    for (const auto& [key, value] : play.items()) summary[key] = value;
+    // The run ends as a play returns to the title: the records go to the ranking.
+    session->SaveRanking(dt);
     if (options.summaryJson) {
         std::ofstream out(*options.summaryJson);
         out << summary.dump(2) << "\n";
@@ -92,7 +95,7 @@ int RunHeadless(const Options& options) {
         }
     }
     engine::Application::SetLifecycleListener(nullptr);
-    return 0;
+    return code;
 }
 
 }  // namespace tovira::app

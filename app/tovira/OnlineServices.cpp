@@ -1,17 +1,37 @@
 #include "app/tovira/OnlineServices.h"
 
+#include "engine/app/Log.h"
 #include "services/core/LocalCloud.h"
 #include "services/database/DocumentDatabase.h"
 #include "services/database/LocalDocumentDatabase.h"
+#include "services/http/HttpDocumentDatabase.h"
+#include "services/http/HttpSession.h"
+#include "services/http/HttpSignIn.h"
+#include "services/remoteconfig/LocalRemoteConfig.h"
 #include "services/signin/LocalSignIn.h"
 #include "services/signin/SignIn.h"
 
 namespace tovira::app {
 
-void UseOnlineServices(const std::filesystem::path& dataDir) {
+void UseOnlineServices(const std::filesystem::path& dataDir, const std::optional<std::string>& server) {
+    // The remote configuration stays embedded: tovira-server does not publish one yet.
+    services::RemoteConfig::Use(
+        std::make_shared<services::LocalRemoteConfig>(dataDir / services::LocalRemoteConfig::FileName));
     auto cloud = services::LocalCloud::Open(dataDir);
+    if (server) {
+        auto session = std::make_shared<services::HttpSession>(*server, cloud);
+        services::SignIn::Use(std::make_shared<services::HttpSignIn>(session));
+        services::DocumentDatabase::Use(std::make_shared<services::HttpDocumentDatabase>(session));
+        engine::Log::Info("Online services: tovira-server at " + *server);
+        return;
+    }
     services::SignIn::Use(std::make_shared<services::LocalSignIn>(cloud));
     services::DocumentDatabase::Use(std::make_shared<services::LocalDocumentDatabase>(cloud));
+}
+
+void StopOnlineServices() {
+    services::SignIn::Use(nullptr);
+    services::DocumentDatabase::Use(nullptr);
 }
 
 }  // namespace tovira::app

@@ -1,11 +1,18 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace tovira::app {
 
 /// Chooses the online services' implementations: the local cloud in the data folder
-/// (`cloud.sqlite3`). Call once, after the preferences are open.
-void UseOnlineServices(const std::filesystem::path& dataDir);
+/// (`cloud.sqlite3`), or, given a server address, tovira-server (with the player's token kept
+/// in that same file). Call once, after the preferences are open.
+void UseOnlineServices(const std::filesystem::path& dataDir, const std::optional<std::string>& server = {});
+
+/// Lets the online services go before the program ends, while the engine is still whole: a
+/// server client sends what is still queued (the last save) for a few seconds at most.
+void StopOnlineServices();
 
 }  // namespace tovira::app

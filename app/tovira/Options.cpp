@@ -12,6 +12,12 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     CLI::App cli{"Tovira: sail the three lanes, break the rocks, sink the bosses."};
     cli.set_version_flag("--version", engine::Application::Version());
 
+    std::string server;
+    cli.add_option(
+           "--server", server,
+           "Address of a tovira-server (http://host:port) for sign-in, documents and the shared ranking, "
+           "instead of the local cloud")
+        ->envname("TOVIRA_SERVER");
     std::string dataDir, language, input, summary, trace, screenshot;
     double seconds = 0;
     long frames = 0;
@@ -36,16 +42,18 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_flag("--verbose", o.verbose, "Print every log line, not only warnings and errors");
     cli.add_flag("--bot", o.bot, "Headless: a bot plays, looking ahead lane by lane");
     cli.add_flag("--keep-playing", o.keepPlaying, "Headless: start a new play after each wreck");
+    cli.add_flag("--bot-shop", o.botShop,
+                 "Headless, with --bot: buy the next ship when affordable, and items once all are owned");
+    cli.add_flag("--debug", o.debug, "Show the debug button on the title screen (also Ctrl+Shift+D there)");
     cli.add_flag("--print-ranking", o.printRanking,
                  "Print the score ranking, one entry a line: place, name, score, bosses (tab-separated)");
-    std::string server;
-    cli.add_option("--server", server,
-                   "Address of a tovira-server to share the ranking with (or TOVIRA_SERVER)");
     int seed = 0;
     auto* seedOpt = cli.add_option("--seed", seed,
                                    "Seed of the course generator (default 1, the same course every play)");
-    cli.add_option("--scene", o.scene, "What to show: play, or the renderer's test scene")
-        ->check(CLI::IsMember({"play", "test"}))
+    cli.add_option("--scene", o.scene,
+                   "What to show: start (the game from its start-up screen), play (straight into a play), "
+                   "or the renderer's test scene")
+        ->check(CLI::IsMember({"start", "play", "test"}))
         ->capture_default_str();
 
     try {
@@ -58,10 +66,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         return 2;
     }
     if (seedOpt->count()) o.seed = seed;
-    if (server.empty())
-        if (const char* fromEnvironment = std::getenv("TOVIRA_SERVER")) server = fromEnvironment;
-    if (!server.empty()) o.server = server;
     if (!dataDir.empty()) o.dataDir = dataDir;
+    if (!server.empty()) {
+        if (!server.starts_with("http://") && !server.starts_with("https://")) {
+            std::cerr << "--server " << server << ": not an http:// or https:// address\n";
+            return 2;
+        }
+        o.server = server;
+    }
     if (!language.empty()) {
         auto lang = engine::LanguageFromLocale(language);
         if (lang == engine::SystemLanguage::Unknown) {

@@ -10,6 +10,8 @@ namespace tovira::app {
 /// The command line of `tovira`.
 struct Options {
     std::optional<std::string> dataDir;
+    /// The tovira-server that every online service uses instead of the embedded local cloud.
+    std::optional<std::string> server;
     std::optional<engine::SystemLanguage> language;
     bool headless = false;
     std::optional<double> seconds;
@@ -25,13 +27,16 @@ struct Options {
     /// Start a new play after each wreck instead of ending the run (headless; the window
     /// always does).
     bool keepPlaying = false;
+    /// With `bot`: buy the next ship and items when the coins allow.
+    bool botShop = false;
+    /// Show the title's debug button.
+    bool debug = false;
     std::optional<int> seed;
     /// Print the ranking of the configured source and stop.
     bool printRanking = false;
-    /// The address of a tovira-server (`--server`, or `TOVIRA_SERVER`).
-    std::optional<std::string> server;
-    /// What to show: "play" (the default) or "test" (the renderer's test scene).
-    std::string scene = "play";
+    /// What to show: "start" (the whole game from the start-up screen, the default), "play"
+    /// (straight into a play, for benchmarks) or "test" (the renderer's test scene).
+    std::string scene = "start";
 };
 
 /// Parses the command line. Returns the exit code to leave with when the program should stop

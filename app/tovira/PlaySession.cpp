@@ -1,5 +1,8 @@
 #include "app/tovira/PlaySession.h"
 
+#include <chrono>
+#include <thread>
+
 #include "engine/app/Trace.h"
 #include "engine/time/Time.h"
 #include "game/core/GameData.h"
@@ -77,19 +80,6 @@ void PlaySession::AfterFrame() {
         EndPlay();
         startNext_ = true;
     }
-}
-
-void PlaySession::SaveRanking(double dt, double maxSeconds) {
-    RankingManager* ranking = scene_.FindFirst<RankingManager>();
-    if (!ranking) return;
-    const float scale = engine::Time::TimeScale();
-    engine::Time::SetTimeScale(0.0f);
-    ranking->Setup();
-    for (double waited = 0.0; waited < maxSeconds; waited += dt) {
-        scene_.Step(dt);
-        if (!RankingManager::IsRunning() && !RankingManager::IsBusy()) break;
-    }
-    engine::Time::SetTimeScale(scale);
 }
 
 nlohmann::ordered_json PlaySession::Summary() const {

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/tovira/Session.h"
 #include "content/screens/PlayScene.h"
 #include "engine/scene/Scene.h"
 
@@ -12,7 +13,7 @@ namespace tovira::app {
 /// One run of plays in a scene, until the screen flow exists: builds a play, and when the
 /// ship has been wrecked and waits, either ends the run (headless) or starts a new play after
 /// a pause (the window, or a headless run told to keep playing). Gathers the run's summary.
-class PlaySession {
+class PlaySession final : public Session {
 public:
     struct Settings {
         bool bot = false;
@@ -22,21 +23,18 @@ public:
     };
 
     PlaySession(engine::Scene& scene, Settings settings);
-    ~PlaySession();
+    ~PlaySession() override;
 
     /// Call after every scene frame.
-    void AfterFrame();
+    void AfterFrame() override;
     /// A wreck has ended the run (only when not keeping on playing).
-    bool Finished() const { return finished_; }
+    bool Finished() const override { return finished_; }
 
-    /// What the title does when a play ends: starts the ranking service, which uploads the
-    /// records the plays set, and runs frames with the clock stopped (so the play stays as it
-    /// is) until it is done, for at most `maxSeconds` of frames of `dt`.
-    void SaveRanking(double dt, double maxSeconds = 10.0);
+    void SaveRanking(double dt) override { SettleRanking(scene_, dt); }
 
     /// score, coins, savedCoin, hiScore, stage, hp, distance, bosses, placed, destroyed,
     /// wreckedAt, plays.
-    nlohmann::ordered_json Summary() const;
+    nlohmann::ordered_json Summary() const override;
 
 private:
     void StartPlay();

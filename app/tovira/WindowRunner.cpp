@@ -8,8 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "app/tovira/PlaySession.h"
-#include "content/debug/TestScene.h"
+#include "app/tovira/Session.h"
 #include "content/display/SaveWarningBanner.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
@@ -84,21 +83,17 @@ void DisconnectScene(engine::SdlWindow& window) {
     window.onComposition = nullptr;
 }
 
-// The test scene, or a run of plays; and the warning when preferences will not be kept.
-void BuildScene(engine::Scene& scene, const Options& options, std::optional<PlaySession>& session) {
-    if (options.scene == "test") {
-        content::BuildTestScene(scene);
-    } else {
-        session.emplace(scene, PlaySession::Settings{false, /*keepPlaying=*/true});
-    }
+// What the options ask for; and the warning when preferences will not be kept.
+std::unique_ptr<Session> BuildScene(engine::Scene& scene, const Options& options) {
+    std::unique_ptr<Session> session = Session::Make(scene, options, /*window=*/true);
     if (!engine::Preferences::Store().IsPersistent())
         content::SaveWarningBanner::Show(scene, engine::Preferences::LastProblem());
+    return session;
 }
 
 // Draws the frames at a fixed step off screen and writes the last one to the PNG.
 int RunScreenshot(const Options& options, engine::SdlWindow& window, engine::GlRenderer& renderer,
-                  engine::GlFramebuffer& offscreen, engine::Scene& scene,
-                  std::optional<PlaySession>& session) {
+                  engine::GlFramebuffer& offscreen, engine::Scene& scene, Session& session) {
     const long frames = options.frames.value_or(60);
     offscreen.Bind();
     for (long i = 0; i < frames && !engine::Application::IsQuitRequested(); ++i) {
@@ -106,7 +101,7 @@ int RunScreenshot(const Options& options, engine::SdlWindow& window, engine::GlR
         window.PumpEvents();
         engine::Input::SetScreenSize(glm::vec2(ScreenshotSize));
         scene.Step(FrameSeconds);
-        if (session) session->AfterFrame();
+        session.AfterFrame();
         renderer.Render(scene, ScreenshotSize);
     }
     engine::Png png{ScreenshotSize.x, ScreenshotSize.y, engine::GlFramebuffer::ReadPixels(ScreenshotSize)};
@@ -126,7 +121,7 @@ void HoldFrameRate(const engine::SdlWindow& window, std::chrono::steady_clock::t
 
 // Plays in the window on the steady clock until the game is asked to quit.
 int RunInteractive(engine::SdlWindow& window, engine::GlRenderer& renderer, engine::Scene& scene,
-                   engine::EventSystem& events, std::optional<PlaySession>& session) {
+                   engine::EventSystem& events, Session& session) {
     auto last = std::chrono::steady_clock::now();
     while (!engine::Application::IsQuitRequested()) {
         engine::Input::BeginFrame();
@@ -136,7 +131,7 @@ int RunInteractive(engine::SdlWindow& window, engine::GlRenderer& renderer, engi
         const double dt = std::min(std::chrono::duration<double>(now - last).count(), MaxFrameSeconds);
         last = now;
         scene.Step(dt);
-        if (session) session->AfterFrame();
+        session.AfterFrame();
         renderer.Render(scene, window.DrawableSize());
         window.Swap();
         HoldFrameRate(window, now);
@@ -169,10 +164,9 @@ int RunWindow(const Options& options) {
         engine::EventSystem& events = engine::EventSystem::Of(scene);
         ConnectScene(scene, window, events);
         if (screenshot) engine::Input::SetScreenSize(glm::vec2(ScreenshotSize));
-        std::optional<PlaySession> session;
-        BuildScene(scene, options, session);
-        code = screenshot ? RunScreenshot(options, window, renderer, offscreen, scene, session)
-                          : RunInteractive(window, renderer, scene, events, session);
+        std::unique_ptr<Session> session = BuildScene(scene, options);
+        code = screenshot ? RunScreenshot(options, window, renderer, offscreen, scene, *session)
+                          : RunInteractive(window, renderer, scene, events, *session);
         DisconnectScene(window);
     }
     engine::Audio::UseBackend(nullptr);

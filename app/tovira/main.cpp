@@ -13,29 +13,28 @@
 #include "engine/app/Trace.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/core/GameData.h"
+#include "game/screens/TitleScreen.h"
 
 int main(int argc, char** argv) {
     engine::Application::Configure(tovira::app::ToviraSettings());
     tovira::app::Options options;
     if (auto exit = tovira::app::ParseOptions(argc, argv, options)) return *exit;
 
-    if (options.server) {
-        std::cerr
-            << "tovira: --server " << *options.server
-            << ": this build has no client for tovira-server yet; leave it out to use the local ranking in "
-               "the data folder\n";
-        return 2;
-    }
     engine::Application::BindMainThread();
     engine::Log::SetConsoleLevel(options.verbose ? engine::LogType::Log : engine::LogType::Warning);
     engine::Application::SetLanguageOverride(options.language);
     const std::filesystem::path dataDir =
         options.dataDir ? std::filesystem::path(*options.dataDir) : engine::Preferences::DefaultDir();
     engine::Preferences::Open(dataDir);
-    tovira::app::UseOnlineServices(dataDir);
-    if (options.printRanking) return tovira::app::PrintRanking(std::cout, std::cerr);
+    tovira::app::UseOnlineServices(dataDir, options.server);
+    if (options.printRanking) {
+        const int printed = tovira::app::PrintRanking(std::cout, std::cerr);
+        tovira::app::StopOnlineServices();
+        return printed;
+    }
     if (options.trace) engine::Trace::Open(*options.trace);
     if (options.seed) tovira::GameData::RandomSeed = *options.seed;
+    tovira::TitleScreen::showDebugButton = options.debug;
 
     int code = 0;
     if (options.headless) {
@@ -43,6 +42,7 @@ int main(int argc, char** argv) {
     } else {
         code = tovira::app::RunWindow(options);
     }
+    tovira::app::StopOnlineServices();
     engine::Trace::Close();
     return code;
 }

@@ -16,6 +16,7 @@
 #include "game/field/ItemGenerator.h"
 #include "game/field/RouteManager.h"
 #include "game/play/Flick.h"
+#include "game/play/GameScreen.h"
 #include "game/play/KeyboardSteering.h"
 #include "game/play/PlayerController.h"
 
@@ -81,6 +82,8 @@ engine::Template GameScreenTemplate::Template() {
         auto& keys = root.AddComponent<KeyboardSteering>();
         keys.flick = &flick;
         keys.superBombButton = display.superBombButton;
+
+        root.AddComponent<GameScreen>();
     });
 }
 

@@ -11,6 +11,7 @@ namespace engine {
 std::optional<InputScript> InputScript::Parse(const std::string& text, const std::string& name,
                                               std::string& error) {
     InputScript script;
+    script.name_ = name;
     std::istringstream in(text);
     std::string raw;
     int lineNo = 0;
@@ -74,13 +75,18 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
             else
                 return fail("\"flick\" needs left, right, up or down");
             const glm::vec2 centre{270.0f, 480.0f};
-            script.events_.push_back({e.time, Event::Kind::Down, centre, Key::Space, lineNo});
-            script.events_.push_back({e.time + 0.05, Event::Kind::Move, centre + delta, Key::Space, lineNo});
+            script.events_.push_back({e.time, Event::Kind::Down, centre, Key::Space, lineNo, {}});
+            script.events_.push_back(
+                {e.time + 0.05, Event::Kind::Move, centre + delta, Key::Space, lineNo, {}});
             e.time += 0.1;
             e.kind = Event::Kind::Up;
             e.position = centre + delta;
+        } else if (verb == "tap") {
+            e.kind = Event::Kind::Tap;
+            if (!(words >> e.widget)) return fail("\"tap\" needs the name of a widget, such as StartButton");
         } else {
-            return fail("unknown event \"" + verb + "\" (down, move, up, key, keydown, keyup, back, flick)");
+            return fail("unknown event \"" + verb +
+                        "\" (down, move, up, key, keydown, keyup, back, flick, tap)");
         }
         std::string extra;
         if (words >> extra) return fail("unexpected \"" + extra + "\" after the event");
@@ -105,9 +111,25 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
 void InputScript::FeedUntil(double time) {
     for (Key k : pendingUps_) Input::FeedKeyUp(k);
     pendingUps_.clear();
-    while (next_ < events_.size() && events_[next_].time <= time + 1e-9) {
+    if (pendingTapUp_) {
+        Input::FeedPointerUp(*pendingTapUp_);
+        pendingTapUp_.reset();
+    }
+    while (error_.empty() && next_ < events_.size() && events_[next_].time <= time + 1e-9) {
         const Event& e = events_[next_++];
         switch (e.kind) {
+            case Event::Kind::Tap: {
+                std::optional<glm::vec2> at = locator_ ? locator_(e.widget) : std::nullopt;
+                if (!at) {
+                    error_ = name_ + ":" + std::to_string(e.line) + ": no visible widget named \"" +
+                             e.widget + "\" to tap";
+                    return;
+                }
+                Input::FeedPointerDown(*at);
+                pendingTapUp_ = *at;
+                // The release comes with the next feed; later events wait for it.
+                return;
+            }
             case Event::Kind::Down:
                 Input::FeedPointerDown(e.position);
                 break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,15 +24,22 @@ namespace engine {
 ///     2.5  keyup space
 ///     3.0  back              # the Back key
 ///     4.0  flick left        # a quick drag of 80 pixels from the screen centre
+///     5.0  tap StartButton   # pressed at the centre of the visible widget of that name,
+///                            # released the next frame
 class InputScript {
 public:
+    /// Where the named widget's centre is on screen, or nothing when no visible widget has
+    /// that name.
+    using WidgetLocator = std::function<std::optional<glm::vec2>(const std::string& name)>;
+
     struct Event {
-        enum class Kind { Down, Move, Up, Key, KeyDown, KeyUp };
+        enum class Kind { Down, Move, Up, Key, KeyDown, KeyUp, Tap };
         double time = 0.0;
         Kind kind = Kind::Down;
         glm::vec2 position{0.0f};
         Key key = Key::Space;
         int line = 0;
+        std::string widget;  // Tap
     };
 
     /// Parses a script. On failure returns nothing and sets `error` to
@@ -40,15 +48,24 @@ public:
                                             std::string& error);
     static std::optional<InputScript> Load(const std::string& path, std::string& error);
 
-    /// Feeds `Input` with every event due at or before `time` that was not fed yet.
+    /// Feeds `Input` with every event due at or before `time` that was not fed yet. A tap
+    /// that finds no visible widget (or no locator) stops the script with `Error()` set.
     void FeedUntil(double time);
-    bool Finished() const { return next_ >= events_.size() && pendingUps_.empty(); }
+    bool Finished() const { return next_ >= events_.size() && pendingUps_.empty() && !pendingTapUp_; }
     const std::vector<Event>& Events() const { return events_; }
+
+    void SetWidgetLocator(WidgetLocator locator) { locator_ = std::move(locator); }
+    /// "<name>:<line>: no visible widget named X", or "" while all went well.
+    const std::string& Error() const { return error_; }
 
 private:
     std::vector<Event> events_;
     std::size_t next_ = 0;
     std::vector<Key> pendingUps_;  // keys pressed with `key`, released on the next feed
+    std::optional<glm::vec2> pendingTapUp_;
+    WidgetLocator locator_;
+    std::string name_;
+    std::string error_;
 };
 
 }  // namespace engine

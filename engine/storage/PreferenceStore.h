@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,6 +23,9 @@ public:
     virtual void DeleteAll() = 0;
     /// False for a store that forgets everything when the program ends.
     virtual bool IsPersistent() const = 0;
+    /// Runs `writes` (calls of this store's setters) as one unit: a crash or kill part-way
+    /// leaves either none of them or all of them in the store. Not nestable.
+    virtual void WriteTogether(const std::function<void()>& writes) { writes(); }
 
     int GetInt(const std::string& key, int fallback = 0) const { return FindInt(key).value_or(fallback); }
     std::string GetString(const std::string& key, const std::string& fallback = "") const {

@@ -159,4 +159,17 @@ void SqlitePreferenceStore::DeleteAll() {
         ReportWriteFailure("*");
 }
 
+void SqlitePreferenceStore::WriteTogether(const std::function<void()>& writes) {
+    // IMMEDIATE takes the write lock now, so the commit cannot fail on a reader's lock.
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        ReportWriteFailure("(several keys together)");
+        return;
+    }
+    writes();
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        ReportWriteFailure("(several keys together)");
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
 }  // namespace engine

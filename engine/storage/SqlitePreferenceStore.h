@@ -28,6 +28,8 @@ public:
     void DeleteKey(const std::string& key) override;
     void DeleteAll() override;
     bool IsPersistent() const override { return true; }
+    /// One transaction around `writes`; rolled back when it cannot be committed.
+    void WriteTogether(const std::function<void()>& writes) override;
 
 private:
     explicit SqlitePreferenceStore(sqlite3* db, std::filesystem::path path)

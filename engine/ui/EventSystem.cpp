@@ -48,6 +48,15 @@ Selectable* HandlerOf(SceneObject& target) {
 
 }  // namespace
 
+std::optional<glm::vec2> EventSystem::ScreenCentreOf(std::string_view name) const {
+    for (RectTransform* rect : scene_.FindAll<RectTransform>()) {
+        if (rect->Owner().Name() != name) continue;
+        const glm::vec4 r = rect->CanvasRect();
+        return Canvas::CanvasToScreen({r.x + r.z * 0.5f, r.y + r.w * 0.5f});
+    }
+    return std::nullopt;
+}
+
 EventSystem& EventSystem::Of(Scene& scene) {
     if (EventSystem* existing = scene.GetSystem<EventSystem>()) return *existing;
     return scene.AddSystem<EventSystem>(scene);

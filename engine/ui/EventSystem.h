@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include <glm/vec2.hpp>
@@ -54,6 +55,11 @@ public:
     };
     /// What a press at `canvasPoint` would meet (the open drop-down lists aside).
     Hit Raycast(glm::vec2 canvasPoint) const;
+
+    /// The centre of the active widget named `name` (an object with a `RectTransform`), in
+    /// screen pixels (y up): where a player would tap it. Nothing when no active object of
+    /// that name has a rectangle.
+    std::optional<glm::vec2> ScreenCentreOf(std::string_view name) const;
 
     /// Text committed by the keyboard or the input method, for the focused field.
     void TextTyped(std::string_view utf8);

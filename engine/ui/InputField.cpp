@@ -34,6 +34,7 @@ void InputField::Focus() {
     focused_ = true;
     current_ = Ref<InputField>(this);
     caret_ = static_cast<int>(ToUtf32(text_).size());
+    onBeginEdit.Invoke();
 }
 
 void InputField::Unfocus() {

@@ -12,7 +12,7 @@ namespace engine {
 
 /// A one-line text entry. Typed text (with the IME's composition) goes into `Text()` while it
 /// is focused; `onValidateInput` may refuse a character; `characterLimit` caps the length
-/// in characters; `onEndEdit` is raised when editing ends.
+/// in characters; `onBeginEdit` is raised when editing begins and `onEndEdit` when it ends.
 class InputField : public Selectable {
 public:
     /// Returns the character to insert, or 0 to refuse it. Arguments: the text so far, the
@@ -20,6 +20,7 @@ public:
     using Validator = std::function<char32_t(const std::u32string& text, int caret, char32_t typed)>;
 
     Event<const std::string&> onValueChanged;
+    Event<> onBeginEdit;
     Event<const std::string&> onEndEdit;
     Validator onValidateInput;
     /// 0 means no limit.

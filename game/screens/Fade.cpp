@@ -55,7 +55,12 @@ void Fade::OnUpdate() {
 }
 
 void Fade::SetCoverAlpha(float alpha) {
-    if (engine::CanvasGroup* cover = coverGroup.Get()) cover->alpha = alpha;
+    engine::CanvasGroup* cover = coverGroup.Get();
+    if (!cover) return;
+    cover->alpha = alpha;
+    // A clear cover at rest lets presses through; while it shows or moves it takes them, so
+    // that nothing is pressed twice during a switch.
+    cover->blocksRaycasts = alpha > 0.0f || endTime != 0.0;
 }
 
 }  // namespace tovira

@@ -1,11 +1,19 @@
 #include "game/screens/ScreenManager.h"
 
 #include "engine/app/Log.h"
+#include "engine/app/Trace.h"
 #include "engine/scene/Scene.h"
 #include "game/online/EventManager.h"
 #include "game/presentation/SoundManager.h"
 
 namespace tovira {
+
+const char* ScreenManager::ScreenName(ScreenNum num) {
+    static constexpr const char* Names[ScreenCount] = {"Logo",    "Title",     "Game",
+                                                       "Ranking", "AppUpdate", "Debug"};
+    const auto i = static_cast<std::size_t>(num);
+    return i < ScreenCount ? Names[i] : "?";
+}
 
 void ScreenManager::OnStart() {
     // The first screen comes straight in: there is nothing to fade out.
@@ -67,6 +75,7 @@ void ScreenManager::OnFadeOutEnd() {
 }
 
 void ScreenManager::OnFadeInEnd() {
+    engine::Trace::Write("screen", {{"name", ScreenName(CurrentScreenNum())}});
     if (ScreenBase* current = screen.Get()) current->ScreenStart();
     if (isFirst) {
         EventManager::SendDefault(EventManager::EVENT_TRIGGER::session_start);

@@ -29,6 +29,8 @@ public:
         Debug = 5
     };
     static constexpr std::size_t ScreenCount = 6;
+    /// "Logo", "Title", "Game", "Ranking", "AppUpdate", "Debug".
+    static const char* ScreenName(ScreenNum num);
 
     /// Scene data: the parent of the screen objects, the cover, and one template per
     /// `ScreenNum`, each carrying a `ScreenBase`.

@@ -52,6 +52,7 @@ TEST(InputScript, BadLinesAreRefusedWithTheirLineNumber) {
         {"0.1 key hyperspace\n", "s.txt:1: \"key\" needs a key name"},
         {"0.1 up 1 2 3\n", "s.txt:1: unexpected \"3\""},
         {"-1 up\n", "s.txt:1: expected a time"},
+        {"0.1 tap\n", "s.txt:1: \"tap\" needs the name of a widget"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -59,4 +60,29 @@ TEST(InputScript, BadLinesAreRefusedWithTheirLineNumber) {
         EXPECT_FALSE(InputScript::Parse(c.text, "s.txt", error));
         EXPECT_EQ(error.rfind(c.expected, 0), 0u) << error;
     }
+}
+
+TEST(InputScript, TapPressesAtTheWidgetsCentreAndReleasesOnTheNextFrame) {
+    std::string error;
+    auto script = InputScript::Parse("0.1 tap StartButton\n0.1 key right\n0.5 tap Hidden\n0.6 key left\n",
+                                     "t.txt", error);
+    ASSERT_TRUE(script) << error;
+    script->SetWidgetLocator([](const std::string& name) -> std::optional<glm::vec2> {
+        if (name == "StartButton") return glm::vec2(270, 125);
+        return std::nullopt;
+    });
+    Input::Reset();
+    Input::BeginFrame();
+    script->FeedUntil(0.15);
+    EXPECT_TRUE(Input::PointerPressed());
+    EXPECT_EQ(Input::PointerPosition(), glm::vec2(270, 125));
+    EXPECT_FALSE(Input::KeyPressed(Key::Right)) << "what follows a tap waits for its release";
+    Input::BeginFrame();
+    script->FeedUntil(0.2);
+    EXPECT_TRUE(Input::PointerReleased());
+    EXPECT_TRUE(Input::KeyPressed(Key::Right));
+    Input::BeginFrame();
+    script->FeedUntil(0.7);
+    EXPECT_EQ(script->Error(), "t.txt:3: no visible widget named \"Hidden\" to tap");
+    EXPECT_FALSE(Input::KeyPressed(Key::Left)) << "the script stops at the failed tap";
 }

@@ -213,8 +213,10 @@ namespace {
 struct InputFieldTest : EventSystemTest {
     InputField& field = Panel(canvas, "name", {0, 300}, {600, 100}).AddComponent<InputField>();
     std::vector<std::string> ended;
+    int begun = 0;
 
     InputFieldTest() {
+        field.onBeginEdit.AddListener([this] { ++begun; });
         field.onEndEdit.AddListener([this](const std::string& s) { ended.push_back(s); });
     }
     // The world ends after `ended`, and ending it ends the edit too.
@@ -266,6 +268,7 @@ TEST_F(InputFieldTest, APressElsewhereEndsTheEditAndAnotherFieldTakesOver) {
     Tap({0, 300});
     EXPECT_TRUE(field.IsFocused()) << "pressing the field itself keeps it";
     EXPECT_TRUE(ended.empty());
+    EXPECT_EQ(begun, 1) << "one edit began";
 
     Tap({0, -600});  // empty canvas
     EXPECT_FALSE(field.IsFocused());
@@ -277,6 +280,7 @@ TEST_F(InputFieldTest, APressElsewhereEndsTheEditAndAnotherFieldTakesOver) {
     EXPECT_FALSE(field.IsFocused());
     EXPECT_TRUE(other.IsFocused());
     EXPECT_EQ(ended.size(), 2u);
+    EXPECT_EQ(begun, 2);
 
     // Focused from code, a field also ends the other's edit: one field is edited at a time.
     field.Focus();

@@ -1,0 +1,131 @@
+#include "app/tovira-server/ServerOptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <ctime>
+
+namespace tovira::app {
+
+std::optional<int> ParseServerOptions(int argc, char** argv, ServerOptions& options) {
+    CLI::App cli{
+        "tovira-server: the online backend of Tovira (sign-in, documents, ranking, remote configuration, "
+        "analytics). With no subcommand it serves."};
+    cli.set_version_flag("--version", TOVIRA_SERVER_VERSION);
+    cli.option_defaults()->always_capture_default();
+    cli.add_option("--listen", options.listen, "address to serve on, HOST:PORT")->capture_default_str();
+    cli.add_option(
+        "--data-dir", options.dataDir,
+        "folder of the SQLite store (default $XDG_DATA_HOME/tovira-server, or ~/.local/share/tovira-server)");
+    cli.add_option(
+        "--database", options.database,
+        "a PostgreSQL address (postgresql://user@host/db) instead of SQLite; several servers may share it");
+    cli.add_option("--threads", options.threads,
+                   "threads answering requests (and open connections served at once)")
+        ->check(CLI::Range(1, 4096));
+    cli.add_option("--rate-limit", options.rateLimit,
+                   "requests a second allowed per client address, 0 for no limit")
+        ->check(CLI::Range(0.0, 1e6));
+    cli.add_option("--rate-burst", options.rateBurst, "requests a client address may make at once")
+        ->check(CLI::Range(1.0, 1e6));
+    cli.add_option("--ranking-cache-ms", options.rankingCacheMs,
+                   "milliseconds for which one ranking answer is reused, 0 to query every time")
+        ->check(CLI::Range(0, 600000));
+    cli.add_option("--access-log", options.accessLog,
+                   "where the JSON access log goes: - (standard error), a file, or off");
+    cli.add_option(
+           "--sync", options.sync,
+           "SQLite: normal (acknowledged writes survive a crash of the server) or full (also a power cut)")
+        ->check(CLI::IsMember({"normal", "full"}));
+
+    auto* serve =
+        cli.add_subcommand("serve", "serve the HTTP API (what tovira-server does with no subcommand)");
+    auto* migrate = cli.add_subcommand("migrate", "apply the store's pending schema migrations and stop");
+    auto* config = cli.add_subcommand("config", "the remote configuration served to games");
+    config->require_subcommand(1);
+    auto* set = config->add_subcommand("set", "set KEY to VALUE");
+    set->add_option("KEY", options.key, "one of the four keys that config list shows")->required();
+    set->add_option("VALUE", options.value, "the value (true or false for the switches)")->required();
+    auto* list =
+        config->add_subcommand("list", "show every key with its value, and whether it is the default");
+    auto* events = cli.add_subcommand("events", "the analytics and attribution events received");
+    events->require_subcommand(1);
+    auto* exportEvents = events->add_subcommand("export", "write the events as JSON lines, oldest first");
+    exportEvents
+        ->add_option(
+            "--since", options.since,
+            "events received at or after this time: seconds since 1970, 2026-12-23, or 2026-12-23T16:00:00Z")
+        ->required();
+    exportEvents->add_option("--output", options.output, "file to write, - for the standard output");
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return cli.exit(error);
+    }
+    if (*migrate) {
+        options.command = ServerOptions::Command::Migrate;
+    } else if (*set) {
+        options.command = ServerOptions::Command::ConfigSet;
+    } else if (*list) {
+        options.command = ServerOptions::Command::ConfigList;
+    } else if (*exportEvents) {
+        options.command = ServerOptions::Command::EventsExport;
+        if (!ParseSince(options.since)) {
+            std::fprintf(
+                stderr,
+                "--since: \"%s\" is not a time (use 1766505600, 2026-12-23 or 2026-12-23T16:00:00Z)\n",
+                options.since.c_str());
+            return 2;
+        }
+    } else {
+        (void)serve;
+        options.command = ServerOptions::Command::Serve;
+    }
+    std::string host;
+    int port = 0;
+    if (!SplitListen(options.listen, host, port)) {
+        std::fprintf(stderr, "--listen: \"%s\" is not HOST:PORT with a port from 1 to 65535\n",
+                     options.listen.c_str());
+        return 2;
+    }
+    return std::nullopt;
+}
+
+bool SplitListen(const std::string& listen, std::string& host, int& port) {
+    auto colon = listen.rfind(':');
+    if (colon == std::string::npos || colon == 0) {
+        return false;
+    }
+    host = listen.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+    }
+    const char* begin = listen.data() + colon + 1;
+    const char* end = listen.data() + listen.size();
+    auto [stop, error] = std::from_chars(begin, end, port);
+    return error == std::errc() && stop == end && port >= 1 && port <= 65535;
+}
+
+std::optional<long long> ParseSince(const std::string& text) {
+    long long seconds = 0;
+    auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error == std::errc() && stop == text.data() + text.size()) {
+        if (seconds < 0 || seconds > 253402300799LL) return std::nullopt;
+        return seconds * 1000000;
+    }
+    std::tm tm{};
+    const char* rest = strptime(text.c_str(), "%Y-%m-%d", &tm);
+    if (!rest) {
+        return std::nullopt;
+    }
+    if (*rest != '\0') {
+        rest = strptime(rest, "T%H:%M:%S", &tm);
+        if (!rest || (std::string(rest) != "Z" && std::string(rest) != "")) {
+            return std::nullopt;
+        }
+    }
+    return static_cast<long long>(timegm(&tm)) * 1000000;
+}
+
+}  // namespace tovira::app

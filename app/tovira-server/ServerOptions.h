@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tovira::app {
+
+/// The command line of `tovira-server`.
+struct ServerOptions {
+    enum class Command { Serve, Migrate, ConfigSet, ConfigList, EventsExport };
+
+    Command command = Command::Serve;
+    std::string listen = "127.0.0.1:8787";
+    std::optional<std::string> dataDir;
+    std::string database;
+    int threads = 32;
+    double rateLimit = 20;
+    double rateBurst = 40;
+    int rankingCacheMs = 1000;
+    std::string accessLog = "-";
+    std::string sync = "normal";
+    // config set
+    std::string key;
+    std::string value;
+    // events export
+    std::string since;
+    std::string output = "-";
+};
+
+/// Parses the command line. Returns the exit code to leave with when the program should stop
+/// here (help, version, a bad option), or nothing to go on.
+std::optional<int> ParseServerOptions(int argc, char** argv, ServerOptions& options);
+
+/// "HOST:PORT" split; false when it is not one.
+bool SplitListen(const std::string& listen, std::string& host, int& port);
+
+/// A time for --since: seconds since 1970, a date (2026-12-23) or a UTC time
+/// (2026-12-23T16:00:00Z), as microseconds since 1970.
+std::optional<long long> ParseSince(const std::string& text);
+
+}  // namespace tovira::app

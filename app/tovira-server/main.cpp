@@ -1,0 +1,182 @@
+// tovira-server: serves the HTTP API, or runs one admin command on the store, then stops.
+#include <pthread.h>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "app/tovira-server/ServerOptions.h"
+#include "server/ApiServer.h"
+#include "server/RemoteConfig.h"
+#include "server/StoreFactory.h"
+
+namespace {
+
+using namespace tovira;
+
+long long NowMicros() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+server::StoreLocation Location(const app::ServerOptions& options) {
+    server::StoreLocation location;
+    location.database = options.database;
+    location.dataDir = options.dataDir ? std::filesystem::path(*options.dataDir) : server::DefaultDataDir();
+    location.sync =
+        options.sync == "full" ? server::SqliteStore::Sync::Full : server::SqliteStore::Sync::Normal;
+    return location;
+}
+
+std::string Where(const app::ServerOptions& options) {
+    auto location = Location(options);
+    return location.database.empty() ? (location.dataDir / "tovira-server.sqlite3").string() : "PostgreSQL";
+}
+
+int Serve(const app::ServerOptions& options, server::Store& store) {
+    std::optional<server::AccessLog> log;
+    if (options.accessLog == "off") {
+        log.emplace();
+    } else {
+        log.emplace(options.accessLog);
+    }
+    server::ApiServer::Settings settings;
+    settings.threads = options.threads;
+    settings.rateLimit = options.rateLimit;
+    settings.rateBurst = options.rateBurst;
+    settings.rankingCacheMs = options.rankingCacheMs;
+    server::ApiServer api(store, settings, *log);
+    std::string host;
+    int port = 0;
+    app::SplitListen(options.listen, host, port);
+    if (!api.Bind(host, port)) {
+        std::fprintf(stderr,
+                     "tovira-server: cannot listen on %s (in use, or not an address of this machine)\n",
+                     options.listen.c_str());
+        return 1;
+    }
+
+    // SIGTERM and SIGINT are taken by one thread that stops the server; the server then
+    // finishes the requests in flight before Serve returns.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::thread waiter([&] {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        if (signal != 0) {
+            log->Note("info", fmt::format("stopping on signal {}: finishing the requests in flight", signal));
+        }
+        api.Stop();
+    });
+
+    log->Note("info", fmt::format("serving on {}:{} with {}", host, api.Port(), Where(options)));
+    std::fprintf(stderr, "tovira-server: serving on http://%s:%d (%s)\n", host.c_str(), api.Port(),
+                 Where(options).c_str());
+    api.Serve();
+    pthread_kill(waiter.native_handle(), SIGTERM);
+    waiter.join();
+    log->Note("info", "stopped");
+    return 0;
+}
+
+int ConfigList(server::Store& store) {
+    auto stored = store.ConfigValues();
+    for (const auto& key : server::RemoteConfig::Keys()) {
+        auto found = stored.find(key.name);
+        if (found != stored.end()) {
+            std::cout << key.name << " = " << found->second << "\n";
+        } else {
+            std::cout << key.name << " = " << key.defaultValue << "  (default)\n";
+        }
+    }
+    return 0;
+}
+
+int ConfigSet(const app::ServerOptions& options, server::Store& store) {
+    const auto* key = server::RemoteConfig::Find(options.key);
+    if (!key) {
+        std::string names;
+        for (const auto& k : server::RemoteConfig::Keys()) {
+            names += " " + k.name;
+        }
+        std::fprintf(stderr, "tovira-server: config set: no key \"%s\"; the keys are:%s\n",
+                     options.key.c_str(), names.c_str());
+        return 2;
+    }
+    if (auto error = server::RemoteConfig::Check(*key, options.value)) {
+        std::fprintf(stderr, "tovira-server: config set: %s\n", error->c_str());
+        return 2;
+    }
+    store.SetConfig(key->name, options.value, NowMicros());
+    std::cout << key->name << " = " << options.value << "\n";
+    return 0;
+}
+
+int EventsExport(const app::ServerOptions& options, server::Store& store) {
+    std::ofstream file;
+    std::ostream* out = &std::cout;
+    if (options.output != "-") {
+        file.open(options.output, std::ios::out | std::ios::trunc);
+        if (!file) {
+            std::fprintf(stderr, "tovira-server: events export: cannot write %s\n", options.output.c_str());
+            return 1;
+        }
+        out = &file;
+    }
+    size_t count = 0;
+    store.ExportEvents(*app::ParseSince(options.since), [&](const server::StoredEvent& event) {
+        *out << event.ToJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+        ++count;
+    });
+    out->flush();
+    std::fprintf(stderr, "tovira-server: %zu events exported\n", count);
+    return *out ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::ServerOptions options;
+    if (auto exitCode = app::ParseServerOptions(argc, argv, options)) {
+        return *exitCode;
+    }
+    try {
+        std::vector<int> applied;
+        auto store = server::OpenStore(Location(options), &applied);
+        switch (options.command) {
+            case app::ServerOptions::Command::Migrate:
+                std::cout << "store " << Where(options) << " at schema version " << store->SchemaVersion();
+                if (applied.empty()) {
+                    std::cout << " (nothing to apply)\n";
+                } else {
+                    std::cout << " (applied";
+                    for (int version : applied) std::cout << " " << version;
+                    std::cout << ")\n";
+                }
+                return 0;
+            case app::ServerOptions::Command::ConfigSet:
+                return ConfigSet(options, *store);
+            case app::ServerOptions::Command::ConfigList:
+                return ConfigList(*store);
+            case app::ServerOptions::Command::EventsExport:
+                return EventsExport(options, *store);
+            case app::ServerOptions::Command::Serve:
+                return Serve(options, *store);
+        }
+    } catch (const server::StoreError& error) {
+        std::fprintf(stderr, "tovira-server: %s\n", error.what());
+        return 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tovira-server: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,48 @@
+#include "app/tovira/Session.h"
+
+#include <chrono>
+#include <thread>
+
+#include "app/tovira/GameSession.h"
+#include "app/tovira/PlaySession.h"
+#include "content/debug/TestScene.h"
+#include "engine/time/Time.h"
+#include "game/online/RankingManager.h"
+
+namespace tovira::app {
+namespace {
+
+class TestSession final : public Session {};
+
+}  // namespace
+
+void Session::SettleRanking(engine::Scene& scene, double dt, double maxSeconds) {
+    RankingManager* ranking = scene.FindFirst<RankingManager>();
+    if (!ranking) return;
+    const float scale = engine::Time::TimeScale();
+    engine::Time::SetTimeScale(0.0f);
+    ranking->Setup();
+    // A server's answer takes real time, which headless frames do not: the wait is on the clock.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        scene.Step(dt);
+        if (!RankingManager::IsRunning() && !RankingManager::IsBusy()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    engine::Time::SetTimeScale(scale);
+}
+
+std::unique_ptr<Session> Session::Make(engine::Scene& scene, const Options& options, bool window) {
+    if (options.scene == "test") {
+        content::BuildTestScene(scene);
+        return std::make_unique<TestSession>();
+    }
+    const bool bot = options.bot && !window;
+    const bool keepPlaying = options.keepPlaying || window;
+    if (options.scene == "play")
+        return std::make_unique<PlaySession>(scene, PlaySession::Settings{bot, keepPlaying});
+    return std::make_unique<GameSession>(scene,
+                                         GameSession::Settings{bot, options.botShop && !window, keepPlaying});
+}
+
+}  // namespace tovira::app

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "app/tovira/Options.h"
+#include "engine/scene/Scene.h"
+
+namespace tovira::app {
+
+/// What a run shows in its scene: the whole game from the start-up screen, plays straight
+/// away (`--scene play`), or the renderer's test scene. Gathers the run's summary.
+class Session {
+public:
+    virtual ~Session() = default;
+    /// Call after every scene frame.
+    virtual void AfterFrame() {}
+    /// The run has reached its end (a headless bot's wreck without `--keep-playing`).
+    virtual bool Finished() const { return false; }
+    virtual nlohmann::ordered_json Summary() const { return nlohmann::ordered_json::object(); }
+    /// At the end of a run: what the title does when a play ends, so that the records the
+    /// plays set reach the ranking.
+    virtual void SaveRanking(double dt) { (void)dt; }
+
+    /// Builds what `options.scene` asks for into `scene`. A window run keeps playing and
+    /// has no bot.
+    static std::unique_ptr<Session> Make(engine::Scene& scene, const Options& options, bool window);
+
+protected:
+    /// Starts the scene's ranking service and runs frames of `dt` with the game clock stopped
+    /// (so the play stays as it is) until it is done, for at most `maxSeconds` of wall time.
+    static void SettleRanking(engine::Scene& scene, double dt, double maxSeconds = 10.0);
+};
+
+}  // namespace tovira::app

@@ -1,0 +1,79 @@
+#include "content/screens/GameScene.h"
+
+#include "content/kit/UiKit.h"
+#include "content/screens/AppUpdateScreenTemplate.h"
+#include "content/screens/GameScreenTemplate.h"
+#include "content/screens/LogoScreenTemplate.h"
+#include "content/screens/PlayScene.h"
+#include "content/screens/TitleScreenTemplate.h"
+#include "content/ships/ShipTable.h"
+#include "content/sound/PlaySounds.h"
+#include "content/sound/TitleSounds.h"
+#include "engine/audio/SoundSource.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "game/online/RankingManager.h"
+#include "game/presentation/LocalizeFont.h"
+#include "game/screens/Fade.h"
+
+namespace tovira::content {
+
+GameScene::Handles GameScene::Build(engine::Scene& scene) {
+    if (!scene.GetSystem<engine::PhysicsWorld>()) scene.AddSystem<engine::PhysicsWorld>();
+    engine::TweenSystem::Of(scene);
+
+    engine::SceneObject& persistent = scene.CreateObject("Persistent");
+    // The common sources must be there before the manager is made.
+    persistent.AddComponent<engine::SoundSource>(PlaySounds::Click(), false, 1.0f);
+    auto& sound = persistent.AddComponent<SoundManager>();
+    sound.fadeSpeed = 1.0f;
+    persistent.AddComponent<RankingManager>();
+    auto& fonts = persistent.AddComponent<LocalizeFont>();
+    fonts.fontTypes = {{"", engine::Text::FontStyle::Bold}, {"", engine::Text::FontStyle::Bold}};
+    // Each of these scripts in its own glyph forms; without the family, the default font.
+    fonts.languageFonts = {
+        {engine::SystemLanguage::Korean, {"Noto Sans CJK KR", engine::Text::FontStyle::Bold}},
+        {engine::SystemLanguage::ChineseSimplified, {"Noto Sans CJK SC", engine::Text::FontStyle::Bold}},
+        {engine::SystemLanguage::ChineseTraditional, {"Noto Sans CJK TC", engine::Text::FontStyle::Bold}},
+    };
+
+    // The cover has the start-up screen's colour, so the very first picture is already its sky.
+    engine::SceneObject& fadeObject = scene.CreateObject("Fade");
+    fadeObject.AddComponent<engine::RectTransform>();
+    fadeObject.AddComponent<engine::Canvas>().sortingOrder = 100;
+    engine::SceneObject& cover = UiKit::Stretch(fadeObject, "Cover");
+    cover.GetComponent<engine::RectTransform>()->sizeDelta = {400, 400};
+    UiKit::AddPanel(cover, engine::Rgb(18, 40, 92), 0.0f, engine::Image::Shape::Rectangle).raycastTarget =
+        true;
+    auto& group = cover.AddComponent<engine::CanvasGroup>();
+    group.alpha = 1.0f;
+    auto& fade = fadeObject.AddComponent<Fade>();
+    fade.coverGroup = &group;
+
+    engine::SceneObject& screens = scene.CreateObject("Screens");
+    auto& manager = scene.CreateObject("ScreenManager").AddComponent<ScreenManager>();
+    manager.screenParent = &screens;
+    manager.fade = &fade;
+    using Num = ScreenManager::ScreenNum;
+    auto slot = [&manager](Num n) -> engine::Template& {
+        return manager.screenList[static_cast<std::size_t>(n)];
+    };
+    slot(Num::Logo) = LogoScreenTemplate::Template([] {
+        // What the title and the first play would otherwise make on their first frame.
+        ShipTable::Get();
+        TitleSounds::Entries();
+        PlayScene::Prewarm();
+    });
+    slot(Num::Title) = TitleScreenTemplate::Template();
+    slot(Num::Game) = GameScreenTemplate::Template();
+    slot(Num::AppUpdate) = AppUpdateScreenTemplate::Template();
+
+    Handles out;
+    out.screens = &manager;
+    out.sound = &sound;
+    return out;
+}
+
+}  // namespace tovira::content

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/scene/Component.h"
+
+namespace tovira {
+
+/// Shows the text of `key` on the text label of its object, in the current language, with
+/// the font of that language.
+class LocalizeText : public engine::Component {
+public:
+    std::string key;
+
+    /// Stores the key and shows its text.
+    void SetKey(const std::string& newKey);
+    /// Shows `text` with every backslash as a line break; no text leaves the label as it is.
+    void SetText(const std::optional<std::string>& text);
+    /// Shows the key's text again (after the language or the key changed).
+    void TextUpdate();
+
+protected:
+    void OnCreate() override;
+};
+
+}  // namespace tovira

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/routines/Routine.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "game/presentation/SoundManager.h"
+#include "game/presentation/TweenAlpha.h"
+
+namespace tovira {
+
+/// Base of every dialog: a panel over the current screen, hidden until opened. It fades in,
+/// remembers an action for leaving by selection (`Action`) and one for leaving by closing
+/// (`Action2`), plays its closing sound, fades out, hides, and only then runs the action, so
+/// that an action may open this or another dialog.
+///
+/// The Back key closes the topmost open dialog (the one opened last) with its close action;
+/// a screen that acts on the Back key asks `BackTakenThisFrame` first. The dialog's own
+/// panel shields the screen behind it from presses (scene content: a full-screen backdrop).
+class DialogBase : public engine::Component {
+public:
+    using Action = std::function<void()>;
+
+    engine::Ref<TweenAlpha> tweenAlpha;
+    Action action;
+    Action action2;
+
+    /// Closes with the common sound `se`.
+    virtual void Open(SoundManager::Sound se, Action onSelect, Action onClose);
+    /// Closes with the screen sound number `se`.
+    virtual void Open(int se, Action onSelect, Action onClose);
+    /// Closes with the sound set last (the common click if none was set).
+    virtual void Open(Action onSelect, Action onClose);
+    virtual void TweenOpen();
+    /// The close button's handler (also the Back key's).
+    virtual void OnClose();
+    /// The select button's handler.
+    virtual void OnSelect();
+    virtual void OnExit(bool select);
+
+    /// True from opening until the closing fade has ended.
+    bool IsOpen() const { return isOpen; }
+
+    /// The open dialog opened last, or null.
+    static DialogBase* Topmost();
+    /// Whether a dialog used this frame's Back key press.
+    static bool BackTakenThisFrame();
+
+protected:
+    virtual engine::Routine Close(bool active);
+    virtual engine::Routine TweenClose();
+    void OnUpdate() override;
+    void OnDestroy() override;
+
+    bool isOpen = false;
+    bool isSelect = false;
+    // Closing, so that a second press or Back does not close it twice.
+    bool isClosing = false;
+    std::int32_t seNo = 0;
+    SoundManager::Sound commonSeNo = SoundManager::Sound::Click;
+    bool isCommonSound = true;
+
+private:
+    void Forget();
+    static inline std::uint64_t backTakenFrame = 0;
+};
+
+}  // namespace tovira

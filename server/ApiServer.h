@@ -1,0 +1,86 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "server/AccessLog.h"
+#include "server/Metrics.h"
+#include "server/RateLimiter.h"
+#include "server/Store.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace tovira::server {
+
+/// The HTTP API of tovira-server over one store (the routes are listed in server/README.md).
+class ApiServer {
+public:
+    struct Settings {
+        int threads = 32;
+        double rateLimit = 20;  // requests a second per client address; 0 turns it off
+        double rateBurst = 40;
+        int rankingCacheMs = 1000;  // how long one ranking answer is reused; 0 turns it off
+        size_t maxBodyBytes = 1 << 20;
+        size_t maxDocumentBytes = 4096;
+    };
+
+    ApiServer(Store& store, Settings settings, AccessLog& log);
+    ~ApiServer();
+
+    /// Binds the address; false (and a note in the log) when it cannot. Port 0 takes a free one.
+    bool Bind(const std::string& host, int port);
+    int Port() const { return port_; }
+    /// Serves until `Stop`; requests in flight are finished before it returns.
+    void Serve();
+    /// Safe from any thread, also before `Serve` has started.
+    void Stop();
+
+    Metrics& GetMetrics() { return metrics_; }
+
+private:
+    struct Call;
+    using Handler = void (ApiServer::*)(Call&);
+
+    void Route(const char* method, const std::string& pattern, const char* route, Handler handler);
+    /// The user of the request's bearer token, or nothing after answering 401.
+    bool Authenticate(Call& call);
+
+    void SignUp(Call& call);
+    void Me(Call& call);
+    void Rotate(Call& call);
+    void Revoke(Call& call);
+    void ReadDocument(Call& call);
+    void WriteDocument(Call& call);
+    void Ranking(Call& call);
+    void Place(Call& call);
+    void Count(Call& call);
+    void Config(Call& call);
+    void Events(Call& call);
+    void Health(Call& call);
+    void Ready(Call& call);
+    void ShowMetrics(Call& call);
+
+    Store& store_;
+    Settings settings_;
+    AccessLog& log_;
+    Metrics metrics_;
+    RateLimiter limiter_;
+    std::unique_ptr<httplib::Server> http_;
+    int port_ = 0;
+
+    struct CachedRanking {
+        std::string body;
+        std::chrono::steady_clock::time_point expires;
+    };
+    std::mutex rankingMutex_;
+    std::unordered_map<std::string, CachedRanking> rankingCache_;
+};
+
+}  // namespace tovira::server

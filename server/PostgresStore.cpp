@@ -1,0 +1,449 @@
+#include "server/PostgresStore.h"
+
+#include <libpq-fe.h>
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <unordered_set>
+#include <utility>
+
+namespace tovira::server {
+
+namespace {
+
+struct Migration {
+    int version;
+    const char* sql;
+};
+
+// Numbered schema changes, applied in order under an advisory lock, so that several servers
+// starting together apply each once; a released change is never edited.
+const std::vector<Migration> Migrations = {
+    {1, R"sql(
+        CREATE TABLE users (
+            user_id TEXT PRIMARY KEY,
+            token_hash TEXT UNIQUE,
+            created_at BIGINT NOT NULL
+        );
+        CREATE TABLE documents (
+            user_id TEXT PRIMARY KEY REFERENCES users(user_id),
+            name TEXT, score INTEGER, boss INTEGER, coin INTEGER,
+            ship0 INTEGER, ship1 INTEGER, ship2 INTEGER, ship3 INTEGER, ship4 INTEGER, ship5 INTEGER,
+            score_since BIGINT NOT NULL,
+            boss_since BIGINT NOT NULL,
+            updated_at BIGINT NOT NULL
+        );
+        CREATE INDEX documents_by_score ON documents(score DESC, score_since, user_id) WHERE score > 0;
+        CREATE INDEX documents_by_boss ON documents(boss DESC, boss_since, user_id) WHERE boss > 0;
+        CREATE TABLE config (
+            key TEXT PRIMARY KEY,
+            value TEXT NOT NULL,
+            updated_at BIGINT NOT NULL
+        );
+        CREATE TABLE events (
+            uuid TEXT PRIMARY KEY,
+            user_id TEXT NOT NULL,
+            kind TEXT NOT NULL,
+            name TEXT NOT NULL,
+            params TEXT NOT NULL,
+            client_time BIGINT,
+            received_at BIGINT NOT NULL
+        );
+        CREATE INDEX events_by_received ON events(received_at, uuid);
+    )sql"},
+};
+
+constexpr int64_t MigrationLockKey = 0x546f76697261;  // any fixed number shared by all servers
+
+struct Statement {
+    const char* name;
+    const char* sql;
+};
+
+const Statement CreateUserSql{"create_user",
+                              "INSERT INTO users (user_id, token_hash, created_at) VALUES ($1, $2, $3)"};
+const Statement FindUserSql{"find_user", "SELECT user_id FROM users WHERE token_hash = $1"};
+const Statement RotateSql{"rotate", "UPDATE users SET token_hash = $2 WHERE token_hash = $1"};
+const Statement RevokeSql{"revoke", "UPDATE users SET token_hash = NULL WHERE token_hash = $1"};
+const Statement ReadDocumentSql{"read_document",
+                                "SELECT name, score, boss, coin, ship0, ship1, ship2, ship3, ship4, ship5 "
+                                "FROM documents WHERE user_id = $1"};
+const Statement WriteDocumentSql{"write_document", R"sql(
+    INSERT INTO documents (user_id, name, score, boss, coin, ship0, ship1, ship2, ship3, ship4, ship5,
+                           score_since, boss_since, updated_at)
+    VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $12, $12)
+    ON CONFLICT (user_id) DO UPDATE SET
+        name = excluded.name, score = excluded.score, boss = excluded.boss, coin = excluded.coin,
+        ship0 = excluded.ship0, ship1 = excluded.ship1, ship2 = excluded.ship2,
+        ship3 = excluded.ship3, ship4 = excluded.ship4, ship5 = excluded.ship5,
+        score_since = CASE WHEN documents.score IS NOT DISTINCT FROM excluded.score
+                           THEN documents.score_since ELSE excluded.score_since END,
+        boss_since = CASE WHEN documents.boss IS NOT DISTINCT FROM excluded.boss
+                          THEN documents.boss_since ELSE excluded.boss_since END,
+        updated_at = excluded.updated_at
+)sql"};
+// The column names come from these statements only, never from a request.
+const Statement RankingScoreSql{"ranking_score",
+                                "SELECT user_id, name, score, boss FROM documents WHERE score > 0 "
+                                "ORDER BY score DESC, score_since, user_id LIMIT $1"};
+const Statement RankingBossSql{"ranking_boss",
+                               "SELECT user_id, name, score, boss FROM documents WHERE boss > 0 "
+                               "ORDER BY boss DESC, boss_since, user_id LIMIT $1"};
+const Statement PlaceScoreSql{"place_score",
+                              "SELECT d.score, (SELECT count(*) FROM documents o WHERE o.score > d.score) "
+                              "FROM documents d WHERE d.user_id = $1 AND d.score > 0"};
+const Statement PlaceBossSql{"place_boss",
+                             "SELECT d.boss, (SELECT count(*) FROM documents o WHERE o.boss > d.boss) "
+                             "FROM documents d WHERE d.user_id = $1 AND d.boss > 0"};
+const Statement CountScoreSql{"count_score", "SELECT count(*) FROM documents WHERE score > $1"};
+const Statement CountBossSql{"count_boss", "SELECT count(*) FROM documents WHERE boss > $1"};
+const Statement ConfigValuesSql{"config_values", "SELECT key, value FROM config"};
+const Statement SetConfigSql{
+    "set_config",
+    "INSERT INTO config (key, value, updated_at) VALUES ($1, $2, $3) "
+    "ON CONFLICT (key) DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at"};
+const Statement AddEventSql{
+    "add_event",
+    "INSERT INTO events (uuid, user_id, kind, name, params, client_time, received_at) "
+    "VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (uuid) DO NOTHING"};
+const Statement ExportEventsSql{
+    "export_events",
+    "SELECT uuid, user_id, kind, name, params, client_time, received_at FROM events "
+    "WHERE received_at >= $1 ORDER BY received_at, uuid"};
+const Statement PingSql{"ping", "SELECT 1"};
+
+int64_t ParseInt(const char* text) {
+    int64_t value = 0;
+    std::from_chars(text, text + std::char_traits<char>::length(text), value);
+    return value;
+}
+
+/// A parameter of a statement: text, or SQL NULL.
+using Param = std::optional<std::string>;
+
+Param Int(std::optional<int64_t> value) { return value ? Param(std::to_string(*value)) : std::nullopt; }
+
+}  // namespace
+
+/// One libpq connection with the statements it has prepared.
+class PostgresStore::Connection {
+public:
+    explicit Connection(const std::string& url) {
+        // Later keywords win, so the address may set its own timeout.
+        const char* keywords[] = {"connect_timeout", "dbname", nullptr};
+        const char* values[] = {"3", url.c_str(), nullptr};
+        conn_ = PQconnectdbParams(keywords, values, 1);
+        if (PQstatus(conn_) != CONNECTION_OK) {
+            std::string message = PQerrorMessage(conn_);
+            PQfinish(conn_);
+            throw StoreError(fmt::format("cannot connect to PostgreSQL: {}", Trim(message)));
+        }
+        Exec("SET client_min_messages = warning");
+    }
+    ~Connection() { PQfinish(conn_); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool IsBroken() const { return PQstatus(conn_) != CONNECTION_OK; }
+
+    /// A result that is cleared when it goes out of scope.
+    class Result {
+    public:
+        explicit Result(PGresult* result) : result_(result) {}
+        ~Result() { PQclear(result_); }
+        Result(Result&& other) noexcept : result_(std::exchange(other.result_, nullptr)) {}
+        Result(const Result&) = delete;
+        int Rows() const { return PQntuples(result_); }
+        bool IsNull(int row, int column) const { return PQgetisnull(result_, row, column) != 0; }
+        std::string Text(int row, int column) const {
+            return std::string(PQgetvalue(result_, row, column),
+                               static_cast<size_t>(PQgetlength(result_, row, column)));
+        }
+        std::optional<int32_t> Int(int row, int column) const {
+            if (IsNull(row, column)) return std::nullopt;
+            return static_cast<int32_t>(ParseInt(PQgetvalue(result_, row, column)));
+        }
+        int64_t Int64(int row, int column) const { return ParseInt(PQgetvalue(result_, row, column)); }
+        int64_t Affected() const { return ParseInt(PQcmdTuples(result_)); }
+
+    private:
+        PGresult* result_;
+    };
+
+    Result Exec(const char* sql) { return Checked(PQexec(conn_, sql)); }
+
+    Result Run(const Statement& statement, const std::vector<Param>& params) {
+        if (!prepared_.contains(statement.name)) {
+            Checked(PQprepare(conn_, statement.name, statement.sql, 0, nullptr));
+            prepared_.insert(statement.name);
+        }
+        std::vector<const char*> values;
+        values.reserve(params.size());
+        for (const auto& param : params) {
+            values.push_back(param ? param->c_str() : nullptr);
+        }
+        return Checked(PQexecPrepared(conn_, statement.name, static_cast<int>(values.size()), values.data(),
+                                      nullptr, nullptr, 0));
+    }
+
+private:
+    static std::string Trim(std::string text) {
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+        return text;
+    }
+
+    Result Checked(PGresult* raw) {
+        Result result(raw);
+        auto status = PQresultStatus(raw);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            throw StoreError(
+                fmt::format("PostgreSQL: {}", Trim(raw ? PQresultErrorMessage(raw) : PQerrorMessage(conn_))));
+        }
+        return result;
+    }
+
+    PGconn* conn_ = nullptr;
+    std::unordered_set<std::string> prepared_;
+};
+
+/// A pooled connection held for one call; it goes back to the pool unless it broke.
+class PostgresStore::Lease {
+public:
+    Lease(PostgresStore& store, std::unique_ptr<Connection> connection)
+        : store_(store), connection_(std::move(connection)) {}
+    Lease(Lease&&) = default;
+    ~Lease() {
+        if (connection_ && !connection_->IsBroken()) {
+            std::lock_guard guard(store_.mutex_);
+            store_.idle_.push_back(std::move(connection_));
+        }
+    }
+    Connection* operator->() const { return connection_.get(); }
+
+private:
+    PostgresStore& store_;
+    std::unique_ptr<Connection> connection_;
+};
+
+namespace {
+
+/// Rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(PostgresStore::Connection& connection) : connection_(connection) {
+        connection_.Exec("BEGIN");
+    }
+    ~Transaction() {
+        if (!committed_ && !connection_.IsBroken()) {
+            try {
+                connection_.Exec("ROLLBACK");
+            } catch (const StoreError&) {
+                // The connection is failing; it is dropped with its transaction.
+            }
+        }
+    }
+    void Commit() {
+        connection_.Exec("COMMIT");
+        committed_ = true;
+    }
+
+private:
+    PostgresStore::Connection& connection_;
+    bool committed_ = false;
+};
+
+}  // namespace
+
+PostgresStore::PostgresStore(std::string url) : url_(std::move(url)) {
+    idle_.push_back(std::make_unique<Connection>(url_));
+}
+
+PostgresStore::~PostgresStore() = default;
+
+PostgresStore::Lease PostgresStore::Acquire() {
+    {
+        std::lock_guard guard(mutex_);
+        if (!idle_.empty()) {
+            auto connection = std::move(idle_.back());
+            idle_.pop_back();
+            return Lease(*this, std::move(connection));
+        }
+    }
+    return Lease(*this, std::make_unique<Connection>(url_));
+}
+
+std::vector<int> PostgresStore::Migrate() {
+    auto db = Acquire();
+    db->Exec(fmt::format("SELECT pg_advisory_lock({})", MigrationLockKey).c_str());
+    std::vector<int> applied;
+    try {
+        db->Exec(
+            "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at BIGINT "
+            "NOT NULL)");
+        for (const auto& migration : Migrations) {
+            Transaction transaction(*db.operator->());
+            auto done = db->Run({"migration_done", "SELECT 1 FROM schema_migrations WHERE version = $1"},
+                                {std::to_string(migration.version)});
+            if (done.Rows() > 0) {
+                continue;
+            }
+            db->Exec(migration.sql);
+            db->Run({"migration_record",
+                     "INSERT INTO schema_migrations (version, applied_at) VALUES ($1, extract(epoch from "
+                     "now())::bigint)"},
+                    {std::to_string(migration.version)});
+            transaction.Commit();
+            applied.push_back(migration.version);
+        }
+    } catch (...) {
+        if (!db->IsBroken()) {
+            db->Exec(fmt::format("SELECT pg_advisory_unlock({})", MigrationLockKey).c_str());
+        }
+        throw;
+    }
+    db->Exec(fmt::format("SELECT pg_advisory_unlock({})", MigrationLockKey).c_str());
+    return applied;
+}
+
+int PostgresStore::SchemaVersion() {
+    auto db = Acquire();
+    auto result = db->Run({"schema_version", "SELECT coalesce(max(version), 0) FROM schema_migrations"}, {});
+    return static_cast<int>(result.Int64(0, 0));
+}
+
+void PostgresStore::CreateUser(const std::string& userId, const std::string& tokenHash, int64_t now) {
+    auto db = Acquire();
+    db->Run(CreateUserSql, {userId, tokenHash, std::to_string(now)});
+}
+
+std::optional<std::string> PostgresStore::FindUser(const std::string& tokenHash) {
+    auto db = Acquire();
+    auto result = db->Run(FindUserSql, {tokenHash});
+    if (result.Rows() == 0) {
+        return std::nullopt;
+    }
+    return result.Text(0, 0);
+}
+
+bool PostgresStore::RotateToken(const std::string& oldHash, const std::string& newHash) {
+    auto db = Acquire();
+    return db->Run(RotateSql, {oldHash, newHash}).Affected() == 1;
+}
+
+bool PostgresStore::RevokeToken(const std::string& tokenHash) {
+    auto db = Acquire();
+    return db->Run(RevokeSql, {tokenHash}).Affected() == 1;
+}
+
+std::optional<Document> PostgresStore::ReadDocument(const std::string& userId) {
+    auto db = Acquire();
+    auto result = db->Run(ReadDocumentSql, {userId});
+    if (result.Rows() == 0) {
+        return std::nullopt;
+    }
+    Document document;
+    if (!result.IsNull(0, 0)) {
+        document.name = result.Text(0, 0);
+    }
+    document.score = result.Int(0, 1);
+    document.boss = result.Int(0, 2);
+    document.coin = result.Int(0, 3);
+    for (int i = 0; i < Document::ShipCount; ++i) {
+        document.ship[i] = result.Int(0, 4 + i);
+    }
+    return document;
+}
+
+void PostgresStore::WriteDocument(const std::string& userId, const Document& document, int64_t now) {
+    auto db = Acquire();
+    std::vector<Param> params = {userId, document.name, Int(document.score), Int(document.boss),
+                                 Int(document.coin)};
+    for (const auto& ship : document.ship) {
+        params.push_back(Int(ship));
+    }
+    params.push_back(std::to_string(now));
+    db->Run(WriteDocumentSql, params);
+}
+
+std::vector<RankingEntry> PostgresStore::Ranking(RankingField field, int limit) {
+    auto db = Acquire();
+    auto result =
+        db->Run(field == RankingField::Score ? RankingScoreSql : RankingBossSql, {std::to_string(limit)});
+    std::vector<RankingEntry> entries;
+    entries.reserve(static_cast<size_t>(result.Rows()));
+    for (int row = 0; row < result.Rows(); ++row) {
+        entries.push_back({result.Text(row, 0), result.Text(row, 1), result.Int(row, 2).value_or(0),
+                           result.Int(row, 3).value_or(0)});
+    }
+    return entries;
+}
+
+std::optional<RankingPlace> PostgresStore::Place(RankingField field, const std::string& userId) {
+    auto db = Acquire();
+    auto result = db->Run(field == RankingField::Score ? PlaceScoreSql : PlaceBossSql, {userId});
+    if (result.Rows() == 0) {
+        return std::nullopt;
+    }
+    return RankingPlace{result.Int(0, 0).value_or(0), result.Int64(0, 1)};
+}
+
+int64_t PostgresStore::CountAbove(RankingField field, int64_t value) {
+    auto db = Acquire();
+    return db->Run(field == RankingField::Score ? CountScoreSql : CountBossSql, {std::to_string(value)})
+        .Int64(0, 0);
+}
+
+std::map<std::string, std::string> PostgresStore::ConfigValues() {
+    auto db = Acquire();
+    auto result = db->Run(ConfigValuesSql, {});
+    std::map<std::string, std::string> values;
+    for (int row = 0; row < result.Rows(); ++row) {
+        values[result.Text(row, 0)] = result.Text(row, 1);
+    }
+    return values;
+}
+
+void PostgresStore::SetConfig(const std::string& key, const std::string& value, int64_t now) {
+    auto db = Acquire();
+    db->Run(SetConfigSql, {key, value, std::to_string(now)});
+}
+
+size_t PostgresStore::AddEvents(const std::string& userId, const std::vector<AnalyticsEvent>& events,
+                                int64_t now) {
+    auto db = Acquire();
+    Transaction transaction(*db.operator->());
+    size_t added = 0;
+    for (const auto& event : events) {
+        auto result = db->Run(AddEventSql, {event.uuid, userId, event.kind, event.name, event.params.dump(),
+                                            Int(event.time), std::to_string(now)});
+        added += static_cast<size_t>(result.Affected());
+    }
+    transaction.Commit();
+    return added;
+}
+
+void PostgresStore::ExportEvents(int64_t since, const std::function<void(const StoredEvent&)>& sink) {
+    auto db = Acquire();
+    auto result = db->Run(ExportEventsSql, {std::to_string(since)});
+    for (int row = 0; row < result.Rows(); ++row) {
+        StoredEvent stored;
+        stored.event.uuid = result.Text(row, 0);
+        stored.userId = result.Text(row, 1);
+        stored.event.kind = result.Text(row, 2);
+        stored.event.name = result.Text(row, 3);
+        stored.event.params = nlohmann::json::parse(result.Text(row, 4), nullptr, false);
+        if (!result.IsNull(row, 5)) {
+            stored.event.time = result.Int64(row, 5);
+        }
+        stored.receivedAt = result.Int64(row, 6);
+        sink(stored);
+    }
+}
+
+void PostgresStore::Ping() {
+    auto db = Acquire();
+    db->Run(PingSql, {});
+}
+
+}  // namespace tovira::server

@@ -1,0 +1,483 @@
+#include "server/SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <fmt/format.h>
+
+#include <unordered_map>
+#include <utility>
+
+namespace tovira::server {
+
+namespace {
+
+struct Migration {
+    int version;
+    const char* sql;
+};
+
+// Numbered schema changes, applied in order and recorded in schema_migrations; a change once
+// released is never edited, only followed by a new one.
+const std::vector<Migration> Migrations = {
+    {1, R"sql(
+        CREATE TABLE users (
+            user_id TEXT PRIMARY KEY,
+            token_hash TEXT UNIQUE,
+            created_at INTEGER NOT NULL
+        );
+        CREATE TABLE documents (
+            user_id TEXT PRIMARY KEY REFERENCES users(user_id),
+            name TEXT, score INTEGER, boss INTEGER, coin INTEGER,
+            ship0 INTEGER, ship1 INTEGER, ship2 INTEGER, ship3 INTEGER, ship4 INTEGER, ship5 INTEGER,
+            score_since INTEGER NOT NULL,
+            boss_since INTEGER NOT NULL,
+            updated_at INTEGER NOT NULL
+        );
+        CREATE INDEX documents_by_score ON documents(score DESC, score_since, user_id) WHERE score > 0;
+        CREATE INDEX documents_by_boss ON documents(boss DESC, boss_since, user_id) WHERE boss > 0;
+        CREATE TABLE config (
+            key TEXT PRIMARY KEY,
+            value TEXT NOT NULL,
+            updated_at INTEGER NOT NULL
+        );
+        CREATE TABLE events (
+            uuid TEXT PRIMARY KEY,
+            user_id TEXT NOT NULL,
+            kind TEXT NOT NULL,
+            name TEXT NOT NULL,
+            params TEXT NOT NULL,
+            client_time INTEGER,
+            received_at INTEGER NOT NULL
+        );
+        CREATE INDEX events_by_received ON events(received_at, uuid);
+    )sql"},
+};
+
+const char* const UpsertDocumentSql = R"sql(
+    INSERT INTO documents (user_id, name, score, boss, coin, ship0, ship1, ship2, ship3, ship4, ship5,
+                           score_since, boss_since, updated_at)
+    VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?12, ?12)
+    ON CONFLICT (user_id) DO UPDATE SET
+        name = excluded.name, score = excluded.score, boss = excluded.boss, coin = excluded.coin,
+        ship0 = excluded.ship0, ship1 = excluded.ship1, ship2 = excluded.ship2,
+        ship3 = excluded.ship3, ship4 = excluded.ship4, ship5 = excluded.ship5,
+        score_since = CASE WHEN documents.score IS excluded.score THEN documents.score_since
+                           ELSE excluded.score_since END,
+        boss_since = CASE WHEN documents.boss IS excluded.boss THEN documents.boss_since
+                          ELSE excluded.boss_since END,
+        updated_at = excluded.updated_at
+)sql";
+
+// The column names come from this table only, never from a request.
+const char* RankingSql(RankingField field) {
+    return field == RankingField::Score ? "SELECT user_id, name, score, boss FROM documents WHERE score > 0 "
+                                          "ORDER BY score DESC, score_since, user_id LIMIT ?1"
+                                        : "SELECT user_id, name, score, boss FROM documents WHERE boss > 0 "
+                                          "ORDER BY boss DESC, boss_since, user_id LIMIT ?1";
+}
+
+const char* PlaceSql(RankingField field) {
+    return field == RankingField::Score
+               ? "SELECT d.score, (SELECT count(*) FROM documents o WHERE o.score > d.score) "
+                 "FROM documents d WHERE d.user_id = ?1 AND d.score > 0"
+               : "SELECT d.boss, (SELECT count(*) FROM documents o WHERE o.boss > d.boss) "
+                 "FROM documents d WHERE d.user_id = ?1 AND d.boss > 0";
+}
+
+}  // namespace
+
+/// One SQLite connection with its prepared statements, kept for the connection's life.
+class SqliteStore::Connection {
+public:
+    Connection(const std::filesystem::path& file, Sync sync) {
+        if (sqlite3_open_v2(file.c_str(), &db_,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
+            std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+            sqlite3_close(db_);
+            throw StoreError(fmt::format("cannot open the store {}: {}", file.string(), message));
+        }
+        sqlite3_busy_timeout(db_, 5000);
+        Execute("PRAGMA journal_mode = WAL");
+        Execute(sync == Sync::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
+        Execute("PRAGMA foreign_keys = ON");
+    }
+    ~Connection() {
+        for (auto& [sql, statement] : statements_) {
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(db_);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void Execute(const char* sql) {
+        char* error = nullptr;
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+            std::string message = error ? error : sqlite3_errmsg(db_);
+            sqlite3_free(error);
+            throw StoreError(fmt::format("store: {}", message));
+        }
+    }
+
+    /// A statement of this connection, reset and ready for binding.
+    sqlite3_stmt* Prepare(const char* sql) {
+        auto found = statements_.find(sql);
+        if (found != statements_.end()) {
+            sqlite3_reset(found->second);
+            sqlite3_clear_bindings(found->second);
+            return found->second;
+        }
+        sqlite3_stmt* statement = nullptr;
+        Check(sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr));
+        statements_.emplace(sql, statement);
+        return statement;
+    }
+
+    void Check(int code) {
+        if (code != SQLITE_OK && code != SQLITE_ROW && code != SQLITE_DONE) {
+            throw StoreError(fmt::format("store: {}", sqlite3_errmsg(db_)));
+        }
+    }
+
+    /// Steps once; true when a row is there.
+    bool Step(sqlite3_stmt* statement) {
+        int code = sqlite3_step(statement);
+        Check(code);
+        return code == SQLITE_ROW;
+    }
+
+    void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
+        Check(sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
+                                SQLITE_TRANSIENT));
+    }
+    void BindInt(sqlite3_stmt* statement, int index, int64_t value) {
+        Check(sqlite3_bind_int64(statement, index, value));
+    }
+    void BindOptional(sqlite3_stmt* statement, int index, const std::optional<int32_t>& value) {
+        Check(value ? sqlite3_bind_int64(statement, index, *value) : sqlite3_bind_null(statement, index));
+    }
+
+    int Changes() const { return sqlite3_changes(db_); }
+
+    /// Ends every statement's read, so that an idle connection holds no snapshot that would
+    /// keep the write-ahead log from being folded back into the file.
+    void ResetStatements() {
+        for (auto& [sql, statement] : statements_) {
+            sqlite3_reset(statement);
+        }
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    std::unordered_map<const char*, sqlite3_stmt*> statements_;
+};
+
+/// A connection held for one call: the writer under its lock, or a reader out of the pool.
+class SqliteStore::Lease {
+public:
+    Lease(SqliteStore& store, std::unique_ptr<Connection> reader)
+        : store_(&store), reader_(std::move(reader)), connection_(reader_.get()) {}
+    Lease(std::unique_lock<std::mutex> lock, Connection& writer)
+        : lock_(std::move(lock)), connection_(&writer) {}
+    Lease(Lease&& other) noexcept
+        : store_(other.store_),
+          lock_(std::move(other.lock_)),
+          reader_(std::move(other.reader_)),
+          connection_(std::exchange(other.connection_, nullptr)) {}
+    ~Lease() {
+        if (connection_) {
+            connection_->ResetStatements();
+        }
+        if (reader_) {
+            std::lock_guard guard(store_->readersMutex_);
+            store_->idleReaders_.push_back(std::move(reader_));
+        }
+    }
+    Connection* operator->() const { return connection_; }
+    Connection& operator*() const { return *connection_; }
+
+private:
+    SqliteStore* store_ = nullptr;
+    std::unique_lock<std::mutex> lock_;
+    std::unique_ptr<Connection> reader_;
+    Connection* connection_;
+};
+
+namespace {
+
+std::optional<std::string> ColumnText(sqlite3_stmt* statement, int column) {
+    if (sqlite3_column_type(statement, column) == SQLITE_NULL) {
+        return std::nullopt;
+    }
+    auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+}
+
+std::optional<int32_t> ColumnInt(sqlite3_stmt* statement, int column) {
+    if (sqlite3_column_type(statement, column) == SQLITE_NULL) {
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(sqlite3_column_int64(statement, column));
+}
+
+/// Rolls back unless committed, so that a failed step leaves no transaction open.
+class Transaction {
+public:
+    explicit Transaction(SqliteStore::Connection& connection) : connection_(connection) {
+        connection_.Execute("BEGIN IMMEDIATE");
+    }
+    ~Transaction() {
+        if (!committed_) {
+            try {
+                connection_.Execute("ROLLBACK");
+            } catch (const StoreError&) {
+                // The connection failed already; the transaction ends with it.
+            }
+        }
+    }
+    void Commit() {
+        connection_.Execute("COMMIT");
+        committed_ = true;
+    }
+
+private:
+    SqliteStore::Connection& connection_;
+    bool committed_ = false;
+};
+
+}  // namespace
+
+SqliteStore::SqliteStore(const std::filesystem::path& file, Sync sync) : file_(file), sync_(sync) {
+    writer_ = std::make_unique<Connection>(file_, sync_);
+}
+
+SqliteStore::~SqliteStore() = default;
+
+SqliteStore::Lease SqliteStore::Reader() {
+    {
+        std::lock_guard guard(readersMutex_);
+        if (!idleReaders_.empty()) {
+            auto reader = std::move(idleReaders_.back());
+            idleReaders_.pop_back();
+            return Lease(*this, std::move(reader));
+        }
+    }
+    return Lease(*this, std::make_unique<Connection>(file_, sync_));
+}
+
+SqliteStore::Lease SqliteStore::Writer() { return Lease(std::unique_lock(writerMutex_), *writer_); }
+
+std::vector<int> SqliteStore::Migrate() {
+    auto db = Writer();
+    db->Execute(
+        "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at INTEGER NOT "
+        "NULL)");
+    std::vector<int> applied;
+    for (const auto& migration : Migrations) {
+        Transaction transaction(*db);
+        auto check = db->Prepare("SELECT 1 FROM schema_migrations WHERE version = ?1");
+        db->BindInt(check, 1, migration.version);
+        bool done = db->Step(check);
+        sqlite3_reset(check);
+        if (done) {
+            continue;
+        }
+        db->Execute(migration.sql);
+        auto record = db->Prepare(
+            "INSERT INTO schema_migrations (version, applied_at) VALUES (?1, strftime('%s','now'))");
+        db->BindInt(record, 1, migration.version);
+        db->Step(record);
+        transaction.Commit();
+        applied.push_back(migration.version);
+    }
+    return applied;
+}
+
+int SqliteStore::SchemaVersion() {
+    auto db = Reader();
+    auto statement = db->Prepare("SELECT coalesce(max(version), 0) FROM schema_migrations");
+    db->Step(statement);
+    return sqlite3_column_int(statement, 0);
+}
+
+void SqliteStore::CreateUser(const std::string& userId, const std::string& tokenHash, int64_t now) {
+    auto db = Writer();
+    auto statement = db->Prepare("INSERT INTO users (user_id, token_hash, created_at) VALUES (?1, ?2, ?3)");
+    db->BindText(statement, 1, userId);
+    db->BindText(statement, 2, tokenHash);
+    db->BindInt(statement, 3, now);
+    db->Step(statement);
+}
+
+std::optional<std::string> SqliteStore::FindUser(const std::string& tokenHash) {
+    auto db = Reader();
+    auto statement = db->Prepare("SELECT user_id FROM users WHERE token_hash = ?1");
+    db->BindText(statement, 1, tokenHash);
+    if (!db->Step(statement)) {
+        return std::nullopt;
+    }
+    return ColumnText(statement, 0);
+}
+
+bool SqliteStore::RotateToken(const std::string& oldHash, const std::string& newHash) {
+    auto db = Writer();
+    auto statement = db->Prepare("UPDATE users SET token_hash = ?2 WHERE token_hash = ?1");
+    db->BindText(statement, 1, oldHash);
+    db->BindText(statement, 2, newHash);
+    db->Step(statement);
+    return db->Changes() == 1;
+}
+
+bool SqliteStore::RevokeToken(const std::string& tokenHash) {
+    auto db = Writer();
+    auto statement = db->Prepare("UPDATE users SET token_hash = NULL WHERE token_hash = ?1");
+    db->BindText(statement, 1, tokenHash);
+    db->Step(statement);
+    return db->Changes() == 1;
+}
+
+std::optional<Document> SqliteStore::ReadDocument(const std::string& userId) {
+    auto db = Reader();
+    auto statement = db->Prepare(
+        "SELECT name, score, boss, coin, ship0, ship1, ship2, ship3, ship4, ship5 FROM documents WHERE "
+        "user_id = ?1");
+    db->BindText(statement, 1, userId);
+    if (!db->Step(statement)) {
+        return std::nullopt;
+    }
+    Document document;
+    document.name = ColumnText(statement, 0);
+    document.score = ColumnInt(statement, 1);
+    document.boss = ColumnInt(statement, 2);
+    document.coin = ColumnInt(statement, 3);
+    for (int i = 0; i < Document::ShipCount; ++i) {
+        document.ship[i] = ColumnInt(statement, 4 + i);
+    }
+    return document;
+}
+
+void SqliteStore::WriteDocument(const std::string& userId, const Document& document, int64_t now) {
+    auto db = Writer();
+    auto statement = db->Prepare(UpsertDocumentSql);
+    db->BindText(statement, 1, userId);
+    if (document.name) {
+        db->BindText(statement, 2, *document.name);
+    }
+    db->BindOptional(statement, 3, document.score);
+    db->BindOptional(statement, 4, document.boss);
+    db->BindOptional(statement, 5, document.coin);
+    for (int i = 0; i < Document::ShipCount; ++i) {
+        db->BindOptional(statement, 6 + i, document.ship[i]);
+    }
+    db->BindInt(statement, 12, now);
+    db->Step(statement);
+}
+
+std::vector<RankingEntry> SqliteStore::Ranking(RankingField field, int limit) {
+    auto db = Reader();
+    auto statement = db->Prepare(RankingSql(field));
+    db->BindInt(statement, 1, limit);
+    std::vector<RankingEntry> entries;
+    entries.reserve(static_cast<size_t>(limit));
+    while (db->Step(statement)) {
+        entries.push_back({ColumnText(statement, 0).value_or(""), ColumnText(statement, 1).value_or(""),
+                           ColumnInt(statement, 2).value_or(0), ColumnInt(statement, 3).value_or(0)});
+    }
+    return entries;
+}
+
+std::optional<RankingPlace> SqliteStore::Place(RankingField field, const std::string& userId) {
+    auto db = Reader();
+    auto statement = db->Prepare(PlaceSql(field));
+    db->BindText(statement, 1, userId);
+    if (!db->Step(statement)) {
+        return std::nullopt;
+    }
+    return RankingPlace{ColumnInt(statement, 0).value_or(0), sqlite3_column_int64(statement, 1)};
+}
+
+int64_t SqliteStore::CountAbove(RankingField field, int64_t value) {
+    auto db = Reader();
+    auto statement =
+        db->Prepare(field == RankingField::Score ? "SELECT count(*) FROM documents WHERE score > ?1"
+                                                 : "SELECT count(*) FROM documents WHERE boss > ?1");
+    db->BindInt(statement, 1, value);
+    db->Step(statement);
+    return sqlite3_column_int64(statement, 0);
+}
+
+std::map<std::string, std::string> SqliteStore::ConfigValues() {
+    auto db = Reader();
+    auto statement = db->Prepare("SELECT key, value FROM config");
+    std::map<std::string, std::string> values;
+    while (db->Step(statement)) {
+        values[ColumnText(statement, 0).value_or("")] = ColumnText(statement, 1).value_or("");
+    }
+    return values;
+}
+
+void SqliteStore::SetConfig(const std::string& key, const std::string& value, int64_t now) {
+    auto db = Writer();
+    auto statement = db->Prepare(
+        "INSERT INTO config (key, value, updated_at) VALUES (?1, ?2, ?3) "
+        "ON CONFLICT (key) DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at");
+    db->BindText(statement, 1, key);
+    db->BindText(statement, 2, value);
+    db->BindInt(statement, 3, now);
+    db->Step(statement);
+}
+
+size_t SqliteStore::AddEvents(const std::string& userId, const std::vector<AnalyticsEvent>& events,
+                              int64_t now) {
+    auto db = Writer();
+    Transaction transaction(*db);
+    size_t added = 0;
+    for (const auto& event : events) {
+        auto statement = db->Prepare(
+            "INSERT INTO events (uuid, user_id, kind, name, params, client_time, received_at) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT (uuid) DO NOTHING");
+        db->BindText(statement, 1, event.uuid);
+        db->BindText(statement, 2, userId);
+        db->BindText(statement, 3, event.kind);
+        db->BindText(statement, 4, event.name);
+        db->BindText(statement, 5, event.params.dump());
+        if (event.time) {
+            db->BindInt(statement, 6, *event.time);
+        }
+        db->BindInt(statement, 7, now);
+        db->Step(statement);
+        added += static_cast<size_t>(db->Changes());
+    }
+    transaction.Commit();
+    return added;
+}
+
+void SqliteStore::ExportEvents(int64_t since, const std::function<void(const StoredEvent&)>& sink) {
+    auto db = Reader();
+    auto statement = db->Prepare(
+        "SELECT uuid, user_id, kind, name, params, client_time, received_at FROM events "
+        "WHERE received_at >= ?1 ORDER BY received_at, uuid");
+    db->BindInt(statement, 1, since);
+    while (db->Step(statement)) {
+        StoredEvent stored;
+        stored.event.uuid = ColumnText(statement, 0).value_or("");
+        stored.userId = ColumnText(statement, 1).value_or("");
+        stored.event.kind = ColumnText(statement, 2).value_or("");
+        stored.event.name = ColumnText(statement, 3).value_or("");
+        stored.event.params = nlohmann::json::parse(ColumnText(statement, 4).value_or("{}"), nullptr, false);
+        if (sqlite3_column_type(statement, 5) != SQLITE_NULL) {
+            stored.event.time = sqlite3_column_int64(statement, 5);
+        }
+        stored.receivedAt = sqlite3_column_int64(statement, 6);
+        sink(stored);
+    }
+}
+
+void SqliteStore::Ping() {
+    auto db = Reader();
+    auto statement = db->Prepare("SELECT 1");
+    db->Step(statement);
+}
+
+}  // namespace tovira::server

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "server/Store.h"
+
+struct sqlite3;
+
+namespace tovira::server {
+
+/// The store in one SQLite file, in WAL mode: one writing connection, taken in turn, and a
+/// pool of reading connections that read beside it. For one server process.
+class SqliteStore final : public Store {
+public:
+    enum class Sync { Normal, Full };
+
+    /// Opens (or creates) the file. `Normal` keeps every acknowledged write through a crash of
+    /// the server; `Full` also through a power cut, at the cost of a disk flush per write.
+    /// Throws `StoreError` when the file cannot be opened.
+    SqliteStore(const std::filesystem::path& file, Sync sync);
+    ~SqliteStore() override;
+
+    std::vector<int> Migrate() override;
+    int SchemaVersion() override;
+    void CreateUser(const std::string& userId, const std::string& tokenHash, int64_t now) override;
+    std::optional<std::string> FindUser(const std::string& tokenHash) override;
+    bool RotateToken(const std::string& oldHash, const std::string& newHash) override;
+    bool RevokeToken(const std::string& tokenHash) override;
+    std::optional<Document> ReadDocument(const std::string& userId) override;
+    void WriteDocument(const std::string& userId, const Document& document, int64_t now) override;
+    std::vector<RankingEntry> Ranking(RankingField field, int limit) override;
+    std::optional<RankingPlace> Place(RankingField field, const std::string& userId) override;
+    int64_t CountAbove(RankingField field, int64_t value) override;
+    std::map<std::string, std::string> ConfigValues() override;
+    void SetConfig(const std::string& key, const std::string& value, int64_t now) override;
+    size_t AddEvents(const std::string& userId, const std::vector<AnalyticsEvent>& events,
+                     int64_t now) override;
+    void ExportEvents(int64_t since, const std::function<void(const StoredEvent&)>& sink) override;
+    void Ping() override;
+
+    class Connection;
+
+private:
+    class Lease;
+    Lease Reader();
+    Lease Writer();
+
+    std::filesystem::path file_;
+    Sync sync_;
+    std::mutex writerMutex_;
+    std::unique_ptr<Connection> writer_;
+    std::mutex readersMutex_;
+    std::vector<std::unique_ptr<Connection>> idleReaders_;
+};
+
+}  // namespace tovira::server

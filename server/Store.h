@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "server/AnalyticsEvent.h"
+#include "server/Document.h"
+
+namespace tovira::server {
+
+/// The store could not answer (it is away, or it failed); the request may be retried.
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The field a ranking is ordered by.
+enum class RankingField { Score, Boss };
+
+/// One line of a ranking: what anybody may see of another player's document.
+struct RankingEntry {
+    std::string userId;
+    std::string name;
+    int32_t score = 0;
+    int32_t boss = 0;
+};
+
+/// Where a player stands: its value and the number of players with a greater one.
+struct RankingPlace {
+    int32_t value = 0;
+    int64_t ahead = 0;
+};
+
+/// What the server keeps: users and the hashes of their tokens, the documents of the
+/// collection "Tovira", the remote configuration and the analytics events. Every call is one
+/// transaction, safe to call from several threads at once; failures throw `StoreError`.
+///
+/// Rankings order by the field descending, then by the time the value was first reached
+/// (earlier first), then by user id, over documents whose value is above 0.
+class Store {
+public:
+    virtual ~Store() = default;
+
+    /// Applies the numbered schema changes not applied yet; returns the ones it applied.
+    virtual std::vector<int> Migrate() = 0;
+    virtual int SchemaVersion() = 0;
+
+    virtual void CreateUser(const std::string& userId, const std::string& tokenHash, int64_t now) = 0;
+    /// The user holding the token of this hash, when it is not revoked.
+    virtual std::optional<std::string> FindUser(const std::string& tokenHash) = 0;
+    /// Replaces the user's token `oldHash` by `newHash`; false when `oldHash` is not current.
+    virtual bool RotateToken(const std::string& oldHash, const std::string& newHash) = 0;
+    /// Revokes a token; false when it was not current.
+    virtual bool RevokeToken(const std::string& tokenHash) = 0;
+
+    virtual std::optional<Document> ReadDocument(const std::string& userId) = 0;
+    /// Replaces the user's whole document.
+    virtual void WriteDocument(const std::string& userId, const Document& document, int64_t now) = 0;
+
+    virtual std::vector<RankingEntry> Ranking(RankingField field, int limit) = 0;
+    /// Nothing when the player has no document or its value is not above 0.
+    virtual std::optional<RankingPlace> Place(RankingField field, const std::string& userId) = 0;
+
+    /// How many documents have a value of `field` above `value` (a missing field counts as none).
+    virtual int64_t CountAbove(RankingField field, int64_t value) = 0;
+
+    virtual std::map<std::string, std::string> ConfigValues() = 0;
+    virtual void SetConfig(const std::string& key, const std::string& value, int64_t now) = 0;
+
+    /// Stores the events whose uuid is new; returns how many were new.
+    virtual size_t AddEvents(const std::string& userId, const std::vector<AnalyticsEvent>& events,
+                             int64_t now) = 0;
+    /// Every event received at `since` (microseconds) or later, in the order received.
+    virtual void ExportEvents(int64_t since, const std::function<void(const StoredEvent&)>& sink) = 0;
+
+    /// Throws when the store does not answer.
+    virtual void Ping() = 0;
+};
+
+}  // namespace tovira::server

@@ -1,0 +1,266 @@
+// What one player must never do to another, what a token must never be at rest, and what a
+// request must never do to the store, on every store.
+#include "tests/server/ServerFixture.h"
+
+namespace tovira::server::test {
+namespace {
+
+using SecurityTest = ServerTest;
+
+TEST_P(SecurityTest, AnotherPlayersDocumentIsNeverReadNorWrittenWhateverThePathBodyAndTokenSay) {
+    Player owner = SignUp();
+    Player other = SignUp();
+    const nlohmann::json original = {
+        {"name", "owner"}, {"score", 70}, {"boss", 2}, {"coin", 900}, {"ship0", 3}};
+    ASSERT_EQ(Save(owner, original).status, 200);
+
+    // Every combination of whose id is in the path, whose id is in the body, and whose token
+    // is sent, where the id in the path or the body is the owner's and the token is not.
+    struct Case {
+        std::string pathId;
+        std::optional<std::string> bodyId;
+    };
+    std::vector<Case> cases = {
+        {owner.userId, std::nullopt},
+        {owner.userId, owner.userId},
+        {owner.userId, other.userId},
+        {other.userId, owner.userId},
+    };
+    for (const auto& c : cases) {
+        nlohmann::json body = {{"name", "thief"}, {"score", 1}, {"coin", 0}};
+        if (c.bodyId) body["userId"] = *c.bodyId;
+        SCOPED_TRACE(testing::Message() << "path " << (c.pathId == owner.userId ? "owner" : "other")
+                                        << ", body " << body.dump());
+        auto written = Put(DocumentPath(c.pathId), body.dump(), Bearer(other.token));
+        EXPECT_EQ(written.status, 403) << written.text;
+        if (c.pathId == owner.userId) {
+            auto read = Get(DocumentPath(c.pathId), Bearer(other.token));
+            EXPECT_EQ(read.status, 403);
+            EXPECT_EQ(read.text.find("900"), std::string::npos) << "the owner's coins leaked: " << read.text;
+        }
+    }
+    // The owner's own token with the other's id in the body is refused as well.
+    auto claimed = Save(owner, {{"userId", other.userId}, {"score", 5}});
+    EXPECT_EQ(claimed.status, 403);
+
+    auto kept = Get(DocumentPath(owner.userId), Bearer(owner.token));
+    ASSERT_EQ(kept.status, 200);
+    auto expected = original;
+    expected["userId"] = owner.userId;
+    EXPECT_EQ(kept.body, expected);
+    EXPECT_EQ(Get(DocumentPath(other.userId), Bearer(other.token)).status, 404)
+        << "no document was made for the other";
+}
+
+TEST_P(SecurityTest, RequestsWithoutAGoodTokenAreRefusedWith401) {
+    Player owner = SignUp();
+    Player revoked = SignUp();
+    ASSERT_EQ(Post("/v1/auth/revoke", "", Bearer(revoked.token)).status, 204);
+    Player rotated = SignUp();
+    auto fresh = Post("/v1/auth/rotate", "", Bearer(rotated.token));
+    ASSERT_EQ(fresh.status, 200);
+    EXPECT_EQ(fresh.body["userId"], rotated.userId);
+    EXPECT_NE(fresh.body["token"], rotated.token);
+
+    std::string altered = owner.token;
+    altered[5] = altered[5] == 'A' ? 'B' : 'A';
+    const std::vector<std::pair<std::string, httplib::Headers>> cases = {
+        {"no header", {}},
+        {"empty bearer", {{"Authorization", "Bearer "}}},
+        {"not base64", {{"Authorization", "Bearer " + std::string(43, '*')}}},
+        {"too short", {{"Authorization", "Bearer " + owner.token.substr(1)}}},
+        {"another scheme", {{"Authorization", "Basic " + owner.token}}},
+        {"one character changed", Bearer(altered)},
+        {"revoked", Bearer(revoked.token)},
+        {"replaced by a rotation", Bearer(rotated.token)},
+        {"the user id as a token", Bearer(owner.userId)},
+    };
+    for (const auto& [what, headers] : cases) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(Get("/v1/users/me", headers).status, 401);
+        EXPECT_EQ(Get(DocumentPath(owner.userId), headers).status, 401);
+        EXPECT_EQ(Put(DocumentPath(owner.userId), R"({"score":1})", headers).status, 401);
+        EXPECT_EQ(Get("/v1/ranking", headers).status, 401);
+        EXPECT_EQ(Post("/v1/events", R"({"events":[]})", headers).status, 401);
+    }
+    EXPECT_EQ(Get("/v1/users/me", Bearer(fresh.body["token"].get<std::string>())).status, 200);
+    EXPECT_EQ(Get("/v1/users/me", Bearer(owner.token)).status, 200);
+}
+
+TEST_P(SecurityTest, TokensAreNotInTheStoreInClear) {
+    std::vector<std::string> tokens;
+    std::string someUser;
+    for (int i = 0; i < 3; ++i) {
+        Player player = SignUp();
+        someUser = player.userId;
+        tokens.push_back(player.token);
+        ASSERT_EQ(Save(player, {{"name", "p"}, {"score", 10 + i}}).status, 200);
+    }
+    auto rotated = Post("/v1/auth/rotate", "", Bearer(tokens[0]));
+    ASSERT_EQ(rotated.status, 200);
+    tokens.push_back(rotated.body["token"]);
+
+    const std::string contents = testStore_->Contents();
+    ASSERT_NE(contents.find(someUser), std::string::npos) << "the search did not see the store";
+    for (const auto& token : tokens) {
+        EXPECT_EQ(contents.find(token), std::string::npos) << "a token is in the store in clear";
+        EXPECT_EQ(contents.find(token.substr(0, 16)), std::string::npos) << "part of a token is in the store";
+    }
+}
+
+TEST_P(SecurityTest, HostileNamesAreStoredAndReadBackUnchanged) {
+    const std::vector<std::string> names = {
+        "'; DROP TABLE documents; --",
+        "Robert'); DELETE FROM users; --",
+        "\" OR 1=1 --",
+        "?1 $1 %s %n {} \\",
+        "x' || (SELECT token_hash FROM users LIMIT 1) || '",
+        "名前 🚢 <script>",
+        "",
+    };
+    std::vector<Player> players;
+    for (size_t i = 0; i < names.size(); ++i) {
+        Player player = SignUp();
+        SCOPED_TRACE(names[i]);
+        ASSERT_EQ(Save(player, {{"name", names[i]}, {"score", 100 - static_cast<int>(i)}}).status, 200);
+        auto read = Get(DocumentPath(player.userId), Bearer(player.token));
+        ASSERT_EQ(read.status, 200);
+        EXPECT_EQ(read.body["name"], names[i]);
+        players.push_back(player);
+    }
+    auto ranking = Get("/v1/ranking?by=score", Bearer(players[0].token));
+    ASSERT_EQ(ranking.status, 200);
+    ASSERT_EQ(ranking.body["entries"].size(), names.size()) << "every table and row is still there";
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(ranking.body["entries"][i]["name"], names[i]);
+        EXPECT_EQ(ranking.body["entries"][i]["userId"], players[i].userId);
+    }
+}
+
+TEST_P(SecurityTest, TheRankingShowsOnlyIdNameScoreAndBoss) {
+    Player player = SignUp();
+    ASSERT_EQ(
+        Save(player, {{"name", "rich"}, {"score", 5}, {"boss", 1}, {"coin", 123456}, {"ship2", 4}}).status,
+        200);
+    for (const char* by : {"score", "boss"}) {
+        auto ranking = Get(std::string("/v1/ranking?by=") + by, Bearer(SignUp().token));
+        ASSERT_EQ(ranking.status, 200);
+        ASSERT_EQ(ranking.body["entries"].size(), 1u);
+        nlohmann::json expected = {{"userId", player.userId}, {"name", "rich"}, {"score", 5}, {"boss", 1}};
+        EXPECT_EQ(ranking.body["entries"][0], expected);
+        EXPECT_EQ(ranking.text.find("123456"), std::string::npos);
+    }
+}
+
+TEST_P(SecurityTest, MalformedDocumentsAreRefusedNamingTheField) {
+    Player player = SignUp();
+    ASSERT_EQ(Save(player, {{"name", "kept"}, {"score", 9}}).status, 200);
+    struct Case {
+        std::string body;
+        int status;
+        std::string mentions;
+    };
+    const std::vector<Case> cases = {
+        {"not json", 400, "not JSON"},
+        {"{\"name\": \"a\"", 400, "not JSON"},
+        {"[1, 2]", 400, "object"},
+        {"\"score\"", 400, "object"},
+        {R"({"score": "12"})", 400, "\"score\""},
+        {R"({"score": -1})", 400, "\"score\""},
+        {R"({"boss": 2147483648})", 400, "\"boss\""},
+        {R"({"coin": 1.5})", 400, "\"coin\""},
+        {R"({"ship5": true})", 400, "\"ship5\""},
+        {R"({"ship6": 1})", 400, "\"ship6\""},
+        {R"({"score": 1, "token_hash": "x"})", 400, "\"token_hash\""},
+        {R"({"name": 12})", 400, "\"name\""},
+        {R"({"name": "a\u0000b"})", 400, "\"name\""},
+        {R"({"name": "line\nbreak"})", 400, "\"name\""},
+        {"{\"name\": \"" + std::string(65, 'n') + "\"}", 400, "\"name\""},
+        {"{\"name\": \"\xff\xfe\"}", 400, "not JSON"},
+        {"{\"name\": \"" + std::string(5000, 'n') + "\"}", 413, "4096"},
+        {"{\"a\":" + std::string(2000, '[') + std::string(2000, ']') + "}", 400, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body.substr(0, 60));
+        auto answer = Put(DocumentPath(player.userId), c.body, Bearer(player.token));
+        EXPECT_EQ(answer.status, c.status) << answer.text;
+        EXPECT_NE(answer.body.value("error", "").find(c.mentions), std::string::npos) << answer.text;
+    }
+    auto kept = Get(DocumentPath(player.userId), Bearer(player.token));
+    EXPECT_EQ(kept.body["name"], "kept");
+    EXPECT_EQ(kept.body["score"], 9);
+}
+
+TEST_P(SecurityTest, MalformedAndOversizedEventBatchesAreRefused) {
+    Player player = SignUp();
+    auto event = [](const std::string& uuid) {
+        return nlohmann::json{{"uuid", uuid}, {"kind", "analytics"}, {"name", "game_over"}};
+    };
+    nlohmann::json tooMany = {{"events", nlohmann::json::array()}};
+    for (int i = 0; i < 501; ++i) {
+        tooMany["events"].push_back(event(fmt::format("00000000-0000-4000-8000-{:012}", i)));
+    }
+    struct Case {
+        std::string body;
+        int status;
+        std::string mentions;
+    };
+    const std::vector<Case> cases = {
+        {"{}", 400, "\"events\""},
+        {R"({"events": {}})", 400, "\"events\""},
+        {nlohmann::json{{"events", {event("not-a-uuid")}}}.dump(), 400, "events[0]: field \"uuid\""},
+        {nlohmann::json{{"events", {event("00000000-0000-4000-8000-000000000001"), 5}}}.dump(), 400,
+         "events[1]"},
+        {R"({"events":[{"uuid":"00000000-0000-4000-8000-000000000001","kind":"mail","name":"x"}]})", 400,
+         "\"kind\""},
+        {R"({"events":[{"uuid":"00000000-0000-4000-8000-000000000001","kind":"analytics","name":"a b"}]})",
+         400, "\"name\""},
+        {R"({"events":[{"uuid":"00000000-0000-4000-8000-000000000001","kind":"analytics","name":"a","params":{"k":[1]}}]})",
+         400, "\"params\""},
+        {R"({"events":[{"uuid":"00000000-0000-4000-8000-000000000001","kind":"analytics","name":"a","user":"x"}]})",
+         400, "\"user\""},
+        {tooMany.dump(), 400, "500"},
+        {std::string(1100000, ' '), 413, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body.substr(0, 80));
+        auto answer = Post("/v1/events", c.body, Bearer(player.token));
+        EXPECT_EQ(answer.status, c.status) << answer.text.substr(0, 200);
+        if (!c.mentions.empty()) {
+            EXPECT_NE(answer.body.value("error", "").find(c.mentions), std::string::npos) << answer.text;
+        }
+    }
+    int exported = 0;
+    store_->ExportEvents(0, [&](const StoredEvent&) { ++exported; });
+    EXPECT_EQ(exported, 0) << "a refused batch stores nothing, not even its sound events";
+}
+
+TEST_P(SecurityTest, AClientOverItsRateIsAnswered429WithRetryAfter) {
+    auto settings = DefaultSettings();
+    settings.rateLimit = 1;
+    settings.rateBurst = 3;
+    Start(settings);
+    int admitted = 0;
+    Answer refused;
+    for (int i = 0; i < 6; ++i) {
+        auto answer = Get("/v1/config");
+        if (answer.status == 200) {
+            ++admitted;
+        } else {
+            refused = answer;
+        }
+    }
+    EXPECT_GE(admitted, 3);
+    EXPECT_LE(admitted, 4);  // one more may trickle in during a slow run
+    EXPECT_EQ(refused.status, 429);
+    auto retry = refused.headers.find("Retry-After");
+    ASSERT_NE(retry, refused.headers.end());
+    EXPECT_GE(std::stoi(retry->second), 1);
+    EXPECT_EQ(Get("/healthz").status, 200) << "health checks are not rate limited";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, SecurityTest, testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         StoreName);
+
+}  // namespace
+}  // namespace tovira::server::test

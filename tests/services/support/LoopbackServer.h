@@ -1,0 +1,51 @@
+#pragma once
+
+// A real tovira-server on loopback for the services' contract suites, over a fresh SQLite or
+// PostgreSQL store; on PostgreSQL without TOVIRA_TEST_POSTGRESQL the test is skipped.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "tests/server/ServerFixture.h"
+
+namespace tovira::testing {
+
+inline void SkipWithoutPostgres() {
+    GTEST_SKIP() << "PostgreSQL tests need TOVIRA_TEST_POSTGRESQL=postgresql://… "
+                    "(tools/with-postgresql starts a temporary one; .ci/run does)";
+}
+
+template <server::test::StoreKind Kind>
+class LoopbackServer {
+public:
+    LoopbackServer() : testStore_(Kind) {
+        if (!testStore_.IsAvailable()) {
+            SkipWithoutPostgres();
+            return;
+        }
+        store_ = testStore_.Open();
+        Start();
+    }
+
+    std::string Url() const { return url_; }
+    /// The server stops answering (its port is closed) until `Start`.
+    void Stop() { server_.reset(); }
+    void Start() {
+        server::ApiServer::Settings settings;
+        settings.threads = 16;
+        settings.rateLimit = 0;
+        settings.rankingCacheMs = 0;
+        server_ = std::make_unique<server::test::RunningServer>(*store_, settings);
+        url_ = "http://127.0.0.1:" + std::to_string(server_->Port());
+    }
+
+private:
+    server::test::TestStore testStore_;
+    std::unique_ptr<server::Store> store_;
+    std::unique_ptr<server::test::RunningServer> server_;
+    std::string url_;
+};
+
+}  // namespace tovira::testing

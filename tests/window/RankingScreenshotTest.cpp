@@ -1,0 +1,117 @@
+// Renders the ranking screen over fake services, writes the pictures for people to look at
+// (ranking-entries.png, ranking-name-entry.png, ranking-connection-error.png) and checks what
+// each must show.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "content/screens/RankingScreenTemplate.h"
+#include "engine/backend/sdl/Png.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/SaveData.h"
+#include "game/online/RankingManager.h"
+#include "game/screens/RankingScreen.h"
+#include "services/database/FakeDocumentDatabase.h"
+#include "services/signin/FakeSignIn.h"
+#include "tests/support/TestWorld.h"
+#include "tests/window/WindowTestContext.h"
+
+namespace {
+
+using tovira::RankingManager;
+using tovira::testing::Picture;
+
+constexpr glm::ivec2 Size{540, 960};
+
+const char* const Names[] = {"うみ", "Sora", "かぜ", "Nami", "しお", "Kai", "ほし", "Riku",
+                             "つき", "Mio",  "あお", "Ren",  "そら", "Yui", "なぎ"};
+
+class RankingScreenshot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RankingManager::ResetState();
+        tovira::services::SignIn::Use(signIn);
+        tovira::services::DocumentDatabase::Use(db);
+        engine::Input::SetScreenSize(glm::vec2(Size));
+        manager = &world.Scene().CreateObject("Persistent").AddComponent<RankingManager>();
+    }
+    void TearDown() override {
+        RankingManager::ResetState();
+        tovira::services::SignIn::Use(nullptr);
+        tovira::services::DocumentDatabase::Use(nullptr);
+    }
+    void Players(int count) {
+        for (int i = 0; i < count; ++i)
+            db->Put("Tovira", {"p" + std::to_string(i),
+                               {{"name", std::string(Names[i % 15])},
+                                {"score", std::int64_t{2400 - 130 * (i / 2)}},  // pairs share a place
+                                {"boss", std::int64_t{i % 4}}}});
+    }
+    // Signs in, opens the screen and lets it load.
+    tovira::RankingScreen& Open() {
+        manager->Setup();
+        world.Step(30);
+        auto& root = world.Scene().CreateCopy(tovira::content::RankingScreenTemplate::Template());
+        world.Step(150);
+        return *root.GetComponent<tovira::RankingScreen>();
+    }
+    Picture Shoot(const std::string& name) {
+        auto& gl = tovira::testing::WindowTestContext::Get();
+        world.Step(1);
+        Picture p = gl.Render(world.Scene(), Size);
+        const auto out = std::filesystem::path(TOVIRA_WINDOW_TEST_OUT) / name;
+        std::filesystem::create_directories(out.parent_path());
+        std::string error;
+        EXPECT_TRUE((engine::Png{p.width, p.height, p.pixels}.Write(out.string(), error))) << error;
+        return p;
+    }
+
+    tovira::testing::TestWorld world;
+    std::shared_ptr<tovira::services::FakeSignIn> signIn = std::make_shared<tovira::services::FakeSignIn>();
+    std::shared_ptr<tovira::services::FakeDocumentDatabase> db =
+        std::make_shared<tovira::services::FakeDocumentDatabase>();
+    RankingManager* manager = nullptr;
+};
+
+}  // namespace
+
+TEST_F(RankingScreenshot, EntriesWithThePlayersOwnRowMarked) {
+    TOVIRA_NEED_WINDOW();
+    Players(15);
+    tovira::SaveData::SetUserName("わたし");
+    tovira::SaveData::SetHiScore(1880);  // between the 8th and 9th entries
+    auto& screen = Open();
+    ASSERT_EQ(screen.ErrorKey(), "");
+    const Picture shot = Shoot("ranking-entries.png");
+    EXPECT_GT(shot.Count(0, 0, Size.x, Size.y, {0, 255, 0}, 30), 200) << "the player's row has a green frame";
+    EXPECT_GT(shot.Count(0, 0, Size.x, Size.y, {255, 214, 64}, 40), 500) << "scores and the gold medal";
+}
+
+TEST_F(RankingScreenshot, NameEntryOpen) {
+    TOVIRA_NEED_WINDOW();
+    Players(6);
+    tovira::SaveData::SetHiScore(300);
+    auto& screen = Open();
+    engine::InputField* field = screen.userRank->userNameEdit.Get();
+    ASSERT_TRUE(field);
+    field->Focus();
+    field->Type("なみ😀Kai");
+    EXPECT_EQ(field->GetText(), "なみKai") << "the emoji is refused";
+    EXPECT_FALSE(screen.pencil->ActiveSelf()) << "editing hides the pencil";
+    Shoot("ranking-name-entry.png");
+}
+
+TEST_F(RankingScreenshot, ConnectionError) {
+    TOVIRA_NEED_WINDOW();
+    Players(6);
+    manager->Setup();
+    world.Step(30);
+    db->FailNext();
+    auto& root = world.Scene().CreateCopy(tovira::content::RankingScreenTemplate::Template());
+    world.Step(150);
+    auto* screen = root.GetComponent<tovira::RankingScreen>();
+    EXPECT_EQ(screen->ErrorKey(), "connection_error");
+    Shoot("ranking-connection-error.png");
+}
