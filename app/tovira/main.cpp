@@ -6,6 +6,7 @@
 #include "app/tovira/HeadlessRunner.h"
 #include "app/tovira/OnlineServices.h"
 #include "app/tovira/Options.h"
+#include "app/tovira/PlatformServices.h"
 #include "app/tovira/PrintRanking.h"
 #include "app/tovira/WindowRunner.h"
 #include "engine/app/Application.h"
@@ -27,8 +28,15 @@ int main(int argc, char** argv) {
         options.dataDir ? std::filesystem::path(*options.dataDir) : engine::Preferences::DefaultDir();
     engine::Preferences::Open(dataDir);
     tovira::app::UseOnlineServices(dataDir, options.server);
+    if (auto error = tovira::app::UsePlatformServices(dataDir, options.ads == "fail"   ? tovira::app::AdsMode::Fail
+                                                               : options.ads == "slow" ? tovira::app::AdsMode::Slow
+                                                                                       : tovira::app::AdsMode::House)) {
+        std::cerr << "tovira: " << *error << "\n";
+        return 2;
+    }
     if (options.printRanking) {
         const int printed = tovira::app::PrintRanking(std::cout, std::cerr);
+        tovira::app::StopPlatformServices();
         tovira::app::StopOnlineServices();
         return printed;
     }
@@ -42,6 +50,7 @@ int main(int argc, char** argv) {
     } else {
         code = tovira::app::RunWindow(options);
     }
+    tovira::app::StopPlatformServices();
     tovira::app::StopOnlineServices();
     engine::Trace::Close();
     return code;
