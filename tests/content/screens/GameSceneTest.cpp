@@ -103,7 +103,10 @@ TEST_F(Flow, StartsOnTheLogoThenTheTitleAndStartSailsIntoAPlayThatReturnsToTheTi
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(GameData::PlayerHeartCount(), 3) << "the first ship's hit points from the ship table";
 
-    player->onWreckWait.Invoke();  // as the play does once the wreck has sunk
+    // Leaving through the pause dialog.
+    ASSERT_TRUE(Tap("PauseButton"));
+    EXPECT_TRUE(player->IsPause());
+    ASSERT_TRUE(Tap("PauseTitle"));
     ASSERT_TRUE(RunUntilShown(Num::Title, 3.0));
     EXPECT_EQ(world.Scene().FindFirst<tovira::GameScreen>(), nullptr);
     EXPECT_EQ(ScreensTraced(), (std::vector<std::string>{"Logo", "Title", "Game", "Title"}));
