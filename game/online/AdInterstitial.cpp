@@ -59,7 +59,7 @@ void AdInterstitial::OnFailedToLoad(const std::string& error) {
     if (retryCount <= AdManager::MaxRetryCount) {
         Load();
     } else {
-        engine::Log::Warning("AdInterstitial: " + unitId + " did not load (" + error + "); no more retries");
+        engine::Log::Info("AdInterstitial: " + unitId + " did not load (" + error + "); no more retries");
     }
 }
 

@@ -73,7 +73,7 @@ void AdReward::OnFailedToLoad(const std::string& error) {
     if (retryCount <= AdManager::MaxRetryCount) {
         Load();
     } else {
-        engine::Log::Warning("AdReward: " + unitId + " did not load (" + error + "); no more retries");
+        engine::Log::Info("AdReward: " + unitId + " did not load (" + error + "); no more retries");
     }
 }
 

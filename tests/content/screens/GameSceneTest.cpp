@@ -23,6 +23,7 @@
 #include "game/screens/AboutDialog.h"
 #include "game/screens/DialogBase.h"
 #include "game/screens/TitleScreen.h"
+#include "services/advertising/FakeAdvertising.h"
 #include "services/remoteconfig/FakeRemoteConfig.h"
 #include "tests/support/TestWorld.h"
 
@@ -110,6 +111,31 @@ TEST_F(Flow, StartsOnTheLogoThenTheTitleAndStartSailsIntoAPlayThatReturnsToTheTi
     ASSERT_TRUE(RunUntilShown(Num::Title, 3.0));
     EXPECT_EQ(world.Scene().FindFirst<tovira::GameScreen>(), nullptr);
     EXPECT_EQ(ScreensTraced(), (std::vector<std::string>{"Logo", "Title", "Game", "Title"}));
+}
+
+TEST_F(Flow, TheBannerShowsAfterThePlaysFadeInAndIsGoneBeforeTheTitleIsMade) {
+    auto ads = std::make_shared<tovira::services::FakeAdvertising>();
+    tovira::services::Advertising::Use(ads);
+    ASSERT_TRUE(RunUntilShown(Num::Title));
+    ASSERT_TRUE(Tap("StartButton"));
+    // The play screen fades in for a second: no banner yet.
+    while (Manager().CurrentScreenNum() != Num::Game) world.Step();
+    for (int i = 0; i < 50; ++i) {
+        world.Step();
+        EXPECT_EQ(ads->BannerCount(), 0);
+    }
+    ASSERT_TRUE(RunUntilShown(Num::Game, 2.0));
+    world.Step();
+    EXPECT_EQ(ads->BannerCount(), 1);
+    ASSERT_TRUE(Tap("PauseButton"));
+    ASSERT_TRUE(Tap("PauseTitle"));
+    for (int i = 0; i < 300 && !world.Scene().FindFirst<tovira::TitleScreen>(); ++i) {
+        EXPECT_EQ(world.Scene().FindFirst<tovira::GameScreen>() != nullptr, ads->BannerCount() == 1);
+        world.Step();
+    }
+    ASSERT_NE(world.Scene().FindFirst<tovira::TitleScreen>(), nullptr);
+    EXPECT_EQ(ads->BannerCount(), 0) << "hidden by the time the title exists";
+    tovira::services::Advertising::Use(nullptr);
 }
 
 TEST_F(Flow, AnOpenDialogShieldsTheTitleAndTheBackKeyClosesItInsteadOfQuitting) {
