@@ -33,8 +33,8 @@ std::optional<std::string> UsePlatformServices(const std::filesystem::path& data
                                              : services::LocalAdvertising::Mode::House;
     services::Advertising::Use(std::make_shared<services::LocalAdvertising>(std::move(*table), mode));
 
-    Delivery() = std::make_shared<services::EventDelivery>(services::EventQueue::Open(dataDir),
-                                                           std::make_shared<services::FileEventSink>(dataDir));
+    Delivery() = std::make_shared<services::EventDelivery>(
+        services::EventQueue::Open(dataDir), std::make_shared<services::FileEventSink>(dataDir));
     const std::string session = services::NewUuid();
     services::Analytics::Use(std::make_shared<services::LocalAnalytics>(Delivery(), session));
     services::Attribution::Use(std::make_shared<services::LocalAttribution>(Delivery(), session));

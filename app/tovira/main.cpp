@@ -28,9 +28,10 @@ int main(int argc, char** argv) {
         options.dataDir ? std::filesystem::path(*options.dataDir) : engine::Preferences::DefaultDir();
     engine::Preferences::Open(dataDir);
     tovira::app::UseOnlineServices(dataDir, options.server);
-    if (auto error = tovira::app::UsePlatformServices(dataDir, options.ads == "fail"   ? tovira::app::AdsMode::Fail
-                                                               : options.ads == "slow" ? tovira::app::AdsMode::Slow
-                                                                                       : tovira::app::AdsMode::House)) {
+    if (auto error = tovira::app::UsePlatformServices(
+            dataDir, options.ads == "fail"   ? tovira::app::AdsMode::Fail
+                     : options.ads == "slow" ? tovira::app::AdsMode::Slow
+                                             : tovira::app::AdsMode::House)) {
         std::cerr << "tovira: " << *error << "\n";
         return 2;
     }

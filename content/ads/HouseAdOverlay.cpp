@@ -25,7 +25,8 @@ HouseAdOverlay::Result HouseAdOverlay::Build(engine::Scene& scene) {
 
     // The banner: a strip at the bottom that lets presses through to nothing below it.
     engine::SceneObject& banner = UiKit::Rect(canvas, "Banner", Bottom, {0, 90}, {1080, 180});
-    display.bannerPanel = &UiKit::AddPanel(banner, engine::Rgb(30, 90, 160), 0.0f, engine::Image::Shape::Rectangle);
+    display.bannerPanel =
+        &UiKit::AddPanel(banner, engine::Rgb(30, 90, 160), 0.0f, engine::Image::Shape::Rectangle);
     engine::SceneObject& adTag = UiKit::Rect(banner, "AdTag", {0.0f, 1.0f}, {60, -28}, {90, 44});
     UiKit::AddPanel(adTag, WidgetKit::Gold, 8.0f);
     WidgetKit::Label(adTag, "Label", Centre, {0, 0}, {90, 44}, "ad_label", 30, WidgetKit::Ink);

@@ -10,19 +10,19 @@
 #include "content/ships/ShipTable.h"
 #include "content/sound/PlaySounds.h"
 #include "content/sound/TitleSounds.h"
+#include "engine/app/Log.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/resources/Resources.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/app/Log.h"
-#include "engine/resources/Resources.h"
 #include "game/online/AdManager.h"
 #include "game/online/EventManager.h"
 #include "game/online/RankingManager.h"
-#include "services/advertising/HouseAds.h"
 #include "game/presentation/LocalizeFont.h"
 #include "game/screens/Fade.h"
+#include "services/advertising/HouseAds.h"
 
 namespace tovira::content {
 

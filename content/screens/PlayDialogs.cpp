@@ -34,9 +34,15 @@ D& Dialog(engine::SceneObject& canvas, const char* name, const char* buttons, Te
     WidgetKit::Label(card, "Title", Top, {0, -110}, {820, 130}, texts.title, 80, WidgetKit::Ink);
     WidgetKit::Label(card, "Body", Centre, {0, 70}, {800, 300}, texts.body, 48, WidgetKit::Ink);
     const std::string prefix(buttons);
-    engine::Button& select = WidgetKit::Button(card, prefix + (prefix == "Pause" ? "Title" : prefix == "Error" ? "Retry" : "Yes"),
+    engine::Button& select = WidgetKit::Button(card,
+                                               prefix + (prefix == "Pause"   ? "Title"
+                                                         : prefix == "Error" ? "Retry"
+                                                                             : "Yes"),
                                                Bottom, {0, 290}, {680, 150}, selectFace, texts.select, 54);
-    engine::Button& close = WidgetKit::Button(card, prefix + (prefix == "Pause" ? "Resume" : prefix == "Error" ? "Close" : "No"),
+    engine::Button& close = WidgetKit::Button(card,
+                                              prefix + (prefix == "Pause"   ? "Resume"
+                                                        : prefix == "Error" ? "Close"
+                                                                            : "No"),
                                               Bottom, {0, 110}, {680, 130}, Grey, texts.close, 50);
     WidgetKit::OnClick(select, static_cast<DialogBase*>(&dialog), &DialogBase::OnSelect);
     WidgetKit::OnClick(close, static_cast<DialogBase*>(&dialog), &DialogBase::OnClose);
@@ -52,17 +58,17 @@ PlayDialogs::Result PlayDialogs::Build(engine::SceneObject& root) {
     canvas.AddComponent<engine::Canvas>().sortingOrder = 10;
 
     Result out;
-    out.continueDialog = &Dialog<CommonDialog>(canvas, "ContinueDialog", "Continue",
-                                               {"continue_title", "continue_body", "watch_video", "no_thanks"},
-                                               WidgetKit::Go);
-    out.gameOverDialog = &Dialog<CommonDialog>(canvas, "GameoverDialog", "Double",
-                                               {"double_title", "double_body", "watch_video", "no_thanks"},
-                                               WidgetKit::Go);
-    out.errorDialog = &Dialog<CommonDialog>(canvas, "ErrorDialog", "Error",
-                                            {"ad_error_title", "ad_error_body", "ok", "close"}, WidgetKit::Sea);
-    out.pauseDialog = &Dialog<PauseDialog>(canvas, "PauseDialog", "Pause",
-                                           {"pause_title", "pause_body", "pause_to_title", "pause_resume"},
-                                           WidgetKit::Sea);
+    out.continueDialog =
+        &Dialog<CommonDialog>(canvas, "ContinueDialog", "Continue",
+                              {"continue_title", "continue_body", "watch_video", "no_thanks"}, WidgetKit::Go);
+    out.gameOverDialog =
+        &Dialog<CommonDialog>(canvas, "GameoverDialog", "Double",
+                              {"double_title", "double_body", "watch_video", "no_thanks"}, WidgetKit::Go);
+    out.errorDialog = &Dialog<CommonDialog>(
+        canvas, "ErrorDialog", "Error", {"ad_error_title", "ad_error_body", "ok", "close"}, WidgetKit::Sea);
+    out.pauseDialog =
+        &Dialog<PauseDialog>(canvas, "PauseDialog", "Pause",
+                             {"pause_title", "pause_body", "pause_to_title", "pause_resume"}, WidgetKit::Sea);
     return out;
 }
 

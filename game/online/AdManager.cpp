@@ -78,7 +78,8 @@ void AdManager::SetCOPPA() {
 
 engine::SceneObject* AdManager::MakeUnitObject(const std::string& name) {
     if (!unitHolder.IsValid()) {
-        engine::Log::Error("AdManager: unitHolder is not set in the scene; the unit " + name + " is not made");
+        engine::Log::Error("AdManager: unitHolder is not set in the scene; the unit " + name +
+                           " is not made");
         return nullptr;
     }
     engine::SceneObject& o = GetScene().CreateCopy(unitHolder, &GetTransform());

@@ -76,7 +76,8 @@ void EventManager::Send(EVENT_TRIGGER trigger, const std::string& eventKey, int 
     const std::string valueText = eventKey.empty() ? "" : std::to_string(eventValue);
     const std::string prefixed = std::string(AttributionPrefix) + name;
     Attribute(prefixed, eventKey, valueText);
-    engine::Log::Info("<color=lime>LogEvent : " + prefixed + " , " + eventKey + " , " + valueText + "</color>");
+    engine::Log::Info("<color=lime>LogEvent : " + prefixed + " , " + eventKey + " , " + valueText +
+                      "</color>");
 }
 
 void EventManager::SendDefault(EVENT_TRIGGER trigger) {

@@ -49,9 +49,10 @@ void HouseAdDisplay::Refresh() {
     SetText(text, f.promotion.text);
     const bool rewarded = f.format == services::Advertising::Format::Rewarded;
     SetText(kind, LocalizeManager::Text(rewarded ? "ad_video" : "ad_label"));
-    SetText(countdown, rewarded ? LocalizeManager::Format("ad_reward_in", {std::to_string(static_cast<int>(
-                                                                               std::ceil(f.secondsLeft)))})
-                                : std::string());
+    SetText(countdown, rewarded
+                           ? LocalizeManager::Format(
+                                 "ad_reward_in", {std::to_string(static_cast<int>(std::ceil(f.secondsLeft)))})
+                           : std::string());
 }
 
 }  // namespace tovira

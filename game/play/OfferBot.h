@@ -11,10 +11,10 @@ namespace tovira {
 
 /// The bot's hand at the end of a play and over advertisements: it takes the continue and
 /// coin-doubling offers (or declines them with `declineOffers`), retries after an
-/// advertisement error (and declines after three in a row), watches rewarded videos to their end, closes interstitials after a
-/// moment, and with `pauseOnce` pauses the first play once and resumes it. Presses go to the
-/// centre of the named widget, as a player's would; its clocks are real time, so they run
-/// while the game clock is stopped.
+/// advertisement error (and declines after three in a row), watches rewarded videos to their end, closes
+/// interstitials after a moment, and with `pauseOnce` pauses the first play once and resumes it. Presses go
+/// to the centre of the named widget, as a player's would; its clocks are real time, so they run while the
+/// game clock is stopped.
 class OfferBot : public engine::Component {
 public:
     bool declineOffers = false;

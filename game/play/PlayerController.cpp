@@ -536,8 +536,9 @@ std::function<void()> PlayerController::Bind(void (PlayerController::*call)()) {
 void PlayerController::OpenDialog(DialogBase* dialog, std::function<void()> onSelect,
                                   std::function<void()> onClose) {
     if (!dialog) {
-        engine::Log::Error("PlayerController: a dialog of the play is not set on the play screen; the play "
-                           "goes on as if it had been closed");
+        engine::Log::Error(
+            "PlayerController: a dialog of the play is not set on the play screen; the play "
+            "goes on as if it had been closed");
         if (onClose) onClose();
         return;
     }

@@ -14,7 +14,8 @@ std::shared_ptr<Advertising>& Current() {
 
 Advertising& Advertising::Instance() {
     // Nothing wired: a network on which every load fails, so a show request ends in `Error`.
-    if (!Current()) Current() = std::make_shared<LocalAdvertising>(HouseAdConfig{}, LocalAdvertising::Mode::Fail);
+    if (!Current())
+        Current() = std::make_shared<LocalAdvertising>(HouseAdConfig{}, LocalAdvertising::Mode::Fail);
     return *Current();
 }
 

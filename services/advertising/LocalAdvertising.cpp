@@ -75,8 +75,9 @@ void LocalAdvertising::Show(AdId id) {
     }
     ad.loaded = false;
     showing_ = Showing{id, ad.format, ad.unitId, ad.promotion, Now(), false};
-    engine::Log::Info("HouseAds: showing " + std::string(ad.format == Format::Rewarded ? "rewarded video" : "interstitial") +
-                      " " + ad.unitId + " \"" + ad.promotion.title + "\"" +
+    engine::Log::Info("HouseAds: showing " +
+                      std::string(ad.format == Format::Rewarded ? "rewarded video" : "interstitial") + " " +
+                      ad.unitId + " \"" + ad.promotion.title + "\"" +
                       (childDirected_ ? " (child-directed)" : ""));
     Notify(id, [](const Notices& n) {
         if (n.opening) n.opening();
@@ -152,7 +153,8 @@ void LocalAdvertising::Tick() {
         ad.loadsAt.reset();
         if (mode_ == Mode::Fail) {
             Notify(id, [](const Notices& n) {
-                if (n.failedToLoad) n.failedToLoad("the house-ad service is set to fail every load (--ads fail)");
+                if (n.failedToLoad)
+                    n.failedToLoad("the house-ad service is set to fail every load (--ads fail)");
             });
         } else {
             ad.loaded = true;

@@ -21,7 +21,8 @@ struct AnalyticsEvent {
     std::int64_t time = 0;
 
     /// A new event with a fresh uuid and the current time.
-    static AnalyticsEvent Make(std::string session, std::string kind, std::string name, nlohmann::json params);
+    static AnalyticsEvent Make(std::string session, std::string kind, std::string name,
+                               nlohmann::json params);
 
     nlohmann::json ToJson() const;
     /// Refuses (nothing, and `error` says which field) a record that lacks a field or has one

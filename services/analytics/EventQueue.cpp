@@ -51,8 +51,9 @@ sqlite3* EventQueue::OpenFile(const std::filesystem::path& path, std::string& er
     sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     {
         Statement check(db, "PRAGMA quick_check");
-        const bool ok = check && sqlite3_step(check.stmt) == SQLITE_ROW &&
-                        std::string(reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0))) == "ok";
+        const bool ok =
+            check && sqlite3_step(check.stmt) == SQLITE_ROW &&
+            std::string(reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0))) == "ok";
         if (!ok) return fail("is damaged");
     }
     if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return fail("has no event table");
@@ -106,8 +107,8 @@ bool EventQueue::Append(const AnalyticsEvent& event) {
         sqlite3_bind_text(insert.stmt, 2, body.c_str(), -1, SQLITE_TRANSIENT);
         if (sqlite3_step(insert.stmt) == SQLITE_DONE) return true;
     }
-    engine::Log::Error(std::string("Analytics: the event \"") + event.name +
-                       "\" could not be queued (" + sqlite3_errmsg(db_) + ")");
+    engine::Log::Error(std::string("Analytics: the event \"") + event.name + "\" could not be queued (" +
+                       sqlite3_errmsg(db_) + ")");
     return false;
 }
 

@@ -61,7 +61,8 @@ protected:
         }
     }
     services::Advertising::AdId Loaded(services::Advertising& ads, Format format, NoticeLog& log) {
-        const auto id = ads.CreateAd(format, "unit-" + std::to_string(static_cast<int>(format)), log.Notices());
+        const auto id =
+            ads.CreateAd(format, "unit-" + std::to_string(static_cast<int>(format)), log.Notices());
         ads.Load(id);
         EXPECT_TRUE(log.heard.empty()) << "a notice came inside the call";
         Run(3.0);

@@ -116,7 +116,8 @@ TEST(HouseAdConfigFile, TheShippedTableReadsAndEveryFaultIsNamed) {
              {"{" + promo + "}", "bannerUnitId"},
              {R"({"bannerUnitId":["b"],"interstitialUnitId":["i"],"rewardUnitId":["r1"],)" + promo + "}",
               "rewardUnitId"},
-             {R"({"bannerUnitId":["b c"],"interstitialUnitId":["i"],"rewardUnitId":["r1","r2"],)" + promo + "}",
+             {R"({"bannerUnitId":["b c"],"interstitialUnitId":["i"],"rewardUnitId":["r1","r2"],)" + promo +
+                  "}",
               "bannerUnitId"},
              {"{" + units + R"("rewardSeconds":1e400,)" + promo + "}", ""},
              {"{" + units + R"("rewardSeconds":0,)" + promo + "}", "rewardSeconds"},

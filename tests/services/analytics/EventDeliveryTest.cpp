@@ -64,8 +64,8 @@ TEST_F(Delivery, AKillAtAnyMomentOfABurstLosesNoQueuedEventAndStoresNoneTwice) {
     };
     for (const Case c : {Case{1, 0}, Case{3, 1}, Case{8, 2}, Case{15, 5}, Case{30, 3}, Case{45, 7}}) {
         const std::string label = std::to_string(c.afterSent) + "+" + std::to_string(c.extraMs);
-        SCOPED_TRACE("killed after " + std::to_string(c.afterSent) + " events and " + std::to_string(c.extraMs) +
-                     " ms");
+        SCOPED_TRACE("killed after " + std::to_string(c.afterSent) + " events and " +
+                     std::to_string(c.extraMs) + " ms");
         const std::filesystem::path dir = folder.Path() / label;
         std::filesystem::create_directories(dir);
         int pipeEnds[2];
@@ -143,7 +143,8 @@ TEST_F(Delivery, WhatARunLeftQueuedIsDeliveredByTheNext) {
         first.Enqueue(a);
         engine::Application::RunDispatched();  // handed over, never acknowledged
     }
-    EventDelivery second(EventQueue::Open(folder.Path()), std::make_shared<services::FileEventSink>(folder.Path()));
+    EventDelivery second(EventQueue::Open(folder.Path()),
+                         std::make_shared<services::FileEventSink>(folder.Path()));
     ASSERT_TRUE(second.Drain(5.0));
     EXPECT_EQ(StoredUuids(), (std::vector<std::string>{a.uuid}));
 }
@@ -158,7 +159,8 @@ TEST_F(Delivery, ADamagedQueueIsMovedAsideAndANewOneStarted) {
     EXPECT_TRUE(queue->Append(AnalyticsEvent::Make("s", "analytics", "game_over", {})));
     int aside = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
-        aside += entry.path().filename().string().starts_with(std::string(EventQueue::FileName) + ".damaged-");
+        aside +=
+            entry.path().filename().string().starts_with(std::string(EventQueue::FileName) + ".damaged-");
     EXPECT_EQ(aside, 1);
 }
 

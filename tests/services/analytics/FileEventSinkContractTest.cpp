@@ -43,7 +43,9 @@ TEST(FileEventSink, ALineCutOffByAKillIsRemovedAndItsEventStoredWholeWhenSentAga
         out << kept.ToJson().dump() << "\n" << whole.substr(0, whole.size() / 2);
     }
     services::FileEventSink sink(folder.Path());
-    auto result = Await<services::EventSink::Result>([&](auto done) { sink.Deliver({kept, cut}, std::move(done)); });
+    auto result = Await<services::EventSink::Result>([&](auto done) {
+        sink.Deliver({kept, cut}, std::move(done));
+    });
     ASSERT_TRUE(result.succeeded) << result.error;
     std::ifstream in(folder.Path() / services::FileEventSink::FileName);
     std::vector<std::string> uuids;
