@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 TOVIRA_WERROR ?= OFF
 CONFIGURE = cmake --preset $(1) -DTOVIRA_WERROR=$(TOVIRA_WERROR) >/dev/null
 
-.PHONY: play test bench asan deps build-release build-debug clean
+.PHONY: play test check bench asan fuzz deps build-release build-debug clean
 
 deps:
 	@tools/install-deps
@@ -21,7 +21,12 @@ build-debug: deps
 play: build-release
 	build/release/tovira $(ARGS)
 
-test: build-debug
+# The checks that hold the tree's shape: includes follow the layers, the code is formatted.
+check: deps
+	tools/check-layers
+	tools/check-format
+
+test: check build-debug
 	tools/with-display ctest --test-dir build/debug --output-on-failure -j $(JOBS)
 
 asan: deps
@@ -30,6 +35,13 @@ asan: deps
 	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp ctest --test-dir build/asan -LE window --output-on-failure -j $(JOBS)
 	# The GL driver is loaded and unloaded at run time, so its own leaks cannot be told apart.
 	ASAN_OPTIONS=detect_leaks=0 tools/with-display ctest --test-dir build/asan -L window --output-on-failure -j $(JOBS)
+
+# libFuzzer targets under ASan and UBSan (clang), FUZZ_SECONDS each; CI runs them briefly.
+FUZZ_SECONDS ?= 300
+fuzz: deps
+	@$(call CONFIGURE,fuzz)
+	cmake --build build/fuzz -j $(JOBS) --target tovira_fuzz
+	tools/run-fuzz build/fuzz $(FUZZ_SECONDS)
 
 bench: build-release
 	tools/with-display tools/run-bench build/release

@@ -15,6 +15,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/AtomicFile.h"
 #include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
 
@@ -87,10 +88,10 @@ int RunHeadless(const Options& options) {
     // The run ends as a play returns to the title: the records go to the ranking.
     session->SaveRanking(dt);
     if (options.summaryJson) {
-        std::ofstream out(*options.summaryJson);
-        out << summary.dump(2) << "\n";
-        if (!out) {
-            std::cerr << "tovira: the summary could not be written to " << *options.summaryJson << "\n";
+        std::string error;
+        if (!engine::AtomicFile::WriteWhole(*options.summaryJson, summary.dump(2) + "\n", error)) {
+            std::cerr << "tovira: the summary " << error << "\n";
+            engine::Application::SetLifecycleListener(nullptr);
             return 1;
         }
     }

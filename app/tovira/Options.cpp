@@ -3,10 +3,44 @@
 #include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <iostream>
+#include <sstream>
 
 #include "engine/app/Application.h"
 
 namespace tovira::app {
+namespace {
+
+// Limits of a headless run: past them no run is meant, and the frame count would overflow.
+constexpr double MaxSeconds = 1e6;
+constexpr long MaxFrames = 100'000'000;
+
+std::string Shown(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+// A number within [lo, hi]; CLI11's own range check lets nan through and prints its limits
+// with all their digits.
+CLI::Validator FiniteRange(double lo, double hi) {
+    return CLI::Validator(
+        [lo, hi](std::string& text) -> std::string {
+            double v = 0.0;
+            std::size_t used = 0;
+            try {
+                v = std::stod(text, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used == 0 || used != text.size()) return "'" + text + "' is not a number";
+            if (!(v >= lo && v <= hi))
+                return text + " is out of range; use " + Shown(lo) + " to " + Shown(hi);
+            return {};
+        },
+        "NUMBER in " + Shown(lo) + " … " + Shown(hi));
+}
+
+}  // namespace
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     CLI::App cli{"Tovira: sail the three lanes, break the rocks, sink the bosses."};
@@ -25,15 +59,16 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--language", language, "Language of the texts instead of the system's: ja, en, …");
     cli.add_flag("--headless", o.headless, "Run without a window or sound, on a fixed time step");
     auto* secondsOpt = cli.add_option("--seconds", seconds, "Headless: stop after this many seconds")
-                           ->check(CLI::PositiveNumber);
+                           ->check(FiniteRange(1e-3, MaxSeconds));
     auto* framesOpt =
         cli.add_option("--frames", frames,
                        "Headless: stop after this many frames; with --screenshot, frames to render")
-            ->check(CLI::PositiveNumber);
+            ->check(CLI::Range(1L, MaxFrames));
     cli.add_option("--dt", o.dt, "Headless: seconds per frame")
-        ->check(CLI::Range(1e-4, 1.0))
+        ->check(FiniteRange(1e-4, 1.0))
         ->capture_default_str();
-    cli.add_option("--input", input, "Headless: a script of timed pointer and key events (see README)")
+    cli.add_option("--input", input,
+                   "Headless or --screenshot: a script of timed pointer and key events (see README)")
         ->check(CLI::ExistingFile);
     cli.add_option("--summary-json", summary, "Write a JSON summary of the run to this file");
     cli.add_option("--trace", trace, "Write one JSON line per game event to this file");
@@ -51,6 +86,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
            "House ads: house (load and show), fail (every load fails), slow (loads outlast the limits)")
         ->check(CLI::IsMember({"house", "fail", "slow"}))
         ->capture_default_str();
+    cli.add_flag("--no-reminders", o.noReminders, "Schedule no reminders when a play starts");
     cli.add_flag("--debug", o.debug, "Show the debug button on the title screen (also Ctrl+Shift+D there)");
     cli.add_flag("--print-ranking", o.printRanking,
                  "Print the score ranking, one entry a line: place, name, score, bosses (tab-separated)");
@@ -66,7 +102,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return cli.exit(e);
+        // Help and version end well; every refused command line ends with 2, as below.
+        return cli.exit(e) == 0 ? 0 : 2;
     }
     if (secondsOpt->count() && framesOpt->count() && o.headless) {
         std::cerr << "--seconds and --frames cannot be used together; choose one\n";

@@ -6,15 +6,20 @@
 #include "app/tovira/HeadlessRunner.h"
 #include "app/tovira/OnlineServices.h"
 #include "app/tovira/Options.h"
+#include "app/tovira/OutputPath.h"
 #include "app/tovira/PlatformServices.h"
 #include "app/tovira/PrintRanking.h"
 #include "app/tovira/WindowRunner.h"
+#include "content/field/FieldContent.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
 #include "engine/app/Trace.h"
+#include "engine/backend/sdl/MessageBox.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/core/GameData.h"
+#include "game/online/LocalPushNotification.h"
 #include "game/screens/TitleScreen.h"
+#include "services/notifications/DesktopNotificationScheduler.h"
 
 int main(int argc, char** argv) {
     engine::Application::Configure(tovira::app::ToviraSettings());
@@ -26,6 +31,23 @@ int main(int argc, char** argv) {
     engine::Application::SetLanguageOverride(options.language);
     const std::filesystem::path dataDir =
         options.dataDir ? std::filesystem::path(*options.dataDir) : engine::Preferences::DefaultDir();
+    for (const auto& [option, path] :
+         {std::pair{"--trace", options.trace}, {"--summary-json", options.summaryJson}})
+        if (path)
+            if (auto refused = tovira::app::RefuseOutputPath(option, *path, dataDir)) {
+                std::cerr << "tovira: " << *refused << "\n";
+                return 2;
+            }
+    // A table that cannot make a playable course stops the game before it starts; its error
+    // (file and field) is already on standard error, and the window shows it too.
+    if (options.scene != "test")
+        if (auto problem = tovira::content::FieldContent::Problem()) {
+            if (!options.headless && !options.screenshot)
+                engine::MessageBox::ShowError(
+                    "Tovira cannot start",
+                    *problem + "\n\nThe game's tables in its data folder need mending.");
+            return 3;
+        }
     engine::Preferences::Open(dataDir);
     tovira::app::UseOnlineServices(dataDir, options.server);
     if (auto error = tovira::app::UsePlatformServices(
@@ -41,9 +63,17 @@ int main(int argc, char** argv) {
         tovira::app::StopOnlineServices();
         return printed;
     }
-    if (options.trace) engine::Trace::Open(*options.trace);
+    if (options.trace && !engine::Trace::Open(*options.trace)) {
+        tovira::app::StopOnlineServices();
+        return 1;
+    }
     if (options.seed) tovira::GameData::RandomSeed = *options.seed;
     tovira::TitleScreen::showDebugButton = options.debug;
+    // Reminders reach the desktop only from a window run: tests and bots keep them in the save.
+    tovira::LocalPushNotification::disabledForRun = options.noReminders;
+    if (!options.headless && !options.screenshot)
+        tovira::services::NotificationScheduler::Use(
+            std::make_shared<tovira::services::DesktopNotificationScheduler>());
 
     int code = 0;
     if (options.headless) {
@@ -53,6 +83,12 @@ int main(int argc, char** argv) {
     }
     tovira::app::StopPlatformServices();
     tovira::app::StopOnlineServices();
-    engine::Trace::Close();
+    // Sends what is still queued to the desktop before the program ends.
+    tovira::services::NotificationScheduler::Use(nullptr);
+    std::string error;
+    if (!engine::Trace::Close(error)) {
+        std::cerr << "tovira: the trace " << error << "\n";
+        if (code == 0) code = 1;
+    }
     return code;
 }

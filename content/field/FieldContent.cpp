@@ -3,18 +3,46 @@
 #include "content/display/CoinTemplates.h"
 #include "content/field/FieldTemplates.h"
 #include "content/ships/EnemyShips.h"
+#include "engine/app/Log.h"
 #include "game/play/UiController.h"
 
 namespace tovira::content {
+namespace {
+
+std::optional<std::string>& FirstProblem() {
+    static std::optional<std::string> problem;
+    return problem;
+}
+
+// Runs a table's load, keeping the first error it logs for `Problem`.
+template <class Load>
+auto KeepingProblem(Load load) {
+    const int id =
+        engine::Log::Subscribe([](std::string_view message, std::string_view, engine::LogType type) {
+            if (type == engine::LogType::Error && !FirstProblem()) FirstProblem() = std::string(message);
+        });
+    auto table = load();
+    engine::Log::Unsubscribe(id);
+    return table;
+}
+
+}  // namespace
 
 const std::optional<std::vector<RouteManager::RouteParameter>>& FieldContent::CourseTable() {
-    static const auto table = RouteManager::LoadTable(CourseTableName);
+    static const auto table = KeepingProblem([] { return RouteManager::LoadTable(CourseTableName); });
     return table;
 }
 
 const std::optional<std::vector<ItemGenerator::ItemData>>& FieldContent::ItemTable() {
-    static const auto table = ItemGenerator::LoadTable(ItemTableName, &FieldTemplates::Item);
+    static const auto table =
+        KeepingProblem([] { return ItemGenerator::LoadTable(ItemTableName, &FieldTemplates::Item); });
     return table;
+}
+
+std::optional<std::string> FieldContent::Problem() {
+    const bool readable = CourseTable() && ItemTable();
+    if (readable) return std::nullopt;
+    return FirstProblem().value_or("the course or item table was refused");
 }
 
 bool FieldContent::Install(RouteManager& route, ItemGenerator& items, UiController* ui) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "game/field/ItemGenerator.h"
@@ -26,6 +27,10 @@ public:
     /// The tables as read; nothing when refused. Read on first use.
     static const std::optional<std::vector<RouteManager::RouteParameter>>& CourseTable();
     static const std::optional<std::vector<ItemGenerator::ItemData>>& ItemTable();
+
+    /// Why the tables cannot make a playable course (the first error, naming the file and
+    /// field), or nothing when both were read. Reads them on first use, as above.
+    static std::optional<std::string> Problem();
 
     /// The resource names of the two tables.
     static constexpr const char* CourseTableName = "course";

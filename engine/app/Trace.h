@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -8,10 +7,14 @@
 namespace engine {
 
 /// The run's trace: one JSON object per line, `{"t": game seconds, "event": name, …}`,
-/// flushed as it is written so that a crash loses nothing. Off until `Open` is called.
+/// flushed as it is written so that a crash loses nothing (it is then found under the
+/// temporary name beside the target). Written through `AtomicFile`: the target is replaced
+/// only by `Close`. Off until `Open` is called.
 class Trace {
 public:
     static bool Open(const std::string& path);
+    /// Ends the trace and puts it in place. False, with `error` set, when a write failed.
+    static bool Close(std::string& error);
     static void Close();
     static bool IsOpen();
     /// Writes one line; `fields` (an object) adds its members after "t" and "event".

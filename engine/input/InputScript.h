@@ -28,6 +28,12 @@ namespace engine {
 ///                            # released the next frame
 class InputScript {
 public:
+    /// A script past these is refused: no run needs more, and reading on would eat memory.
+    static constexpr std::size_t MaxBytes = 16 * 1024 * 1024;
+    static constexpr std::size_t MaxLineLength = 4096;
+    /// Times are seconds from 0 to this; positions pixels within ± `MaxCoordinate`.
+    static constexpr double MaxTime = 1e6;
+    static constexpr float MaxCoordinate = 1e5f;
     /// Where the named widget's centre is on screen, or nothing when no visible widget has
     /// that name.
     using WidgetLocator = std::function<std::optional<glm::vec2>(const std::string& name)>;
@@ -42,8 +48,9 @@ public:
         std::string widget;  // Tap
     };
 
-    /// Parses a script. On failure returns nothing and sets `error` to
-    /// "<name>:<line>: <what is wrong>".
+    /// Parses a script; a UTF-8 byte-order mark at its start is skipped. On failure returns
+    /// nothing and sets `error` to "<name>:<line>: <what is wrong>", the script's own text in
+    /// it with control characters and bytes that are not UTF-8 escaped.
     static std::optional<InputScript> Parse(const std::string& text, const std::string& name,
                                             std::string& error);
     static std::optional<InputScript> Load(const std::string& path, std::string& error);

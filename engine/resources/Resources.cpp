@@ -39,7 +39,9 @@ std::filesystem::path Resources::PathOf(const std::string& name) {
     const auto base = DataDir();
     auto withJson = base / (name + ".json");
     if (std::filesystem::exists(withJson)) return withJson;
-    return base / name;
+    // With neither there, the name a designer is expected to write is the one to report.
+    if (std::filesystem::exists(base / name)) return base / name;
+    return withJson;
 }
 
 std::optional<std::string> Resources::LoadText(const std::string& name) {

@@ -20,7 +20,7 @@ public:
     static std::filesystem::path DataDir();
     static void SetDataDir(std::filesystem::path dir);
 
-    /// The path a resource name resolves to ("name.json" when it exists, else "name").
+    /// The path a resource name resolves to: "name.json", or "name" when only that exists.
     static std::filesystem::path PathOf(const std::string& name);
     /// The text of a resource, or nothing (with one error naming the path) when it is missing.
     static std::optional<std::string> LoadText(const std::string& name);

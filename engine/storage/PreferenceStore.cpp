@@ -42,6 +42,22 @@ Preferences::OpenResult UseMemoryFallback(const std::string& why) {
     return result;
 }
 
+// The store cannot be written but may still be read: the player sees the progress saved
+// there, and this run's changes live in memory only.
+Preferences::OpenResult UseReadOnlyCopy(const std::filesystem::path& path, const std::string& why) {
+    auto copy = std::make_unique<MemoryPreferenceStore>();
+    std::string error;
+    if (!std::filesystem::exists(path) || !SqlitePreferenceStore::ReadInto(path, *copy, error))
+        return UseMemoryFallback(why + (error.empty() ? "" : "; " + error));
+    Preferences::OpenResult result;
+    result.persistent = false;
+    result.message = why + "; the progress saved there is shown, but nothing will be saved in this run";
+    Log::Error(result.message);
+    Problem() = result.message;
+    Current() = std::move(copy);
+    return result;
+}
+
 }  // namespace
 
 std::optional<int> MemoryPreferenceStore::FindInt(const std::string& key) const {
@@ -91,12 +107,16 @@ const std::string& Preferences::LastProblem() { return Problem(); }
 
 Preferences::OpenResult Preferences::Open(const std::filesystem::path& dir) {
     Problem().clear();
+    // The old store goes first: a second connection to the same file would keep its locks.
+    Current() = std::make_unique<MemoryPreferenceStore>();
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (ec || !std::filesystem::is_directory(dir) || access(dir.c_str(), W_OK | X_OK) != 0)
-        return UseMemoryFallback("The data folder " + dir.string() + " cannot be written");
-
     const auto path = dir / FileName;
+    if (!std::filesystem::is_directory(dir))
+        return UseMemoryFallback("The data folder " + dir.string() + " cannot be made");
+    if (access(dir.c_str(), W_OK | X_OK) != 0)
+        return UseReadOnlyCopy(path, "The data folder " + dir.string() + " cannot be written");
+
     std::string error;
     bool damaged = false;
     auto store = SqlitePreferenceStore::Open(path, error, damaged);
@@ -106,23 +126,26 @@ Preferences::OpenResult Preferences::Open(const std::filesystem::path& dir) {
         const auto aside = AsideName(path);
         std::filesystem::rename(path, aside, ec);
         if (ec)
-            return UseMemoryFallback("The preference store " + path.string() + " is damaged (" + error +
-                                     ") and cannot be moved aside to " + aside.string());
+            return UseMemoryFallback("The saved progress in " + error + " and cannot be moved aside to " +
+                                     aside.string());
         for (const char* suffix : {"-wal", "-shm"}) {
             std::filesystem::path journal = path.string() + suffix;
             if (std::filesystem::exists(journal))
                 std::filesystem::rename(journal, aside.string() + suffix, ec);
         }
         result.movedAside = aside;
-        result.message = "The preference store " + path.string() + " was damaged or unreadable (" + error +
-                         "); it was moved to " + aside.string() + " and a fresh store was started";
+        result.message = "The saved progress in " + error + "; it was moved to " + aside.string() +
+                         " and a new save was started";
         Log::Error(result.message);
         Problem() = result.message;
         store = SqlitePreferenceStore::Open(path, error, damaged);
     }
-    if (!store)
-        return UseMemoryFallback("The preference store " + path.string() + " cannot be opened (" + error +
-                                 ")");
+    if (!store) return UseReadOnlyCopy(path, "The preference store " + error);
+    if (store->IsReadOnly()) {
+        store.reset();
+        return UseReadOnlyCopy(path,
+                               "The preference store " + path.string() + " can be read but not written");
+    }
     result.persistent = true;
     Current() = std::move(store);
     return result;

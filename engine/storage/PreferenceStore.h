@@ -23,6 +23,16 @@ public:
     virtual void DeleteAll() = 0;
     /// False for a store that forgets everything when the program ends.
     virtual bool IsPersistent() const = 0;
+    /// Runs `change`, the reads and writes of one update, as one transaction: another program
+    /// on the same store cannot write between its read and its write, so no update is lost.
+    /// False (logged) when no transaction could be had; `change` has not run then.
+    virtual bool Transact(const std::function<void()>& change) {
+        change();
+        return true;
+    }
+    /// Makes everything written so far part of the main file, out of reach of damage to its
+    /// journal: the end of a play, a purchase. Nothing to do for a store without one.
+    virtual void Checkpoint() {}
     /// Runs `writes` (calls of this store's setters) as one unit: a crash or kill part-way
     /// leaves either none of them or all of them in the store. Not nestable.
     virtual void WriteTogether(const std::function<void()>& writes) { writes(); }
@@ -60,8 +70,11 @@ public:
         std::string message;                              // the error or warning logged, if any
     };
 
-    /// Opens (or creates) the store file in `dir`. A damaged or unreadable file is moved aside
-    /// and a fresh one started; a folder that cannot be written leaves an in-memory store.
+    /// Opens (or creates) the store file in `dir`. Only a file that SQLite finds damaged (or
+    /// not a database) is moved aside and a fresh one started. A store that cannot be written
+    /// (a read-only file or folder, a full disk, an I/O error, a lock) stays where it is: what
+    /// it holds is read into an in-memory store, nothing is saved in this run, and the reason
+    /// is logged once and kept for the banner.
     static OpenResult Open(const std::filesystem::path& dir);
     /// `$XDG_DATA_HOME/<folder>`, or `~/.local/share/<folder>`, the folder named by the
     /// application's settings.

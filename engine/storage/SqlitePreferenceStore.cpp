@@ -1,9 +1,9 @@
 #include "engine/storage/SqlitePreferenceStore.h"
 
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include "engine/app/Log.h"
+#include "engine/storage/StoredValue.h"
 
 namespace engine {
 namespace {
@@ -16,17 +16,53 @@ constexpr const char* kSchema =
     " kind TEXT NOT NULL CHECK (kind IN ('int', 'string')),"
     " value NOT NULL)";
 
+// Another game on the same folder holds the write lock only for one small transaction.
+constexpr int BusyTimeoutMs = 5000;
+
 struct Statement {
     sqlite3_stmt* stmt = nullptr;
     Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr); }
     ~Statement() { sqlite3_finalize(stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
     explicit operator bool() const { return stmt != nullptr; }
 };
 
+// Only what SQLite itself calls damage: I/O errors, a full disk, locks and permissions say
+// nothing about the file's content, and moving it aside for them would lose the progress.
 bool IsDamageCode(int code) {
     const int primary = code & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT ||
-           primary == SQLITE_PERM || primary == SQLITE_AUTH;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+StoredValue ColumnValue(sqlite3_stmt* stmt, int column) {
+    StoredValue v;
+    switch (sqlite3_column_type(stmt, column)) {
+        case SQLITE_INTEGER:
+            v.type = StoredValue::Type::Integer;
+            v.integer = sqlite3_column_int64(stmt, column);
+            break;
+        case SQLITE_FLOAT:
+            v.type = StoredValue::Type::Real;
+            v.real = sqlite3_column_double(stmt, column);
+            break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            v.type = sqlite3_column_type(stmt, column) == SQLITE_TEXT ? StoredValue::Type::Text
+                                                                      : StoredValue::Type::Blob;
+            const void* data = sqlite3_column_blob(stmt, column);
+            const auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt, column));
+            if (data) v.bytes.assign(static_cast<const char*>(data), size);
+            break;
+        }
+        default:
+            v.type = StoredValue::Type::Null;
+    }
+    return v;
+}
+
+void BindKey(sqlite3_stmt* stmt, const std::string& key) {
+    sqlite3_bind_text(stmt, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
 }
 
 }  // namespace
@@ -37,90 +73,133 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::fi
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    auto fail = [&](int code, const std::string& what) {
-        error = path.string() + ": " + what + " (" + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code)) + ")";
-        if (db) sqlite3_close(db);
+    // Every statement below is finalised before this runs, so the connection really closes.
+    auto fail = [&](int code, const std::string& what, const std::string& detail = {}) {
+        damaged = damaged || IsDamageCode(code);
+        const std::string why = !detail.empty() ? detail : db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+        error = path.string() + " " + what + " (" + why + ")";
+        sqlite3_close(db);
         db = nullptr;
         return nullptr;
     };
-    if (rc != SQLITE_OK) {
-        // A file that exists but cannot be opened for writing counts as unreadable.
-        damaged = std::filesystem::exists(path) && rc != SQLITE_CANTOPEN;
-        if (std::filesystem::exists(path) && rc == SQLITE_CANTOPEN &&
-            access(path.c_str(), R_OK | W_OK) != 0 && access(path.parent_path().c_str(), W_OK) == 0)
-            damaged = true;
-        return fail(rc, "cannot be opened");
-    }
-    sqlite3_busy_timeout(db, 2000);
-    char* message = nullptr;
-    rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, &message);
-    sqlite3_free(message);
-    if (rc != SQLITE_OK) {
-        damaged = IsDamageCode(rc) || rc == SQLITE_READONLY || rc == SQLITE_CANTOPEN || rc == SQLITE_IOERR;
-        damaged = damaged && std::filesystem::exists(path) && std::filesystem::file_size(path) > 0;
-        return fail(rc, "is not a preference store");
-    }
+    if (rc != SQLITE_OK) return fail(rc, "cannot be opened");
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, IsDamageCode(rc) ? "is damaged or not a save" : "cannot be read");
     // NORMAL is durable against a crash of the program in WAL mode, and cheap enough to write
     // every coin as it lands.
     sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    std::string verdict;
     {
         Statement check(db, "PRAGMA quick_check");
-        if (!check) {
-            damaged = true;
-            return fail(sqlite3_errcode(db), "is damaged");
-        }
-        rc = sqlite3_step(check.stmt);
-        const unsigned char* verdict = rc == SQLITE_ROW ? sqlite3_column_text(check.stmt, 0) : nullptr;
-        if (!verdict || std::string(reinterpret_cast<const char*>(verdict)) != "ok") {
-            damaged = true;
-            return fail(rc, "is damaged");
+        rc = check ? sqlite3_step(check.stmt) : sqlite3_errcode(db);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(check.stmt, 0);
+            verdict = text ? reinterpret_cast<const char*>(text) : "";
+        } else {
+            verdict = sqlite3_errmsg(db);
         }
     }
+    if (rc == SQLITE_ROW && verdict != "ok") {
+        damaged = true;
+        return fail(rc, "is damaged", "SQLite's check found: " + verdict.substr(0, verdict.find('\n')));
+    }
+    if (rc != SQLITE_ROW) return fail(rc, IsDamageCode(rc) ? "is damaged" : "cannot be read", verdict);
     rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        damaged = IsDamageCode(rc);
-        return fail(rc, "cannot hold the preferences table");
-    }
+    if (rc != SQLITE_OK) return fail(rc, "cannot hold the preferences table");
     // A file with a table of the same name but another shape is not ours.
+    bool ours = false;
     {
         Statement probe(db, "SELECT key, kind, value FROM preferences LIMIT 1");
-        if (!probe) {
-            damaged = true;
-            return fail(sqlite3_errcode(db), "has a preferences table of another shape");
-        }
+        ours = static_cast<bool>(probe);
+        if (!ours) verdict = sqlite3_errmsg(db);
+    }
+    if (!ours) {
+        damaged = true;
+        return fail(SQLITE_OK, "has a preferences table of another shape", verdict);
     }
     return std::unique_ptr<SqlitePreferenceStore>(new SqlitePreferenceStore(db, path));
 }
 
+bool SqlitePreferenceStore::ReadInto(const std::filesystem::path& path, MemoryPreferenceStore& into,
+                                     std::string& error) {
+    // First as a reader among others; when even the shared-memory file cannot be made (a
+    // read-only folder), as an unchanging file, which reads the main file alone.
+    for (const char* mode : {"ro", "ro&immutable=1"}) {
+        const std::string uri = "file:" + path.string() + "?mode=" + mode;
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        MemoryPreferenceStore read;
+        if (rc == SQLITE_OK) {
+            Statement all(db, "SELECT key, kind, value FROM preferences");
+            rc = all ? SQLITE_ROW : sqlite3_errcode(db);
+            while (all && (rc = sqlite3_step(all.stmt)) == SQLITE_ROW) {
+                const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(all.stmt, 0));
+                const auto* kind = reinterpret_cast<const char*>(sqlite3_column_text(all.stmt, 1));
+                if (!key || !kind) continue;
+                const StoredValue value = ColumnValue(all.stmt, 2);
+                std::string problem;
+                if (std::string(kind) == "int") {
+                    if (auto n = value.AsInt(problem)) read.SetInt(key, *n);
+                } else if (auto s = value.AsString(problem)) {
+                    read.SetString(key, *s);
+                }
+            }
+        }
+        if (rc == SQLITE_DONE) {
+            sqlite3_close(db);
+            into = std::move(read);
+            return true;
+        }
+        error = path.string() + " cannot be read (" + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) + ")";
+        sqlite3_close(db);
+    }
+    return false;
+}
+
 SqlitePreferenceStore::~SqlitePreferenceStore() { sqlite3_close(db_); }
+
+bool SqlitePreferenceStore::IsReadOnly() const { return sqlite3_db_readonly(db_, "main") == 1; }
+
+void SqlitePreferenceStore::ReportValue(const std::string& key, const std::string& problem) const {
+    if (!reportedValues_.insert(key).second) return;
+    Log::Warning("Preference \"" + key + "\" in " + path_.string() + " is damaged: " + problem);
+}
 
 std::optional<int> SqlitePreferenceStore::FindInt(const std::string& key) const {
     Statement s(db_, "SELECT value FROM preferences WHERE key = ?1 AND kind = 'int'");
     if (!s) return std::nullopt;
-    sqlite3_bind_text(s.stmt, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    BindKey(s.stmt, key);
     if (sqlite3_step(s.stmt) != SQLITE_ROW) return std::nullopt;
-    return sqlite3_column_int(s.stmt, 0);
+    std::string problem;
+    const auto value = ColumnValue(s.stmt, 0).AsInt(problem);
+    if (!problem.empty()) ReportValue(key, problem);
+    return value;
 }
 
 std::optional<std::string> SqlitePreferenceStore::FindString(const std::string& key) const {
     Statement s(db_, "SELECT value FROM preferences WHERE key = ?1 AND kind = 'string'");
     if (!s) return std::nullopt;
-    sqlite3_bind_text(s.stmt, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    BindKey(s.stmt, key);
     if (sqlite3_step(s.stmt) != SQLITE_ROW) return std::nullopt;
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
-    return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s.stmt, 0)));
+    std::string problem;
+    auto value = ColumnValue(s.stmt, 0).AsString(problem);
+    if (!problem.empty()) ReportValue(key, problem);
+    return value;
 }
 
 bool SqlitePreferenceStore::HasKey(const std::string& key) const {
     Statement s(db_, "SELECT 1 FROM preferences WHERE key = ?1");
     if (!s) return false;
-    sqlite3_bind_text(s.stmt, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    BindKey(s.stmt, key);
     return sqlite3_step(s.stmt) == SQLITE_ROW;
 }
 
 void SqlitePreferenceStore::ReportWriteFailure(const std::string& key) const {
+    if (writeFailureReported_) return;
+    writeFailureReported_ = true;
     Log::Error("Preference \"" + key + "\" could not be saved to " + path_.string() + ": " +
-               sqlite3_errmsg(db_));
+               sqlite3_errmsg(db_) + "; later failures of this run are not reported again");
 }
 
 void SqlitePreferenceStore::Exec(const char* sql, const std::string& key, const std::string* text,
@@ -130,7 +209,7 @@ void SqlitePreferenceStore::Exec(const char* sql, const std::string& key, const 
         ReportWriteFailure(key);
         return;
     }
-    sqlite3_bind_text(s.stmt, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    BindKey(s.stmt, key);
     if (text) sqlite3_bind_text(s.stmt, 2, text->c_str(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
     if (number) sqlite3_bind_int(s.stmt, 2, *number);
     if (sqlite3_step(s.stmt) != SQLITE_DONE) ReportWriteFailure(key);
@@ -159,17 +238,36 @@ void SqlitePreferenceStore::DeleteAll() {
         ReportWriteFailure("*");
 }
 
-void SqlitePreferenceStore::WriteTogether(const std::function<void()>& writes) {
-    // IMMEDIATE takes the write lock now, so the commit cannot fail on a reader's lock.
+bool SqlitePreferenceStore::Transact(const std::function<void()>& change) {
+    // Within an open transaction the change simply joins it.
+    if (!sqlite3_get_autocommit(db_)) {
+        change();
+        return true;
+    }
+    // IMMEDIATE takes the write lock before the first read, so that the read cannot go stale.
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        ReportWriteFailure("(several keys together)");
-        return;
+        ReportWriteFailure("(transaction)");
+        return false;
     }
-    writes();
+    change();
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        ReportWriteFailure("(several keys together)");
+        ReportWriteFailure("(transaction)");
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
     }
+    return true;
 }
+
+void SqlitePreferenceStore::Checkpoint() {
+    // TRUNCATE leaves an empty journal: what it held is in the main file, and a damaged
+    // journal can no longer take it away.
+    int logFrames = 0, done = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &done);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+        Log::Warning("The preference store " + path_.string() +
+                     " could not be written through to its main file: " + sqlite3_errmsg(db_));
+}
+
+void SqlitePreferenceStore::WriteTogether(const std::function<void()>& writes) { Transact(writes); }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/storage/PreferenceStore.h"
@@ -15,9 +16,13 @@ namespace engine {
 class SqlitePreferenceStore final : public PreferenceStore {
 public:
     /// Opens or creates `path` and checks it. Returns null with `error` set when the file is
-    /// not a sound store (`damaged` true) or cannot be opened at all (`damaged` false).
+    /// damaged or not a database (`damaged` true) or cannot be opened for another reason, such
+    /// as an I/O error, a full disk or a lock (`damaged` false).
     static std::unique_ptr<SqlitePreferenceStore> Open(const std::filesystem::path& path, std::string& error,
                                                        bool& damaged);
+    /// Reads every preference of the file at `path` into `into` without writing anything, not
+    /// even the journal files. False with `error` set when it cannot be read.
+    static bool ReadInto(const std::filesystem::path& path, MemoryPreferenceStore& into, std::string& error);
     ~SqlitePreferenceStore() override;
 
     std::optional<int> FindInt(const std::string& key) const override;
@@ -28,7 +33,12 @@ public:
     void DeleteKey(const std::string& key) override;
     void DeleteAll() override;
     bool IsPersistent() const override { return true; }
-    /// One transaction around `writes`; rolled back when it cannot be committed.
+    bool Transact(const std::function<void()>& change) override;
+    void Checkpoint() override;
+    /// True when SQLite could open the file for reading only (it or its folder is not ours to
+    /// write): every write would fail.
+    bool IsReadOnly() const;
+    /// `Transact(writes)`: one transaction, rolled back when it cannot be committed.
     void WriteTogether(const std::function<void()>& writes) override;
 
 private:
@@ -36,9 +46,13 @@ private:
         : db_(db), path_(std::move(path)) {}
     void Exec(const char* sql, const std::string& key, const std::string* text, const int* number);
     void ReportWriteFailure(const std::string& key) const;
+    void ReportValue(const std::string& key, const std::string& problem) const;
 
     sqlite3* db_;
     std::filesystem::path path_;
+    // Each problem is logged once: a store that fails would otherwise log every coin.
+    mutable bool writeFailureReported_ = false;
+    mutable std::set<std::string> reportedValues_;
 };
 
 }  // namespace engine

@@ -1,5 +1,9 @@
 #include "game/core/SaveData.h"
 
+#include <algorithm>
+#include <optional>
+#include <set>
+
 #include "engine/app/Log.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/core/GameConst.h"
@@ -8,6 +12,35 @@ namespace tovira {
 namespace {
 
 engine::PreferenceStore& Store() { return engine::Preferences::Store(); }
+
+// A stored number within [lo, hi]; outside it the nearest end (or `outside`), with one warning
+// per key.
+int Ranged(const std::string& key, int lo, int hi, int fallback, std::optional<int> outside = std::nullopt) {
+    const auto stored = Store().FindInt(key);
+    if (!stored) return fallback;
+    if (*stored >= lo && *stored <= hi) return *stored;
+    const int nearest = outside ? *outside : *stored < lo ? lo : hi;
+    static std::set<std::string> reported;
+    if (reported.insert(key).second)
+        engine::Log::Warning("Saved \"" + key + "\" is " + std::to_string(*stored) + ", outside " +
+                             std::to_string(lo) + " … " + std::to_string(hi) + "; " +
+                             std::to_string(nearest) + " is used");
+    return nearest;
+}
+
+int Clamp(long long value, int lo, int hi) { return static_cast<int>(std::clamp<long long>(value, lo, hi)); }
+
+// Raises a stored best to `value` under one transaction; true when it was raised.
+bool Raise(const char* key, int value, int hi) {
+    bool raised = false;
+    Store().Transact([&] {
+        const int target = Clamp(value, 0, hi);
+        if (target <= Ranged(key, 0, hi, 0)) return;
+        Store().SetInt(key, target);
+        raised = true;
+    });
+    return raised;
+}
 
 // Music and effects store 1/2 so that a key never written reads as on.
 bool GetSwitch(const char* key) { return Store().GetInt(key, 1) != 2; }
@@ -23,17 +56,35 @@ void SaveData::SetBgmEnable(bool on) { SetSwitch("Bgm", on); }
 bool SaveData::SeEnable() { return GetSwitch("Se"); }
 void SaveData::SetSeEnable(bool on) { SetSwitch("Se", on); }
 
+bool SaveData::ReminderEnable() { return GetSwitch("Reminder"); }
+void SaveData::SetReminderEnable(bool on) { SetSwitch("Reminder", on); }
+std::string SaveData::ReminderSchedule() { return Store().GetString("ReminderSchedule"); }
+void SaveData::SetReminderSchedule(const std::string& json) { Store().SetString("ReminderSchedule", json); }
+
 std::string SaveData::UserName() { return Store().GetString("UserName", ""); }
 void SaveData::SetUserName(const std::string& name) { Store().SetString("UserName", name); }
-int SaveData::HiScore() { return Store().GetInt("HiScore", 0); }
-void SaveData::SetHiScore(int value) { Store().SetInt("HiScore", value); }
-int SaveData::HiBoss() { return Store().GetInt("HiBoss", 0); }
-void SaveData::SetHiBoss(int value) { Store().SetInt("HiBoss", value); }
-int SaveData::Coin() { return Store().GetInt("Coin", 0); }
-void SaveData::SetCoin(int value) { Store().SetInt("Coin", value); }
+int SaveData::HiScore() { return Ranged("HiScore", 0, ScoreMax, 0); }
+void SaveData::SetHiScore(int value) { Store().SetInt("HiScore", Clamp(value, 0, ScoreMax)); }
+int SaveData::HiBoss() { return Ranged("HiBoss", 0, BossMax, 0); }
+void SaveData::SetHiBoss(int value) { Store().SetInt("HiBoss", Clamp(value, 0, BossMax)); }
+int SaveData::Coin() { return Ranged("Coin", 0, CoinMax, 0); }
+void SaveData::SetCoin(int value) { Store().SetInt("Coin", Clamp(value, 0, CoinMax)); }
+
+int SaveData::AddCoin(int count) {
+    int total = Coin();
+    Store().Transact([&] {
+        total = Clamp(static_cast<long long>(Coin()) + count, 0, CoinMax);
+        Store().SetInt("Coin", total);
+    });
+    return total;
+}
+
+bool SaveData::RaiseHiScore(int value) { return Raise("HiScore", value, ScoreMax); }
+bool SaveData::RaiseHiBoss(int value) { return Raise("HiBoss", value, BossMax); }
+void SaveData::Checkpoint() { Store().Checkpoint(); }
 
 int SaveData::Ship(int id) {
-    const int level = Store().GetInt(ShipKey(id), 0);
+    const int level = Ranged(ShipKey(id), 0, ShipLevelMax, 0);
     if (level == 0 && id == 0) {
         Store().SetInt(ShipKey(0), 1);
         return 1;
@@ -41,8 +92,9 @@ int SaveData::Ship(int id) {
     return level;
 }
 
-void SaveData::Ship(int id, int level) { Store().SetInt(ShipKey(id), level); }
-int SaveData::SelectShip() { return Store().GetInt("SelectShip", 0); }
+void SaveData::Ship(int id, int level) { Store().SetInt(ShipKey(id), Clamp(level, 0, ShipLevelMax)); }
+// The nearest ship may not be owned; the first one always is.
+int SaveData::SelectShip() { return Ranged("SelectShip", 0, GameConst::UserShipMax - 1, 0, 0); }
 void SaveData::SetSelectShip(int id) { Store().SetInt("SelectShip", id); }
 
 std::vector<int> SaveData::ShipList() {

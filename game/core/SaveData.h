@@ -7,8 +7,16 @@ namespace tovira {
 
 /// The game's lasting data over the preference store. Every read goes to the store and every
 /// write straight to it; nothing is kept here. The only place that knows the keys.
+///
+/// Every stored number has a range. A stored value outside it is damage of that value: it is
+/// logged once and the nearest valid value is used. Sums stop at the top instead of wrapping.
 class SaveData {
 public:
+    static constexpr int CoinMax = 999'999'999;
+    static constexpr int ScoreMax = 999'999'999;
+    static constexpr int BossMax = 999'999'999;
+    static constexpr int ShipLevelMax = 99;
+
     static bool BgmEnable();
     static void SetBgmEnable(bool on);
     static bool SeEnable();
@@ -21,11 +29,24 @@ public:
     static void SetHiBoss(int value);
     static int Coin();
     static void SetCoin(int value);
+    /// Adds `count` coins (negative to spend) to the stored ones in one transaction, so that
+    /// another game on the same folder loses none; the total stays within 0 … `CoinMax`.
+    /// Returns the new total.
+    static int AddCoin(int count);
+    /// Raise the best score or boss count to `value` in one transaction. True when it was
+    /// higher than the stored one.
+    static bool RaiseHiScore(int value);
+    static bool RaiseHiBoss(int value);
+    /// Writes what was saved so far through to the store's main file: the end of a play, a
+    /// purchase.
+    static void Checkpoint();
 
     /// Ownership level of ship `id` (0 not owned, 1 owned). Ship 0 is always owned, and
     /// reading it makes that permanent.
     static int Ship(int id);
     static void Ship(int id, int level);
+    /// The selected ship, 0 … `GameConst::UserShipMax` − 1; a stored value outside that
+    /// reads as the first ship, which is always owned.
     static int SelectShip();
     static void SetSelectShip(int id);
     /// `Ship(0)` … `Ship(5)`.
@@ -50,6 +71,14 @@ public:
     static void SetDebugCurrentVersion(const std::string& version);
     static bool DebugRequireForceUpdate();
     static void SetDebugRequireForceUpdate(bool required);
+
+    /// Whether reminders are scheduled when a play starts (on until turned off).
+    static bool ReminderEnable();
+    static void SetReminderEnable(bool on);
+    /// The reminders as the game would have scheduled them where no scheduler is available:
+    /// a JSON array of {"title", "message", "badge", "at" (seconds since the epoch)}.
+    static std::string ReminderSchedule();
+    static void SetReminderSchedule(const std::string& json);
 
     /// Deletes every key of the store.
     static void ClearAll();

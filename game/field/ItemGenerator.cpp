@@ -11,6 +11,33 @@
 #include "game/core/Utility.h"
 
 namespace tovira {
+namespace {
+
+// A whole number of the table within [lo, hi]: a fraction or a value past the limit would
+// otherwise be cut or wrapped on the way into an int, and the row silently never drawn.
+std::int32_t ReadWhole(const nlohmann::json& row, const char* key, std::int32_t lo, std::int32_t hi,
+                       std::optional<std::int32_t> fallback) {
+    const auto it = row.find(key);
+    if (it == row.end()) {
+        if (fallback) return *fallback;
+        return row.at(key).get<std::int32_t>();  // throws "key not found" with the path
+    }
+    if (!it->is_number())
+        throw nlohmann::json::type_error::create(
+            302, std::string("type must be number, but is ") + it->type_name(), &*it);
+    const bool whole = it->is_number_integer();
+    const bool inRange = it->is_number_unsigned() ? it->get<std::uint64_t>() <= static_cast<std::uint64_t>(hi)
+                         : whole ? it->get<std::int64_t>() >= lo && it->get<std::int64_t>() <= hi
+                                 : false;
+    if (!whole || !inRange)
+        throw nlohmann::json::other_error::create(
+            501,
+            it->dump() + " is not a whole number from " + std::to_string(lo) + " to " + std::to_string(hi),
+            &*it);
+    return static_cast<std::int32_t>(it->get<std::int64_t>());
+}
+
+}  // namespace
 
 bool ItemGenerator::CheckItemNextAppearance(ItemData& item) {
     const std::int32_t n = item.lotteryWaitCounter + 1;
@@ -24,7 +51,8 @@ bool ItemGenerator::CheckItemNextAppearance(ItemData& item) {
 
 void ItemGenerator::Generate(int count, const engine::Transform& centerPos, engine::Transform* parent) {
     std::vector<ItemData*> list;
-    std::int32_t total = 0;
+    // Summed wide: rows made in code may carry any int rate.
+    std::int64_t total = 0;
     for (ItemData& item : items) {
         // Heart and rate first: a row left out here does not advance its waiting counter.
         if (item.itemTemplate.Name() == HeartTag && GameData::PlayerHp() > 4) continue;
@@ -43,7 +71,11 @@ void ItemGenerator::Generate(int count, const engine::Transform& centerPos, engi
         if (list.size() > 1) {
             // A draw past the remaining rows (capped rows keep their rate in total) falls to
             // the first row.
-            std::int32_t d = Utility::Random(0, total);
+            std::int64_t d =
+                total <= INT32_MAX
+                    ? Utility::Random(0, static_cast<int>(total))
+                    : static_cast<std::int64_t>(static_cast<double>(Utility::Random(0.0f, 1.0f)) *
+                                                static_cast<double>(total));
             for (auto it = list.begin(); it != list.end(); ++it) {
                 d -= (*it)->rate;
                 if (d < 0) {
@@ -85,7 +117,13 @@ std::optional<std::vector<ItemGenerator::ItemData>> ItemGenerator::ParseTable(co
     std::vector<ItemData> rows;
     try {
         const auto json = nlohmann::json::parse(text);
-        for (const auto& entry : json.at("items")) {
+        const auto& list = json.at("items");
+        if (!list.is_array())
+            throw nlohmann::json::type_error::create(
+                302, std::string("type must be a list of rows, but is ") + list.type_name(), &list);
+        if (list.empty())
+            throw nlohmann::json::other_error::create(501, "has no rows; a play needs at least one", &list);
+        for (const auto& entry : list) {
             ItemData row;
             const auto& name = entry.at("itemTemplate");
             row.itemTemplate = lookup ? lookup(name.get<std::string>()) : engine::Template();
@@ -95,9 +133,9 @@ std::optional<std::vector<ItemGenerator::ItemData>> ItemGenerator::ParseTable(co
                                                               name.get<std::string>() +
                                                               "\"; use Item1, Item2, Item3 or Item4",
                                                           &name);
-            entry.at("rate").get_to(row.rate);
-            row.maxCount = entry.value("maxCount", 0);
-            row.lotteryWait = entry.value("lotteryWait", 0);
+            row.rate = ReadWhole(entry, "rate", 0, MaxRate, std::nullopt);
+            row.maxCount = ReadWhole(entry, "maxCount", 0, MaxCount, 0);
+            row.lotteryWait = ReadWhole(entry, "lotteryWait", 0, MaxLotteryWait, 0);
             row.isRandomRoll = entry.value("isRandomRoll", true);
             rows.push_back(std::move(row));
         }

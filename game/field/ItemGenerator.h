@@ -51,6 +51,11 @@ public:
         glm::vec2{0, 0},  glm::vec2{-1, 1}, glm::vec2{1, 1}, glm::vec2{-1, -1},
         glm::vec2{1, -1}, glm::vec2{0, 2},  glm::vec2{0, -2}};
 
+    /// What an item table may say.
+    static constexpr std::int32_t MaxRate = 1'000'000;
+    static constexpr std::int32_t MaxCount = 1000;
+    static constexpr std::int32_t MaxLotteryWait = 1'000'000;
+
     std::vector<ItemData> items;
 
     /// Creates up to `count` items around the world position of `centerPos` (the destroyed
@@ -64,8 +69,9 @@ public:
     using TemplateLookup = std::function<engine::Template(const std::string& name)>;
     /// Reads an item table ("items" reads data/items.json): {"items": [row, …]}, each row with
     /// "itemTemplate" naming the template and the other fields of `ItemData` under their own
-    /// names. A table that cannot be read, or names a template `lookup` does not know, is
-    /// refused with one error and gives nothing.
+    /// names. A table that cannot be read, has no rows, names a template `lookup` does not
+    /// know, or has a number that is not a whole number within its limits above, is refused
+    /// with one error and gives nothing.
     static std::optional<std::vector<ItemData>> LoadTable(const std::string& name,
                                                           const TemplateLookup& lookup);
     /// As `LoadTable`, from text; `fileName` names it in the error.

@@ -1,6 +1,8 @@
 #include "game/field/RouteManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +24,33 @@ constexpr std::array<std::string_view, RouteManager::PrefabCount> PrefabNames{
     "ENEMY1", "ENEMY2", "ENEMY3", "TREASURE", "ROCK1", "ROCK2", "ROCK3", "ENEMY4", "CANNON", "BARREL"};
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+std::string Number(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+// A number of the table within [lo, hi], read as a double: a value beyond a float's range
+// would become infinite (or undefined) if it were cast first.
+float ReadNumber(const nlohmann::json& j, const char* key, double lo, double hi,
+                 std::optional<float> fallback) {
+    const auto it = j.find(key);
+    if (it == j.end()) {
+        if (fallback) return *fallback;
+        return j.at(key).get<float>();  // throws "key not found" with the path
+    }
+    if (!it->is_number())
+        throw nlohmann::json::type_error::create(
+            302, std::string("type must be number, but is ") + it->type_name(), &*it);
+    const double v = it->get<double>();
+    if (!(v >= lo && v <= hi))
+        throw nlohmann::json::other_error::create(
+            501, Number(v) + " is out of range; use " + Number(lo) + " to " + Number(hi), &*it);
+    return static_cast<float>(v);
+}
+
+bool Within(float v, float lo, float hi) { return v >= lo && v <= hi; }
 
 }  // namespace
 
@@ -45,8 +74,9 @@ void RouteManager::OnUpdate() {
     engine::SceneObject* carrier = player.Get();
     if (!carrier) return;
     const float z = carrier->GetTransform().LocalPosition().z;
-    if (z < playerLastPos + 1.0f) return;
-    playerLastPos = z;
+    if (z < playerLastPos + 1.0f && !behind_) return;
+    behind_ = false;
+    playerLastPos = std::max(playerLastPos, z);
     z_ = z;
     if (reportedEmpty_.size() < routeParameters.size()) reportedEmpty_.resize(routeParameters.size(), false);
     for (std::size_t i = 0; i < routeParameters.size(); ++i) {
@@ -63,7 +93,11 @@ void RouteManager::OnUpdate() {
 bool RouteManager::CreateRoute(float needCreatePos, RouteParameter& routeParameter) {
     float pos = routeParameter.nextCreatePos;
     bool filled = true;
-    while (pos < needCreatePos) {
+    for (int groups = 0; pos < needCreatePos; ++groups) {
+        if (groups == MaxGroupsPerFilling) {
+            behind_ = true;
+            break;
+        }
         RouteObject* chosen = DrawCandidate(routeParameter, z_);
         if (!chosen) {
             filled = false;
@@ -88,23 +122,22 @@ bool RouteManager::CreateRoute(float needCreatePos, RouteParameter& routeParamet
 
 RouteManager::RouteObject* RouteManager::DrawCandidate(RouteParameter& routeParameter, float z) {
     std::vector<RouteObject*> eligible;
-    for (;;) {
-        eligible.clear();
-        float total = 0.0f;
-        for (RouteObject& candidate : routeParameter.routeObject) {
-            if (candidate.triggerDistance <= z && candidate.firstLotteryPos <= z && candidate.rate != 0.0f) {
-                eligible.push_back(&candidate);
-                total += candidate.rate;
-            }
+    float total = 0.0f;
+    for (RouteObject& candidate : routeParameter.routeObject) {
+        if (candidate.triggerDistance <= z && candidate.firstLotteryPos <= z && candidate.rate != 0.0f) {
+            eligible.push_back(&candidate);
+            total += candidate.rate;
         }
-        if (eligible.empty()) return nullptr;
-        float r = engine::Random::Range(0.0f, total);
-        for (RouteObject* candidate : eligible) {
-            r -= candidate->rate;
-            if (r <= 0.0f) return candidate;
-        }
-        // Rounding left r above 0 after the last rate (a draw at the very top): draw again.
     }
+    if (eligible.empty()) return nullptr;
+    float r = engine::Random::Range(0.0f, total);
+    for (RouteObject* candidate : eligible) {
+        r -= candidate->rate;
+        if (r <= 0.0f) return candidate;
+    }
+    // Rounding left r above 0 after the last rate (a draw at the very top): the last one takes
+    // it. Drawing again could go on for ever on a total that is not finite.
+    return eligible.back();
 }
 
 void RouteManager::PlaceGroup(const RouteObject& candidate, const LotteryGroup& group, float pos) {
@@ -147,8 +180,8 @@ void from_json(const nlohmann::json& j, RouteManager::RoutePiece& piece) {
             501, "unknown template slot " + Quoted(slot.get<std::string>()) + "; use one of " + names, &slot);
     }
     piece.templateNo = *no;
-    j.at("xposLeft").get_to(piece.xposLeft);
-    j.at("xposRight").get_to(piece.xposRight);
+    piece.xposLeft = ReadNumber(j, "xposLeft", -RouteManager::MaxLane, RouteManager::MaxLane, std::nullopt);
+    piece.xposRight = ReadNumber(j, "xposRight", -RouteManager::MaxLane, RouteManager::MaxLane, std::nullopt);
 }
 
 void from_json(const nlohmann::json& j, RouteManager::LotteryGroup& group) {
@@ -157,28 +190,35 @@ void from_json(const nlohmann::json& j, RouteManager::LotteryGroup& group) {
 }
 
 void from_json(const nlohmann::json& j, RouteManager::RouteObject& candidate) {
-    candidate.triggerDistance = j.value("triggerDistance", 0.0f);
+    constexpr double Far = RouteManager::MaxDistance;
+    candidate.triggerDistance = ReadNumber(j, "triggerDistance", -Far, Far, 0.0f);
     candidate.name = j.value("name", std::string());
-    j.at("rate").get_to(candidate.rate);
+    // A negative rate passes here so that the check can say what to write instead.
+    candidate.rate = ReadNumber(j, "rate", -RouteManager::MaxRate, RouteManager::MaxRate, std::nullopt);
     candidate.randomRollY = j.value("randomRollY", false);
-    j.at("pitchShort").get_to(candidate.pitchShort);
-    candidate.pitchLong = j.value("pitchLong", 0.0f);
-    candidate.lotteryDistance = j.value("lotteryDistance", 0.0f);
-    candidate.firstLotteryPos = j.value("firstLotteryPos", 0.0f);
+    candidate.pitchShort = ReadNumber(j, "pitchShort", 0.0, RouteManager::MaxPitch, std::nullopt);
+    candidate.pitchLong = ReadNumber(j, "pitchLong", 0.0, RouteManager::MaxPitch, 0.0f);
+    candidate.lotteryDistance = ReadNumber(j, "lotteryDistance", 0.0, Far, 0.0f);
+    candidate.firstLotteryPos = ReadNumber(j, "firstLotteryPos", -Far, Far, 0.0f);
     j.at("lotteryGroups").get_to(candidate.lotteryGroups);
 }
 
 void from_json(const nlohmann::json& j, RouteManager::RouteParameter& track) {
     track.isBuildGap = j.value("isBuildGap", false);
     j.at("routeObject").get_to(track.routeObject);
-    track.nextCreatePos = j.value("nextCreatePos", 0.0f);
+    track.nextCreatePos =
+        ReadNumber(j, "nextCreatePos", RouteManager::MinNextCreatePos, RouteManager::MaxDistance, 0.0f);
 }
 
 std::optional<std::string> RouteManager::Validate(const std::vector<RouteParameter>& tracks,
                                                   const std::vector<std::string>& trackNames) {
+    if (tracks.empty()) return std::string("has no tracks; a course needs at least one");
     for (std::size_t t = 0; t < tracks.size(); ++t) {
         const std::string track =
             "track " + std::to_string(t) + " " + Quoted(t < trackNames.size() ? trackNames[t] : "");
+        if (!Within(tracks[t].nextCreatePos, MinNextCreatePos, MaxDistance))
+            return track + ": nextCreatePos " + Number(tracks[t].nextCreatePos) + " is out of range; use " +
+                   Number(MinNextCreatePos) + " to " + Number(MaxDistance);
         const auto& candidates = tracks[t].routeObject;
         const RouteObject* fallback = nullptr;
         for (std::size_t c = 0; c < candidates.size(); ++c) {
@@ -188,14 +228,29 @@ std::optional<std::string> RouteManager::Validate(const std::vector<RouteParamet
             if (candidate.rate < 0.0f)
                 return where + "rate " + std::to_string(candidate.rate) +
                        " is negative; use 0 to leave it out";
+            if (!Within(candidate.rate, 0.0f, MaxRate))
+                return where + "rate " + Number(candidate.rate) + " is out of range; use 0 to " +
+                       Number(MaxRate);
+            for (const float distance :
+                 {candidate.triggerDistance, candidate.lotteryDistance, candidate.firstLotteryPos,
+                  candidate.pitchShort, candidate.pitchLong})
+                if (!std::isfinite(distance) || std::fabs(distance) > MaxDistance)
+                    return where + "a distance or pitch of " + Number(distance) + " is out of range";
+            for (const LotteryGroup& group : candidate.lotteryGroups)
+                for (const RoutePiece& piece : group.routePieces)
+                    if (!Within(piece.xposLeft, -MaxLane, MaxLane) ||
+                        !Within(piece.xposRight, -MaxLane, MaxLane))
+                        return where + "group " + Quoted(group.name) + " places a piece outside the lanes";
             if (candidate.rate == 0.0f) continue;
             if (candidate.lotteryGroups.empty())
                 return where +
                        "can be drawn (rate above 0) but has no lotteryGroups; add a group or set its rate to "
                        "0";
-            if (candidate.pitchShort <= 0.0f || candidate.pitchLong < 0.0f)
-                return where +
-                       "pitchShort must be above 0 and pitchLong 0 or above, or the track never advances";
+            if (candidate.pitchShort < MinPitch || candidate.pitchShort > MaxPitch ||
+                (candidate.pitchLong != 0.0f &&
+                 (candidate.pitchLong < MinPitch || candidate.pitchLong > MaxPitch)))
+                return where + "pitchShort must be " + Number(MinPitch) + " to " + Number(MaxPitch) +
+                       " and pitchLong 0 or within the same range, or the track hardly advances";
             if (!fallback && candidate.lotteryDistance <= 0.0f && candidate.triggerDistance <= 0.0f &&
                 candidate.firstLotteryPos <= 0.0f)
                 fallback = &candidate;

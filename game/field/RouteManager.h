@@ -82,6 +82,17 @@ public:
         float nextCreatePos = 0.0f;
     };
 
+    /// What a course table may say; beyond these no playable course can come of it.
+    static constexpr float MinPitch = 1.0f;
+    static constexpr float MaxPitch = 1000.0f;
+    static constexpr float MaxRate = 1e6f;
+    static constexpr float MaxDistance = 1e6f;
+    static constexpr float MinNextCreatePos = -1000.0f;
+    static constexpr float MaxLane = 10.0f;
+    /// Groups one track places in one frame at most; a track further behind catches up over
+    /// the next frames, whatever the tables say.
+    static constexpr int MaxGroupsPerFilling = 64;
+
     std::array<engine::Template, PrefabCount> buildTemplates;
     std::vector<RouteParameter> routeParameters;
     /// Placed objects are created under it, their positions local to it.
@@ -95,7 +106,8 @@ public:
 
     engine::Template& BuildTemplate(PrefabNo no) { return buildTemplates[static_cast<std::size_t>(no)]; }
 
-    /// Fills `routeParameter` up to `needCreatePos`. False when the track had no eligible
+    /// Fills `routeParameter` up to `needCreatePos`, with at most `MaxGroupsPerFilling`
+    /// groups (the rest waits for the next frame). False when the track had no eligible
     /// candidate: its position then stays where it stopped until the next filling.
     bool CreateRoute(float needCreatePos, RouteParameter& routeParameter);
 
@@ -108,8 +120,9 @@ public:
     static std::optional<std::vector<RouteParameter>> ParseTable(const std::string& text,
                                                                  const std::string& fileName);
     /// The first limit the tracks break, as "track 1 "walls", candidate 0 "gap": …", or
-    /// nothing. A candidate that can be drawn needs a group and a pitch above 0 (a pitch of 0
-    /// would never let its track reach the target), rates may not be negative, and every
+    /// nothing. There must be a track; every number must be finite and within the limits
+    /// above; a candidate that can be drawn needs a group and a pitch of at least `MinPitch`
+    /// (a smaller one would never let its track reach the target), rates may not be negative, and every
     /// track needs a candidate that stays eligible from distance 0 on (rate above 0,
     /// lotteryDistance, triggerDistance and firstLotteryPos at most 0), so that no filling can
     /// run out of candidates. `trackNames` may be shorter than `tracks`.
@@ -126,6 +139,7 @@ private:
     void PlaceGroup(const RouteObject& candidate, const LotteryGroup& group, float pos);
 
     float z_ = 0.0f;                   // distance travelled, the same throughout one filling
+    bool behind_ = false;              // a track stopped at its frame's limit: fill again next frame
     std::vector<bool> reportedEmpty_;  // per track: its stall has been logged
 };
 

@@ -8,6 +8,7 @@
 #include "engine/ui/Utf8.h"
 #include "game/core/GameConst.h"
 #include "game/core/SaveData.h"
+#include "game/online/CloudManager.h"
 #include "services/signin/SignIn.h"
 
 namespace tovira {
@@ -98,16 +99,14 @@ void RankingManager::MarkNeedUpdate() {
 }
 
 bool RankingManager::UpdateScore(int score) {
-    if (score <= SaveData::HiScore()) return false;
-    SaveData::SetHiScore(score);
+    if (!SaveData::RaiseHiScore(score)) return false;
     MarkNeedUpdate();
     scoreRankingCacheTime = 0;
     return true;
 }
 
 bool RankingManager::UpdateBoss(int boss) {
-    if (boss <= SaveData::HiBoss()) return false;
-    SaveData::SetHiBoss(boss);
+    if (!SaveData::RaiseHiBoss(boss)) return false;
     MarkNeedUpdate();
     bossRankingCacheTime = 0;
     return true;
@@ -203,7 +202,7 @@ engine::Routine RankingManager::Startup() {
     if (isLoaded) {
         co_await StartMode(MODE::SAVE, SortType::Default);
     } else {
-        if (isCloudReady && !isCloudReady()) {
+        if (!CloudManager::IsInit()) {
             engine::Log::Error(
                 "RM:the cloud check failed (the cloud services are not ready); the ranking waits for the "
                 "next start");
@@ -438,8 +437,8 @@ void RankingManager::SetRankingNum(SortType sortType) {
 
 void RankingManager::CheckNeedRankingUpdate() {
     if (SaveData::UserName().empty() && !userData.name.empty()) SaveData::SetUserName(userData.name);
-    if (SaveData::HiScore() < userData.score) SaveData::SetHiScore(userData.score);
-    if (SaveData::HiBoss() < userData.boss) SaveData::SetHiBoss(userData.boss);
+    SaveData::RaiseHiScore(userData.score);
+    SaveData::RaiseHiBoss(userData.boss);
     isNeedUpdate = false;
     if (SaveData::HiScore() > userData.score || SaveData::HiBoss() > userData.boss ||
         SaveData::UserName() != userData.name)

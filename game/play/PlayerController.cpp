@@ -13,6 +13,7 @@
 #include "engine/time/Time.h"
 #include "game/core/GameConst.h"
 #include "game/core/GameData.h"
+#include "game/core/SaveData.h"
 #include "game/core/Show.h"
 #include "game/core/Tags.h"
 #include "game/field/BombController.h"
@@ -408,6 +409,8 @@ void PlayerController::CrashCountdown() {
 
     if (auto* ship = shipController.Get()) ship->CrashOff();
     ChangeStatus(Status::Wait);
+    // The play's coins and best are in; a damaged store journal must not take them away.
+    SaveData::Checkpoint();
     onWreckWait.Invoke();
     if (GameData::IsRewardAdOff) {
         StartRoutine(GameOver());
@@ -473,7 +476,7 @@ void PlayerController::BossBattleStart(float bossPosZ) {
     EventManager::Send(Trigger::start_boss, "stage_id", world ? world->StageId() : 0);
 }
 
-void PlayerController::SetBossClear(glm::vec3 bossPos) {
+void PlayerController::SetBossClear(glm::vec3 wreckPos) {
     bossMode = BossMode::Clear;
     UiController* ui = uiController.Get();
     if (ui) ui->BossOn(false);
@@ -482,14 +485,14 @@ void PlayerController::SetBossClear(glm::vec3 bossPos) {
     AllBombDestroy();
     if (ui) ui->AddBoss();
     if (world) world->Pause();
-    StartRoutine(BossClearAction(bossPos));
+    StartRoutine(BossClearAction(wreckPos));
 }
 
-engine::Routine PlayerController::BossClearAction(glm::vec3 bossPos) {
+engine::Routine PlayerController::BossClearAction(glm::vec3 wreckPos) {
     if (auto* foam = foamEffect.Get()) {
         engine::Transform& t = foam->GetTransform();
         const glm::vec3 p = t.Position();
-        t.SetPosition({bossPos.x, p.y, bossPos.z});
+        t.SetPosition({wreckPos.x, p.y, wreckPos.z});
         foam->SetActive(true);
     }
     co_await engine::WaitSeconds(4.0);
@@ -502,7 +505,7 @@ engine::Routine PlayerController::BossClearAction(glm::vec3 bossPos) {
     engine::Ref<engine::SceneObject> treasure;
     if (bigTreasure.IsValid()) {
         engine::SceneObject& copy = GetScene().CreateCopy(bigTreasure, GetTransform().Parent());
-        copy.GetTransform().SetPosition(bossPos);
+        copy.GetTransform().SetPosition(wreckPos);
         copy.GetTransform().SetLocalScale(glm::vec3(scale));
         treasure = copy;
     }
@@ -510,7 +513,7 @@ engine::Routine PlayerController::BossClearAction(glm::vec3 bossPos) {
 
     if (auto* t = treasure.Get()) engine::Destroy(*t);
     if (UiController* ui = uiController.Get())
-        ui->AddCoin(glm::vec2(bossPos.x, bossPos.y), GameConst::BossCoinCount[bossId],
+        ui->AddCoin(glm::vec2(wreckPos.x, wreckPos.y), GameConst::BossCoinCount[bossId],
                     UiController::Coin::Big, scale);
     co_await engine::WaitSeconds(2.0);
 

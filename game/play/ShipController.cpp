@@ -13,12 +13,17 @@
 namespace tovira {
 
 void ShipController::Setup(ColliderController::Callback callback) {
-    const int id = SaveData::SelectShip();
+    int id = SaveData::SelectShip();
     if (id < 0 || static_cast<std::size_t>(id) >= ship.size()) {
-        engine::Log::Error("ShipController: no ship record for ship " + std::to_string(id) +
-                           "; the play screen needs one record per ship id");
-        selectShip = {};
-        return;
+        if (ship.empty()) {
+            engine::Log::Error("ShipController: the play screen has no ship records; the play has no ship");
+            selectShip = {};
+            return;
+        }
+        // A play without a ship cannot be played: sail the first one instead.
+        engine::Log::Warning("ShipController: no ship record for the selected ship " + std::to_string(id) +
+                             "; the first ship sails instead");
+        id = 0;
     }
     selectShip = ship[static_cast<std::size_t>(id)];
     Show(selectShip.model, true);

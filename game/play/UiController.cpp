@@ -1,5 +1,7 @@
 #include "game/play/UiController.h"
 
+#include <algorithm>
+
 #include <glm/mat4x4.hpp>
 #include <nlohmann/json.hpp>
 
@@ -16,6 +18,7 @@
 #include "game/field/CoinItem.h"
 #include "game/online/EventManager.h"
 #include "game/online/RankingManager.h"
+#include "game/presentation/LocalizeManager.h"
 #include "game/presentation/TweenMove.h"
 
 namespace tovira {
@@ -27,6 +30,11 @@ void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
 void ShowText(const engine::Ref<engine::Text>& text, bool on) {
     if (auto* t = text.Get()) t->Owner().SetActive(on);
 }
+// Counts of a play stop at their top instead of wrapping.
+int AddClamped(int value, int count, int top) {
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(value) + count, 0, top));
+}
+
 }  // namespace
 
 void UiController::OnCreate() {
@@ -75,7 +83,7 @@ bool UiController::IsShowLoading() const {
 }
 
 void UiController::ShowStage(int num) {
-    SetText(stageText, "STAGE" + std::to_string(num));
+    SetText(stageText, LocalizeManager::Format("stage", {std::to_string(num)}));
     Show(stage, true);
 }
 
@@ -93,14 +101,14 @@ void UiController::SubSuperBombCount() {
 
 void UiController::AddScore(int count) {
     if (auto* tween = scoreTween.Get()) tween->Run(-1.0f, 0.0f, 0.0f);
-    score += count;
+    score = AddClamped(score, count, SaveData::ScoreMax);
     SetText(scoreText, std::to_string(score));
     isNewScore = RankingManager::UpdateScore(score);
     engine::Trace::Write("score", {{"score", score}});
 }
 
 void UiController::AddBoss() {
-    bossCount += 1;
+    bossCount = AddClamped(bossCount, 1, SaveData::BossMax);
     RankingManager::UpdateBoss(bossCount);
 }
 
@@ -152,10 +160,10 @@ void UiController::AddCoin(glm::vec2 uiPos, int count, Coin type, float scale) {
 }
 
 void UiController::AddCoin(int value) {
-    GameData::SetCoin(GameData::Coin() + value);
-    SaveData::SetCoin(SaveData::Coin() + value);
+    GameData::SetCoin(AddClamped(GameData::Coin(), value, SaveData::CoinMax));
+    const int saved = SaveData::AddCoin(value);
     SetText(coinText, std::to_string(GameData::Coin()));
-    engine::Trace::Write("coin", {{"value", value}, {"savedCoin", SaveData::Coin()}});
+    engine::Trace::Write("coin", {{"value", value}, {"savedCoin", saved}});
 }
 
 void UiController::OnSuperBombButton() {

@@ -42,6 +42,8 @@ bool ShipSelect::Purchase(int index, int price) {
         SaveData::SetSelectShip(index);
         bought = true;
     });
+    // A purchase must outlive damage to the store's journal.
+    if (bought) SaveData::Checkpoint();
     return bought;
 }
 

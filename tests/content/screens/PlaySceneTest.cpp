@@ -19,6 +19,7 @@
 #include "engine/physics/TriggerVolume.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Environment.h"
+#include "engine/storage/PreferenceStore.h"
 #include "engine/time/Time.h"
 #include "game/core/GameData.h"
 #include "game/core/NumberUI.h"
@@ -125,6 +126,20 @@ TEST_F(PlaySceneTest, MusicLoopsLastWholeBarsAndTheManagerPlaysTheStageMusicWhen
     EXPECT_TRUE(play.sound->IsPlaying(GameScreenSound::Bgm));
     play.sound->PlaySe(GameScreenSound::Item1);
     EXPECT_TRUE(sources[static_cast<int>(GameScreenSound::Item1)]->IsPlaying());
+}
+
+TEST_F(PlaySceneTest, ASelectedShipThatDoesNotExistSailsTheFirstShipAndSaysSo) {
+    engine::Preferences::Store().SetInt("SelectShip", 99);
+    tovira::testing::LogCapture warnings{engine::LogType::Warning, engine::LogType::Error};
+    Build();
+    world.Step();
+    const ShipController::Ship& first = Ship().ship[0];
+    ASSERT_TRUE(first.model);
+    EXPECT_TRUE(first.model->ActiveInHierarchy()) << "the play has a ship to see and steer";
+    EXPECT_EQ(Ship().selectShip.model.Get(), first.model.Get());
+    ASSERT_EQ(warnings.messages.size(), 1u);
+    EXPECT_NE(warnings.messages[0].find("SelectShip"), std::string::npos) << warnings.messages[0];
+    engine::Preferences::UseMemory();
 }
 
 TEST_F(PlaySceneTest, SixShipsEachWithTheirOwnModelContactVolumeAndPoints) {

@@ -53,6 +53,17 @@ TEST(InputScript, BadLinesAreRefusedWithTheirLineNumber) {
         {"0.1 up 1 2 3\n", "s.txt:1: unexpected \"3\""},
         {"-1 up\n", "s.txt:1: expected a time"},
         {"0.1 tap\n", "s.txt:1: \"tap\" needs the name of a widget"},
+        // A time that is not finite would hold back every later event for ever.
+        {"0.1 up\nnan up\n", "s.txt:2: expected a time in seconds from 0 to 1000000, got \"nan\""},
+        {"inf up\n", "s.txt:1: expected a time"},
+        {"1e300 up\n", "s.txt:1: expected a time"},
+        {"0.1 down 1e30 5\n", "s.txt:1: \"down\" needs x and y in pixels, each within"},
+        // What the script holds is shown, never sent raw to the terminal.
+        {"0.1 \x1b[2J\x01\xff\n", "s.txt:1: unknown event \"\\x1b[2J\\x01\\xff\""},
+        {"0.1 \xe3\x81\x82\n", "s.txt:1: unknown event \"\xe3\x81\x82\""},
+        {"0.1 \xef\xbb\xbf"
+         "up\n",
+         "s.txt:1: unknown event \"\\xef\\xbb\\xbfup\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -60,6 +71,28 @@ TEST(InputScript, BadLinesAreRefusedWithTheirLineNumber) {
         EXPECT_FALSE(InputScript::Parse(c.text, "s.txt", error));
         EXPECT_EQ(error.rfind(c.expected, 0), 0u) << error;
     }
+}
+
+TEST(InputScript, AByteOrderMarkAtTheStartIsSkipped) {
+    std::string error;
+    auto script = InputScript::Parse(
+        "\xEF\xBB\xBF"
+        "0.5 key space\n",
+        "bom.txt", error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_EQ(script->Events().size(), 1u);
+}
+
+TEST(InputScript, SizeAndLineLengthHaveALimit) {
+    std::string error;
+    EXPECT_FALSE(
+        InputScript::Parse("0.1 up #" + std::string(InputScript::MaxLineLength, 'x'), "long.txt", error));
+    EXPECT_EQ(error.rfind("long.txt:1: the line is longer than 4096", 0), 0u) << error;
+    EXPECT_FALSE(InputScript::Parse(std::string(InputScript::MaxBytes + 1, '\n'), "big.txt", error));
+    EXPECT_EQ(error.rfind("big.txt: is larger than 16 MiB", 0), 0u) << error;
+    // An endless stream is read no further than the limit.
+    EXPECT_FALSE(InputScript::Load("/dev/zero", error));
+    EXPECT_EQ(error.rfind("/dev/zero: is larger than", 0), 0u) << error;
 }
 
 TEST(InputScript, TapPressesAtTheWidgetsCentreAndReleasesOnTheNextFrame) {

@@ -57,6 +57,16 @@ TEST(Resources, NamesCannotClimbOutOfTheDataFolder) {
     EXPECT_EQ(catcher.messages.size(), 3u);
 }
 
+TEST(Resources, AMissingResourceIsReportedUnderTheFileNameADesignerWrites) {
+    const auto before = engine::Resources::DataDir();
+    engine::Resources::SetDataDir("/nonexistent");
+    LogCapture catcher;
+    EXPECT_FALSE(engine::Resources::LoadText("course"));
+    engine::Resources::SetDataDir(before);
+    ASSERT_EQ(catcher.messages.size(), 1u);
+    EXPECT_NE(catcher.messages[0].find("/nonexistent/course.json"), std::string::npos) << catcher.messages[0];
+}
+
 namespace {
 
 // Sets the application's settings and one environment variable for a test, and puts both back.

@@ -11,7 +11,12 @@
 #include <string>
 #include <utility>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include "engine/app/Application.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/LogCapture.h"
 
 namespace fs = std::filesystem;
@@ -32,6 +37,17 @@ protected:
         std::error_code ec;
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(dir);
+    }
+    // A store holding 785 coins, closed as a game that ended well leaves it.
+    void SaveCoins() {
+        ASSERT_TRUE(Preferences::Open(dir).persistent);
+        Preferences::Store().SetInt("Coin", 785);
+        Preferences::UseMemory();
+    }
+    bool AnythingMovedAside() const {
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.path().filename().string().find(".damaged-") != std::string::npos) return true;
+        return false;
     }
     fs::path dir;
     tovira::testing::LogCapture log;
@@ -106,6 +122,85 @@ TEST_F(StoreFixture, FolderThatIsAFileFallsBackToMemory) {
     EXPECT_FALSE(result.persistent);
     ASSERT_EQ(log.messages.size(), 1u);
     EXPECT_NE(log.messages[0].find((dir / "blocked").string()), std::string::npos);
+}
+
+// What cannot be written says nothing about what the file holds: it stays where it is, its
+// progress is shown, nothing is saved, and one error says why.
+struct Unwritable {
+    const char* name;
+    fs::perms folder;
+    fs::perms file;
+};
+
+class UnwritableStore : public StoreFixture, public ::testing::WithParamInterface<Unwritable> {};
+
+TEST_P(UnwritableStore, ShowsTheSavedProgressSavesNothingAndSaysSoOnce) {
+    SaveCoins();
+    fs::permissions(dir, GetParam().folder);
+    fs::permissions(dir / Preferences::FileName, GetParam().file);
+    const int code = tovira::testing::RunChild([this] {
+        if (!tovira::testing::BecomeOtherUser()) return 10;
+        tovira::testing::LogCapture childLog;
+        const auto result = Preferences::Open(dir);
+        if (result.persistent || Preferences::Store().IsPersistent()) return 1;
+        if (Preferences::Store().GetInt("Coin") != 785) return 2;
+        if (childLog.messages.size() != 1) return 3;
+        if (childLog.messages[0].find("nothing will be saved") == std::string::npos) return 4;
+        if (Preferences::LastProblem().empty()) return 5;
+        for (int coin = 786; coin < 836; ++coin) Preferences::Store().SetInt("Coin", coin);
+        if (childLog.messages.size() != 1) return 6;
+        Preferences::UseMemory();
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << "1 persistent, 2 progress hidden, 3-5 not one clear error, 6 an error per write";
+    fs::permissions(dir, fs::perms::owner_all);
+    fs::permissions(dir / Preferences::FileName, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(AnythingMovedAside());
+    ASSERT_TRUE(Preferences::Open(dir).persistent);
+    EXPECT_EQ(Preferences::Store().GetInt("Coin"), 785) << "the file is as the last game left it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnwritableStore,
+    ::testing::Values(Unwritable{"ReadOnlyFile", fs::perms::all,
+                                 fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read},
+                      Unwritable{"ReadOnlyFolder",
+                                 fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
+                                 fs::perms::all}),
+    [](const auto& instance) { return std::string(instance.param.name); });
+
+TEST_F(StoreFixture, AFolderWhereTheJournalBelongsKeepsTheStoreInPlace) {
+    SaveCoins();
+    fs::create_directory(dir / (std::string(Preferences::FileName) + "-wal"));
+    const auto result = Preferences::Open(dir);
+    EXPECT_FALSE(result.persistent);
+    EXPECT_FALSE(result.movedAside);
+    EXPECT_FALSE(AnythingMovedAside());
+    EXPECT_EQ(Preferences::Store().GetInt("Coin"), 785);
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_NE(log.messages[0].find(Preferences::FileName), std::string::npos) << log.messages[0];
+}
+
+TEST_F(StoreFixture, AFullDiskKeepsTheStoreInPlace) {
+    SaveCoins();
+    // A file-size limit of 0 fails every write that grows a file, as a full disk does.
+    const int code = tovira::testing::RunChild([this] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit none{0, 0};
+        if (setrlimit(RLIMIT_FSIZE, &none) != 0) return 10;
+        tovira::testing::LogCapture childLog;
+        const auto result = Preferences::Open(dir);
+        if (result.movedAside) return 1;
+        if (Preferences::Store().GetInt("Coin") != 785) return 2;
+        if (childLog.messages.size() != 1) return 3;
+        Preferences::UseMemory();
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << "1 moved aside, 2 progress hidden, 3 not one error";
+    EXPECT_FALSE(AnythingMovedAside());
+    ASSERT_TRUE(Preferences::Open(dir).persistent);
+    EXPECT_EQ(Preferences::Store().GetInt("Coin"), 785);
 }
 
 TEST(PreferencesDefaultDir, IsTheFolderNamedByTheApplicationsSettings) {

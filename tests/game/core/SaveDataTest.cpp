@@ -1,8 +1,14 @@
 #include "game/core/SaveData.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "engine/storage/PreferenceStore.h"
+#include "game/core/GameConst.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/LogCapture.h"
 
 using engine::Preferences;
 using tovira::SaveData;
@@ -100,4 +106,78 @@ TEST_F(SaveDataTest, ShipListWritesSixShipsInOrderAndRefusesAShortList) {
     EXPECT_EQ(SaveData::ShipList(), (std::vector<int>{1, 1, 0, 1, 0, 1}));
     SaveData::SetShipList({0, 0});
     EXPECT_EQ(SaveData::ShipList(), (std::vector<int>{1, 1, 0, 1, 0, 1}));
+}
+
+TEST_F(SaveDataTest, StoredNumbersOutsideTheirRangeReadAsTheNearestValidOneAndSumsStopAtTheTop) {
+    tovira::testing::LogCapture log{engine::LogType::Warning};
+    struct Case {
+        const char* key;
+        int stored;
+        int (*read)();
+        int expected;
+    };
+    const Case cases[] = {
+        {"Coin", -500, &SaveData::Coin, 0},
+        {"Coin", 2147483612, &SaveData::Coin, SaveData::CoinMax},
+        {"Coin", 1234, &SaveData::Coin, 1234},
+        {"HiScore", -1, &SaveData::HiScore, 0},
+        {"HiBoss", 2147483647, &SaveData::HiBoss, SaveData::BossMax},
+        {"SelectShip", 99, &SaveData::SelectShip, 0},
+        {"SelectShip", -3, &SaveData::SelectShip, 0},
+        {"Ship2", -7, [] { return SaveData::Ship(2); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
+        store().SetInt(c.key, c.stored);
+        EXPECT_EQ(c.read(), c.expected);
+    }
+    EXPECT_FALSE(log.messages.empty());
+
+    store().SetInt("Coin", 2147483612);
+    EXPECT_EQ(SaveData::AddCoin(1), SaveData::CoinMax) << "a coin on top of damage never wraps";
+    EXPECT_EQ(SaveData::AddCoin(2147483647), SaveData::CoinMax);
+    EXPECT_EQ(SaveData::AddCoin(-2147483647 - 1), 0);
+    EXPECT_EQ(SaveData::AddCoin(30), 30);
+    SaveData::SetCoin(-5);
+    EXPECT_EQ(store().GetInt("Coin"), 0);
+}
+
+TEST_F(SaveDataTest, TheBestOnlyRisesAndStopsAtTheTop) {
+    EXPECT_TRUE(SaveData::RaiseHiScore(500));
+    EXPECT_FALSE(SaveData::RaiseHiScore(400));
+    EXPECT_EQ(SaveData::HiScore(), 500);
+    EXPECT_TRUE(SaveData::RaiseHiBoss(2147483647));
+    EXPECT_EQ(SaveData::HiBoss(), SaveData::BossMax);
+}
+
+TEST(SaveDataTwoGames, TwoGamesCreditingCoinsOnOneFolderLoseNone) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tovira-two-games-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    ASSERT_TRUE(Preferences::Open(dir).persistent);
+    Preferences::UseMemory();
+    constexpr int Coins = 300;
+    // Both start crediting at once, each through its own connection, as two programs do.
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    auto game = [&] {
+        ::close(go[1]);
+        char byte = 0;
+        if (::read(go[0], &byte, 1) != 0) return 3;
+        tovira::testing::LogCapture log;
+        if (!Preferences::Open(dir).persistent) return 1;
+        for (int i = 0; i < Coins; ++i) SaveData::AddCoin(1);
+        Preferences::UseMemory();
+        return log.messages.empty() ? 0 : 2;
+    };
+    const pid_t first = tovira::testing::StartChild(game);
+    const pid_t second = tovira::testing::StartChild(game);
+    ::close(go[0]);
+    ::close(go[1]);
+    EXPECT_EQ(tovira::testing::WaitChild(first), 0);
+    EXPECT_EQ(tovira::testing::WaitChild(second), 0);
+    ASSERT_TRUE(Preferences::Open(dir).persistent);
+    EXPECT_EQ(SaveData::Coin(), 2 * Coins);
+    Preferences::UseMemory();
+    fs::remove_all(dir);
 }

@@ -195,6 +195,15 @@ engine::Template Lookup(const std::string& name) {
     return {};
 }
 
+TEST_F(Drop, RatesThatSumPastTheIntegerLimitAreStillDrawnByWeight) {
+    generator->items = {Row("Item1", 2147483647), Row("Item3", 2147483647)};
+    std::map<std::string, int> seen;
+    for (int drop = 0; drop < 100; ++drop)
+        for (const auto& [tag, n] : Tags(Generate(1))) seen[tag] += n;
+    EXPECT_GT(seen["Item1"], 20);
+    EXPECT_GT(seen["Item3"], 20);
+}
+
 TEST(ItemTable, ReadsRowsWithTheirTemplates) {
     auto rows = ItemGenerator::ParseTable(R"({"items": [
         {"itemTemplate": "Item1", "rate": 50},
@@ -224,6 +233,18 @@ TEST(ItemTable, RefusesABadTableWithOneErrorNamingTheFileAndTheRow) {
         {R"({"items": [{"itemTemplate": "Item1", "rate": 1, "maxCount": "one"}]})",
          "items.json: /items/0/maxCount: type must be number"},
         {R"({"items": )", "items.json: parse error"},
+        {R"({"items": null})", "items.json: /items: type must be a list of rows, but is null"},
+        {R"({"items": []})", "items.json: /items: has no rows"},
+        {R"({"items": [{"itemTemplate": "Item1", "rate": 0.5}]})",
+         "items.json: /items/0/rate: 0.5 is not a whole number from 0 to 1000000"},
+        {R"({"items": [{"itemTemplate": "Item1", "rate": 3e9}]})",
+         "items.json: /items/0/rate: 3000000000.0 is not"},
+        {R"({"items": [{"itemTemplate": "Item1", "rate": 3000000000}]})",
+         "items.json: /items/0/rate: 3000000000 is not"},
+        {R"({"items": [{"itemTemplate": "Item1", "rate": 1e20}]})",
+         "items.json: /items/0/rate: 1e+20 is not"},
+        {R"({"items": [{"itemTemplate": "Item1", "rate": 1, "maxCount": -1}]})",
+         "items.json: /items/0/maxCount: -1 is not"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

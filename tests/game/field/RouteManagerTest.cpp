@@ -408,7 +408,26 @@ TEST(CourseTable, RefusesABadTableWithOneErrorNamingTheFileTrackAndCandidate) {
          "course.json: track 0 \"rocks\", candidate 1 \"odd\": rate"},
         {R"({"tracks": [{"name": "rocks", "routeObject": [{"name": "still", "rate": 1, "pitchShort": 0,
              "lotteryGroups": [{"routePieces": []}]}]}]})",
-         "course.json: track 0 \"rocks\", candidate 0 \"still\": pitchShort must be above 0"},
+         "course.json: track 0 \"rocks\", candidate 0 \"still\": pitchShort must be 1 to 1000"},
+        // Values that cannot make a playable course: no track, and numbers that are not finite
+        // as a float or are past any sane course.
+        {R"({"tracks": []})", "course.json: has no tracks"},
+        {R"({"tracks": null})", "course.json: /tracks: type must be array"},
+        {R"({"tracks": [{"routeObject": [{"rate": 1e300, "pitchShort": 5, "lotteryGroups": []}]}]})",
+         "course.json: /tracks/0/routeObject/0/rate: 1e+300 is out of range"},
+        {R"({"tracks": [{"routeObject": [{"rate": 3.4e38, "pitchShort": 5, "lotteryGroups": []}]}]})",
+         "course.json: /tracks/0/routeObject/0/rate: 3.4e+38 is out of range"},
+        {R"({"tracks": [{"nextCreatePos": -1e30, "routeObject": [)" + filler + "]}]}",
+         "course.json: /tracks/0/nextCreatePos: -1e+30 is out of range"},
+        {R"({"tracks": [{"name": "creep", "routeObject": [{"name": "tiny", "rate": 1, "pitchShort": 1e-6,
+             "lotteryGroups": [{"routePieces": []}]}]}]})",
+         "course.json: track 0 \"creep\", candidate 0 \"tiny\": pitchShort must be 1 to 1000"},
+        {R"({"tracks": [{"routeObject": [{"rate": 1, "pitchShort": 5, "lotteryGroups": [{"routePieces": [
+             {"templateNo": "ROCK1", "xposLeft": 0, "xposRight": 1e300}]}]}]}]})",
+         "course.json: /tracks/0/routeObject/0/lotteryGroups/0/routePieces/0/xposRight: 1e+300 is out of "
+         "range"},
+        {R"({"tracks": [{"routeObject": [{"rate": true, "pitchShort": 5, "lotteryGroups": []}]}]})",
+         "course.json: /tracks/0/routeObject/0/rate: type must be number"},
         {R"({"tracks": [{"name": "late", "routeObject": [{"name": "later", "rate": 1, "pitchShort": 5,
              "triggerDistance": 50, "lotteryGroups": [{"routePieces": []}]}]}]})",
          "course.json: track 0 \"late\": can run out of eligible candidates: candidate 0 \"later\""},
@@ -425,6 +444,28 @@ TEST(CourseTable, RefusesABadTableWithOneErrorNamingTheFileTrackAndCandidate) {
         ASSERT_EQ(catcher.messages.size(), 1u);
         EXPECT_EQ(catcher.messages[0].rfind(c.expected, 0), 0u) << catcher.messages[0];
     }
+}
+
+// Tracks made in code do not pass the loader: the filling itself must end whatever they say.
+TEST_F(Course, RatesWhoseSumIsNotFiniteStillDrawAndEnd) {
+    const float huge = 3.4e38f;
+    route->routeParameters = {Track({Candidate(huge, 5.0f, {Group({Piece(PrefabNo::ROCK1, 0, 0)})}),
+                                     Candidate(huge, 5.0f, {Group({Piece(PrefabNo::ROCK2, 0, 0)})})})};
+    At(0.0f);
+    EXPECT_FALSE(Placed().empty());
+}
+
+TEST_F(Course, ATrackFarBehindIsFilledAtMostAFrameLimitAtATimeAndCatchesUp) {
+    route->routeParameters = {
+        Track({Candidate(1.0f, 1.0f, {Group({Piece(PrefabNo::ROCK1, 0, 0)})})}, -1000.0f)};
+    At(0.0f);
+    EXPECT_EQ(Placed().size(), static_cast<std::size_t>(RouteManager::MaxGroupsPerFilling));
+    for (int frame = 0; frame < 40; ++frame) At(0.0f);
+    EXPECT_GE(route->routeParameters[0].nextCreatePos, 40.0f)
+        << "the ship did not move, yet the track caught up";
+    const auto placed = Placed().size();
+    At(0.0f);
+    EXPECT_EQ(Placed().size(), placed) << "once filled, nothing more until the ship moves on";
 }
 
 TEST(CourseTable, ACandidateThatIsNeverDrawnNeedsNoGroup) {
