@@ -188,7 +188,8 @@ TEST_F(Flow, AfterAPlayTheRankingButtonShowsThePlayersEntryAndBackReturnsToTheTi
     ASSERT_TRUE(Tap("StartButton"));
     ASSERT_TRUE(RunUntilShown(Num::Game, 3.0));
     EXPECT_TRUE(tovira::RankingManager::UpdateScore(120));  // as the play's display reports it
-    world.Scene().FindFirst<tovira::PlayerController>()->onWreckWait.Invoke();
+    ASSERT_TRUE(Tap("PauseButton"));
+    ASSERT_TRUE(Tap("PauseTitle"));
     ASSERT_TRUE(RunUntilShown(Num::Title, 3.0));
     world.Step(5);
     ASSERT_TRUE(db->Find("Tovira", "fake-user-1")) << "the title uploaded the play's record";
