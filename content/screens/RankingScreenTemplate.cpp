@@ -14,6 +14,8 @@
 #include "game/screens/RankingData.h"
 #include "game/screens/RankingScreen.h"
 
+#include "game/presentation/LocalizeText.h"
+
 namespace tovira::content {
 
 using engine::Color;

@@ -22,8 +22,10 @@
 #include "game/play/GameScreen.h"
 #include "game/play/PlayerController.h"
 #include "game/screens/AboutDialog.h"
+#include "game/screens/DebugScreen.h"
 #include "game/screens/DialogBase.h"
 #include "game/screens/RankingScreen.h"
+#include "game/screens/ShipSelect.h"
 #include "game/screens/TitleScreen.h"
 #include "services/database/FakeDocumentDatabase.h"
 #include "services/remoteconfig/FakeRemoteConfig.h"
@@ -178,6 +180,51 @@ TEST_F(Flow, AfterAPlayTheRankingButtonShowsThePlayersEntryAndBackReturnsToTheTi
               (std::vector<std::string>{"Logo", "Title", "Game", "Title", "Ranking", "Title"}));
     tovira::services::SignIn::Use(nullptr);
     tovira::services::DocumentDatabase::Use(nullptr);
+}
+
+TEST_F(Flow, TheDebugScreenSetsTheSavedValuesAndLeavingItRunsTheStartUpAgain) {
+    ASSERT_TRUE(RunUntilShown(Num::Title));
+    world.BeforeEachFrame([] {
+        engine::Input::FeedKeyDown(engine::Key::LeftCtrl);
+        engine::Input::FeedKeyDown(engine::Key::LeftShift);
+        engine::Input::FeedKeyDown(engine::Key::D);
+    });
+    world.Step();
+    world.BeforeEachFrame([] {
+        for (auto k : {engine::Key::LeftCtrl, engine::Key::LeftShift, engine::Key::D})
+            engine::Input::FeedKeyUp(k);
+    });
+    world.Step();
+    world.BeforeEachFrame(nullptr);
+    ASSERT_TRUE(RunUntilShown(Num::Debug, 3.0));
+    auto* debug = world.Scene().FindFirst<tovira::DebugScreen>();
+    ASSERT_NE(debug, nullptr);
+
+    struct Entry {
+        engine::InputField* field;
+        const char* typed;
+        void (tovira::DebugScreen::*handler)();
+    };
+    tovira::SaveData::SetCoin(40);
+    const Entry entries[] = {{debug->coinInput.Get(), "12x", &tovira::DebugScreen::OnCoinInput},
+                             {debug->hiscoreInput.Get(), "777", &tovira::DebugScreen::OnHiScoreInput},
+                             {debug->getcoinInput.Get(), "25", &tovira::DebugScreen::OnGetCoinInput}};
+    for (const Entry& e : entries) {
+        e.field->SetText(e.typed);
+        (debug->*e.handler)();
+    }
+    EXPECT_EQ(tovira::SaveData::Coin(), 40) << "letters change nothing";
+    EXPECT_EQ(debug->coinInput->GetText(), "40");
+    EXPECT_EQ(tovira::SaveData::HiScore(), 777);
+    EXPECT_EQ(GameData::Coin(), 25);
+
+    PressBack();
+    ASSERT_TRUE(RunUntilShown(Num::Logo, 3.0));
+    ASSERT_TRUE(RunUntilShown(Num::Title));
+    auto* select = world.Scene().FindFirst<tovira::ShipSelect>();
+    ASSERT_NE(select, nullptr);
+    EXPECT_TRUE(select->IsCoinCounting()) << "the coins set there are counted in on the next title";
+    EXPECT_EQ(ScreensTraced(), (std::vector<std::string>{"Logo", "Title", "Debug", "Logo", "Title"}));
 }
 
 }  // namespace
