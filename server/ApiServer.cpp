@@ -6,6 +6,8 @@
 
 #include <charconv>
 
+#include <sys/socket.h>
+
 #include "server/RemoteConfig.h"
 #include "server/Token.h"
 
@@ -21,6 +23,7 @@ struct RequestTrace {
     SteadyClock::time_point start;
     std::string route;
     std::string userId;
+    std::optional<std::string> tokenHash;  // of a well-formed bearer token
 };
 thread_local RequestTrace trace;
 
@@ -77,28 +80,30 @@ ApiServer::ApiServer(Store& store, Settings settings, AccessLog& log)
       settings_(settings),
       log_(log),
       limiter_(settings.rateLimit, settings.rateBurst),
+      addressLimiter_(settings.addressRateLimit, settings.addressRateBurst),
       http_(std::make_unique<httplib::Server>()) {
     int threads = std::max(1, settings_.threads);
     http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     http_->set_payload_max_length(settings_.maxBodyBytes);
+    // Headers and body go out in separate writes; without this the body waits for the
+    // client's delayed acknowledgement (40 ms a request).
+    http_->set_tcp_nodelay(true);
     http_->set_keep_alive_max_count(1000);
     // An idle connection holds its thread, and a stop waits for it: one second keeps both short.
     http_->set_keep_alive_timeout(1);
     http_->set_read_timeout(5, 0);
     http_->set_write_timeout(10, 0);
 
-    http_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-        trace = {SteadyClock::now(), "unmatched", {}};
-        if (IsOperational(req.path)) {
-            return httplib::Server::HandlerResponse::Unhandled;
-        }
-        if (int wait = limiter_.Admit(req.remote_addr); wait > 0) {
-            trace.route = "rate_limited";
-            metrics_.CountRateLimited();
-            res.set_header("Retry-After", std::to_string(wait));
-            Fail(res, 429, "too many requests from this address; retry later");
-            return httplib::Server::HandlerResponse::Handled;
-        }
+    // The library listens with a backlog of 5, too few for many players connecting at once (the
+    // kernel then resets connections): the socket is noted here and its backlog raised in Bind.
+    http_->set_socket_options([this](int sock) {
+        int on = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        listenSocket_ = sock;
+    });
+
+    http_->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+        trace = {SteadyClock::now(), "unmatched", {}, {}};
         return httplib::Server::HandlerResponse::Unhandled;
     });
     http_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
@@ -141,6 +146,12 @@ void ApiServer::Route(const char* method, const std::string& pattern, const char
     auto wrapped = [this, route, handler](const httplib::Request& req, httplib::Response& res) {
         trace.route = route;
         Call call{req, res, {}, {}};
+        // Limited here, once the body has been read: refusing earlier would leave the body in a
+        // kept-alive connection, to be read as the next request.
+        if (!IsOperational(req.path) && !Admit(req, res)) {
+            trace.route = "rate_limited";
+            return;
+        }
         try {
             (this->*handler)(call);
         } catch (const StoreError& error) {
@@ -169,6 +180,9 @@ bool ApiServer::Bind(const std::string& host, int port) {
     } else {
         port_ = http_->bind_to_port(host, port) ? port : -1;
     }
+    if (port_ > 0 && listenSocket_ >= 0) {
+        ::listen(listenSocket_, 4096);
+    }
     if (port_ <= 0) {
         log_.Note("error", fmt::format("cannot listen on {}:{} (in use, or not an address of this machine)",
                                        host, port));
@@ -181,12 +195,30 @@ void ApiServer::Serve() { http_->listen_after_bind(); }
 
 void ApiServer::Stop() { http_->stop(); }
 
+bool ApiServer::Admit(const httplib::Request& req, httplib::Response& res) {
+    const std::string& header = req.get_header_value("Authorization");
+    if (header.starts_with("Bearer ")) {
+        trace.tokenHash = Token::Hash(header.substr(7));
+    }
+    int wait = 0;
+    if (trace.tokenHash) {
+        // Keyed by the hash, so that no token is kept in clear even in memory.
+        wait = std::max(limiter_.Admit("t" + *trace.tokenHash), addressLimiter_.Admit(req.remote_addr));
+    } else {
+        wait = limiter_.Admit("a" + req.remote_addr);
+    }
+    if (wait == 0) {
+        return true;
+    }
+    metrics_.CountRateLimited();
+    res.set_header("Retry-After", std::to_string(wait));
+    Fail(res, 429, "too many requests; retry later");
+    return false;
+}
+
 bool ApiServer::Authenticate(Call& call) {
     const std::string& header = call.req.get_header_value("Authorization");
-    std::optional<std::string> hash;
-    if (header.starts_with("Bearer ")) {
-        hash = Token::Hash(header.substr(7));
-    }
+    const std::optional<std::string>& hash = trace.tokenHash;
     std::optional<std::string> user;
     if (hash) {
         user = store_.FindUser(*hash);
@@ -301,20 +333,33 @@ void ApiServer::Ranking(Call& call) {
     if (settings_.rankingCacheMs > 0) {
         std::lock_guard guard(rankingMutex_);
         auto found = rankingCache_.find(key);
-        if (found != rankingCache_.end() && now < found->second.expires) {
+        if (found != rankingCache_.end() && (now < found->second.expires || found->second.refreshing)) {
             call.res.set_content(found->second.body, "application/json");
             return;
         }
+        if (found != rankingCache_.end()) {
+            found->second.refreshing = true;
+        }
     }
-    nlohmann::json entries = nlohmann::json::array();
-    for (const auto& entry : store_.Ranking(*field, limit)) {
-        entries.push_back(
-            {{"userId", entry.userId}, {"name", entry.name}, {"score", entry.score}, {"boss", entry.boss}});
+    std::string body;
+    try {
+        nlohmann::json entries = nlohmann::json::array();
+        for (const auto& entry : store_.Ranking(*field, limit)) {
+            entries.push_back({{"userId", entry.userId},
+                               {"name", entry.name},
+                               {"score", entry.score},
+                               {"boss", entry.boss}});
+        }
+        body = Dump({{"by", by}, {"entries", std::move(entries)}});
+    } catch (...) {
+        std::lock_guard guard(rankingMutex_);
+        if (auto found = rankingCache_.find(key); found != rankingCache_.end())
+            found->second.refreshing = false;
+        throw;
     }
-    auto body = Dump({{"by", by}, {"entries", std::move(entries)}});
     if (settings_.rankingCacheMs > 0) {
         std::lock_guard guard(rankingMutex_);
-        rankingCache_[key] = {body, now + std::chrono::milliseconds(settings_.rankingCacheMs)};
+        rankingCache_[key] = {body, now + std::chrono::milliseconds(settings_.rankingCacheMs), false};
     }
     call.res.set_content(body, "application/json");
 }

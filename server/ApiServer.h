@@ -24,8 +24,13 @@ class ApiServer {
 public:
     struct Settings {
         int threads = 32;
-        double rateLimit = 20;  // requests a second per client address; 0 turns it off
+        // A client is a signed-in player (by its token) or, without a token, an address; each
+        // may make `rateLimit` requests a second and `rateBurst` at once. All the players behind
+        // one address together get `addressRateLimit`. 0 turns a limit off.
+        double rateLimit = 20;
         double rateBurst = 40;
+        double addressRateLimit = 200;
+        double addressRateBurst = 400;
         int rankingCacheMs = 1000;  // how long one ranking answer is reused; 0 turns it off
         size_t maxBodyBytes = 1 << 20;
         size_t maxDocumentBytes = 4096;
@@ -49,6 +54,8 @@ private:
     using Handler = void (ApiServer::*)(Call&);
 
     void Route(const char* method, const std::string& pattern, const char* route, Handler handler);
+    /// Whether the request is within its client's rate; otherwise answers 429.
+    bool Admit(const httplib::Request& req, httplib::Response& res);
     /// The user of the request's bearer token, or nothing after answering 401.
     bool Authenticate(Call& call);
 
@@ -72,12 +79,15 @@ private:
     AccessLog& log_;
     Metrics metrics_;
     RateLimiter limiter_;
+    RateLimiter addressLimiter_;
     std::unique_ptr<httplib::Server> http_;
     int port_ = 0;
+    int listenSocket_ = -1;
 
     struct CachedRanking {
         std::string body;
         std::chrono::steady_clock::time_point expires;
+        bool refreshing = false;  // one request queries anew while the others get this body
     };
     std::mutex rankingMutex_;
     std::unordered_map<std::string, CachedRanking> rankingCache_;

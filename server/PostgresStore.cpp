@@ -52,6 +52,15 @@ const std::vector<Migration> Migrations = {
         );
         CREATE INDEX events_by_received ON events(received_at, uuid);
     )sql"},
+    // The ranking reads its columns from the index alone, without a lookup per row.
+    {2, R"sql(
+        DROP INDEX documents_by_score;
+        DROP INDEX documents_by_boss;
+        CREATE INDEX documents_ranked_by_score ON documents(score DESC, score_since, user_id) INCLUDE (name, boss)
+            WHERE score > 0;
+        CREATE INDEX documents_ranked_by_boss ON documents(boss DESC, boss_since, user_id) INCLUDE (name, score)
+            WHERE boss > 0;
+    )sql"},
 };
 
 constexpr int64_t MigrationLockKey = 0x546f76697261;  // any fixed number shared by all servers

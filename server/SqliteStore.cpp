@@ -51,6 +51,15 @@ const std::vector<Migration> Migrations = {
         );
         CREATE INDEX events_by_received ON events(received_at, uuid);
     )sql"},
+    // The ranking reads its columns from the index alone, without a lookup per row.
+    {2, R"sql(
+        DROP INDEX documents_by_score;
+        DROP INDEX documents_by_boss;
+        CREATE INDEX documents_ranked_by_score ON documents(score DESC, score_since, user_id, name, boss)
+            WHERE score > 0;
+        CREATE INDEX documents_ranked_by_boss ON documents(boss DESC, boss_since, user_id, name, score)
+            WHERE boss > 0;
+    )sql"},
 };
 
 const char* const UpsertDocumentSql = R"sql(
@@ -101,6 +110,8 @@ public:
         Execute("PRAGMA journal_mode = WAL");
         Execute(sync == Sync::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
         Execute("PRAGMA foreign_keys = ON");
+        // Reads go through the mapped file instead of a system call per page.
+        Execute("PRAGMA mmap_size = 1073741824");
     }
     ~Connection() {
         for (auto& [sql, statement] : statements_) {

@@ -24,10 +24,18 @@ std::optional<int> ParseServerOptions(int argc, char** argv, ServerOptions& opti
                    "threads answering requests (and open connections served at once)")
         ->check(CLI::Range(1, 4096));
     cli.add_option("--rate-limit", options.rateLimit,
-                   "requests a second allowed per client address, 0 for no limit")
+                   "requests a second allowed per player (by its token), or per address before sign-in; 0 "
+                   "for no limit")
         ->check(CLI::Range(0.0, 1e6));
-    cli.add_option("--rate-burst", options.rateBurst, "requests a client address may make at once")
+    cli.add_option("--rate-burst", options.rateBurst,
+                   "requests a player (or an address before sign-in) may make at once")
         ->check(CLI::Range(1.0, 1e6));
+    cli.add_option(
+           "--address-rate-limit", options.addressRateLimit,
+           "requests a second allowed for all the players behind one address together; 0 for no limit")
+        ->check(CLI::Range(0.0, 1e7));
+    cli.add_option("--address-rate-burst", options.addressRateBurst, "requests one address may make at once")
+        ->check(CLI::Range(1.0, 1e7));
     cli.add_option("--ranking-cache-ms", options.rankingCacheMs,
                    "milliseconds for which one ranking answer is reused, 0 to query every time")
         ->check(CLI::Range(0, 600000));

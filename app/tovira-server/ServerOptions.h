@@ -16,6 +16,8 @@ struct ServerOptions {
     int threads = 32;
     double rateLimit = 20;
     double rateBurst = 40;
+    double addressRateLimit = 200;
+    double addressRateBurst = 400;
     int rankingCacheMs = 1000;
     std::string accessLog = "-";
     std::string sync = "normal";

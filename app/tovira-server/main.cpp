@@ -48,6 +48,8 @@ int Serve(const app::ServerOptions& options, server::Store& store) {
     settings.threads = options.threads;
     settings.rateLimit = options.rateLimit;
     settings.rateBurst = options.rateBurst;
+    settings.addressRateLimit = options.addressRateLimit;
+    settings.addressRateBurst = options.addressRateBurst;
     settings.rankingCacheMs = options.rankingCacheMs;
     server::ApiServer api(store, settings, *log);
     std::string host;

@@ -5,6 +5,7 @@
 #include "services/database/DocumentDatabase.h"
 #include "services/database/LocalDocumentDatabase.h"
 #include "services/http/HttpDocumentDatabase.h"
+#include "services/http/HttpRemoteConfig.h"
 #include "services/http/HttpSession.h"
 #include "services/http/HttpSignIn.h"
 #include "services/remoteconfig/LocalRemoteConfig.h"
@@ -14,17 +15,17 @@
 namespace tovira::app {
 
 void UseOnlineServices(const std::filesystem::path& dataDir, const std::optional<std::string>& server) {
-    // The remote configuration stays embedded: tovira-server does not publish one yet.
-    services::RemoteConfig::Use(
-        std::make_shared<services::LocalRemoteConfig>(dataDir / services::LocalRemoteConfig::FileName));
     auto cloud = services::LocalCloud::Open(dataDir);
     if (server) {
         auto session = std::make_shared<services::HttpSession>(*server, cloud);
+        services::RemoteConfig::Use(std::make_shared<services::HttpRemoteConfig>(session));
         services::SignIn::Use(std::make_shared<services::HttpSignIn>(session));
         services::DocumentDatabase::Use(std::make_shared<services::HttpDocumentDatabase>(session));
         engine::Log::Info("Online services: tovira-server at " + *server);
         return;
     }
+    services::RemoteConfig::Use(
+        std::make_shared<services::LocalRemoteConfig>(dataDir / services::LocalRemoteConfig::FileName));
     services::SignIn::Use(std::make_shared<services::LocalSignIn>(cloud));
     services::DocumentDatabase::Use(std::make_shared<services::LocalDocumentDatabase>(cloud));
 }
@@ -32,6 +33,7 @@ void UseOnlineServices(const std::filesystem::path& dataDir, const std::optional
 void StopOnlineServices() {
     services::SignIn::Use(nullptr);
     services::DocumentDatabase::Use(nullptr);
+    services::RemoteConfig::Use(nullptr);
 }
 
 }  // namespace tovira::app

@@ -67,7 +67,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--dt", o.dt, "Headless: seconds per frame")
         ->check(FiniteRange(1e-4, 1.0))
         ->capture_default_str();
-    cli.add_option("--input", input, "Headless: a script of timed pointer and key events (see README)")
+    cli.add_option("--input", input,
+                   "Headless or --screenshot: a script of timed pointer and key events (see README)")
         ->check(CLI::ExistingFile);
     cli.add_option("--summary-json", summary, "Write a JSON summary of the run to this file");
     cli.add_option("--trace", trace, "Write one JSON line per game event to this file");
@@ -78,6 +79,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_flag("--keep-playing", o.keepPlaying, "Headless: start a new play after each wreck");
     cli.add_flag("--bot-shop", o.botShop,
                  "Headless, with --bot: buy the next ship when affordable, and items once all are owned");
+    cli.add_flag("--no-reminders", o.noReminders, "Schedule no reminders when a play starts");
     cli.add_flag("--debug", o.debug, "Show the debug button on the title screen (also Ctrl+Shift+D there)");
     cli.add_flag("--print-ranking", o.printRanking,
                  "Print the score ranking, one entry a line: place, name, score, bosses (tab-separated)");

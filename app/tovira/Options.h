@@ -31,6 +31,8 @@ struct Options {
     bool botShop = false;
     /// Show the title's debug button.
     bool debug = false;
+    /// Schedule no reminders in this run.
+    bool noReminders = false;
     std::optional<int> seed;
     /// Print the ranking of the configured source and stop.
     bool printRanking = false;

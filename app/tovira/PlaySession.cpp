@@ -8,13 +8,16 @@
 #include "game/core/GameData.h"
 #include "game/core/PlayStats.h"
 #include "game/core/SaveData.h"
-#include "game/online/RankingManager.h"
+#include "game/online/CloudManager.h"
 #include "game/play/PlayBot.h"
 
 namespace tovira::app {
 
 PlaySession::PlaySession(engine::Scene& scene, Settings settings) : scene_(scene), settings_(settings) {
     PlayStats::Reset();
+    // No start-up screen here: bring the cloud services up as it would, so that the ranking
+    // can take the run's records at its end.
+    CloudManager::Init();
     StartPlay();
 }
 
@@ -24,9 +27,6 @@ PlaySession::~PlaySession() {
 
 void PlaySession::StartPlay() {
     play_ = content::PlayScene::Build(scene_);
-    // Until the title screen starts it, the ranking service starts with each play: the first
-    // signs in and loads, later ones upload what the play before set.
-    if (RankingManager* ranking = scene_.FindFirst<RankingManager>()) ranking->Setup();
     ++plays_;
     waitingSince_.reset();
     engine::Trace::Write("play", {{"play", plays_}});

@@ -21,6 +21,7 @@
 #include "engine/backend/sdl/SdlAudioBackend.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/time/Time.h"
@@ -95,11 +96,32 @@ std::unique_ptr<Session> BuildScene(engine::Scene& scene, const Options& options
 int RunScreenshot(const Options& options, engine::SdlWindow& window, engine::GlRenderer& renderer,
                   engine::GlFramebuffer& offscreen, engine::Scene& scene, Session& session) {
     const long frames = options.frames.value_or(60);
+    // A script drives the run to the moment to show (a dialog opened, a ship slid to).
+    std::optional<engine::InputScript> script;
+    if (options.inputScript) {
+        std::string error;
+        script = engine::InputScript::Load(*options.inputScript, error);
+        if (!script) {
+            std::cerr << "tovira: " << error << "\n";
+            return 2;
+        }
+        script->SetWidgetLocator([&scene](const std::string& name) {
+            return engine::EventSystem::Of(scene).ScreenCentreOf(name);
+        });
+    }
     offscreen.Bind();
     for (long i = 0; i < frames && !engine::Application::IsQuitRequested(); ++i) {
         engine::Input::BeginFrame();
         window.PumpEvents();
         engine::Input::SetScreenSize(glm::vec2(ScreenshotSize));
+        if (script) {
+            script->FeedUntil(engine::Time::RealTime() + FrameSeconds);
+            if (!script->Error().empty()) {
+                std::cerr << "tovira: " << script->Error() << "\n";
+                engine::GlFramebuffer::BindWindow();
+                return 2;
+            }
+        }
         scene.Step(FrameSeconds);
         session.AfterFrame();
         renderer.Render(scene, ScreenshotSize);

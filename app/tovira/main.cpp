@@ -16,7 +16,9 @@
 #include "engine/backend/sdl/MessageBox.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/core/GameData.h"
+#include "game/online/LocalPushNotification.h"
 #include "game/screens/TitleScreen.h"
+#include "services/notifications/DesktopNotificationScheduler.h"
 
 int main(int argc, char** argv) {
     engine::Application::Configure(tovira::app::ToviraSettings());
@@ -58,6 +60,11 @@ int main(int argc, char** argv) {
     }
     if (options.seed) tovira::GameData::RandomSeed = *options.seed;
     tovira::TitleScreen::showDebugButton = options.debug;
+    // Reminders reach the desktop only from a window run: tests and bots keep them in the save.
+    tovira::LocalPushNotification::disabledForRun = options.noReminders;
+    if (!options.headless && !options.screenshot)
+        tovira::services::NotificationScheduler::Use(
+            std::make_shared<tovira::services::DesktopNotificationScheduler>());
 
     int code = 0;
     if (options.headless) {
@@ -66,6 +73,8 @@ int main(int argc, char** argv) {
         code = tovira::app::RunWindow(options);
     }
     tovira::app::StopOnlineServices();
+    // Sends what is still queued to the desktop before the program ends.
+    tovira::services::NotificationScheduler::Use(nullptr);
     std::string error;
     if (!engine::Trace::Close(error)) {
         std::cerr << "tovira: the trace " << error << "\n";

@@ -4,6 +4,8 @@
 #include "engine/ui/Canvas.h"
 #include "game/screens/AutoDisable.h"
 
+#include "game/presentation/LocalizeManager.h"
+
 namespace tovira::content {
 
 engine::SceneObject& SaveWarningBanner::Show(engine::Scene& scene, const std::string& detail) {
@@ -18,8 +20,8 @@ void SaveWarningBanner::Build(engine::SceneObject& root, const std::string& deta
     engine::SceneObject& panel = UiKit::Rect(root, "Panel", {0.5f, 1.0f}, {0.0f, -260.0f}, {1000.0f, 230.0f});
     UiKit::AddPanel(panel, engine::Color{0.55f, 0.05f, 0.05f, 0.9f});
     engine::SceneObject& label = UiKit::Stretch(panel, "Text");
-    engine::Text& text =
-        UiKit::AddText(label, "Progress will not be saved in this run\n" + detail, 36, engine::colors::White);
+    engine::Text& text = UiKit::AddText(label, LocalizeManager::Text("save_warning") + "\n" + detail, 36,
+                                        engine::colors::White);
     text.outline = 2.0f;
     root.AddComponent<AutoDisable>().time = ShowSeconds;
 }

@@ -2,9 +2,11 @@
 
 #include "content/kit/UiKit.h"
 #include "content/screens/AppUpdateScreenTemplate.h"
+#include "content/screens/DebugScreenTemplate.h"
 #include "content/screens/GameScreenTemplate.h"
 #include "content/screens/LogoScreenTemplate.h"
 #include "content/screens/PlayScene.h"
+#include "content/screens/RankingScreenTemplate.h"
 #include "content/screens/TitleScreenTemplate.h"
 #include "content/ships/ShipTable.h"
 #include "content/sound/PlaySounds.h"
@@ -16,6 +18,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "game/online/RankingManager.h"
 #include "game/presentation/LocalizeFont.h"
+#include "game/screens/CatchLog.h"
+#include "game/screens/ConsoleToggle.h"
 #include "game/screens/Fade.h"
 
 namespace tovira::content {
@@ -52,6 +56,22 @@ GameScene::Handles GameScene::Build(engine::Scene& scene) {
     auto& fade = fadeObject.AddComponent<Fade>();
     fade.coverGroup = &group;
 
+    // The log console over every screen, shown and hidden with F3.
+    engine::SceneObject& consoleCanvas = scene.CreateObject("ConsoleCanvas");
+    consoleCanvas.AddComponent<engine::RectTransform>();
+    consoleCanvas.AddComponent<engine::Canvas>().sortingOrder = 90;
+    engine::SceneObject& console =
+        UiKit::Rect(consoleCanvas, "Console", {0.5f, 1}, {0, -20}, {1040, 900}, {0.5f, 1});
+    UiKit::AddPanel(console, engine::Color(0, 0, 0, 0.65f), 16.0f);
+    engine::SceneObject& lines = UiKit::Rect(console, "Lines", {0.5f, 0.5f}, {0, 0}, {1010, 870});
+    auto& text = UiKit::AddText(lines, "", 26, engine::colors::White, engine::Text::Alignment::LowerLeft);
+    text.horizontalOverflow = engine::Text::HorizontalOverflow::Wrap;
+    text.outline = 0.0f;
+    text.fontStyle = engine::Text::FontStyle::Normal;
+    lines.AddComponent<CatchLog>();
+    console.SetActive(false);
+    persistent.AddComponent<ConsoleToggle>().console = &console;
+
     engine::SceneObject& screens = scene.CreateObject("Screens");
     auto& manager = scene.CreateObject("ScreenManager").AddComponent<ScreenManager>();
     manager.screenParent = &screens;
@@ -68,7 +88,9 @@ GameScene::Handles GameScene::Build(engine::Scene& scene) {
     });
     slot(Num::Title) = TitleScreenTemplate::Template();
     slot(Num::Game) = GameScreenTemplate::Template();
+    slot(Num::Ranking) = RankingScreenTemplate::Template();
     slot(Num::AppUpdate) = AppUpdateScreenTemplate::Template();
+    slot(Num::Debug) = DebugScreenTemplate::Template();
 
     Handles out;
     out.screens = &manager;

@@ -10,7 +10,7 @@ namespace tovira::content {
 /// The whole game in a scene, from the start-up screen on: the systems, the persistent part
 /// (sound manager with the common click, the font chooser, the full-screen cover and the
 /// screen manager with every screen's template) and, from the first frame, the start-up
-/// screen. The ranking screen's slot stays empty until that screen exists.
+/// screen.
 class GameScene {
 public:
     struct Handles {

@@ -8,9 +8,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/InputField.h"
 #include "game/online/RankingManager.h"
+#include "game/presentation/LocalizeText.h"
+#include "game/screens/EditHighlight.h"
 #include "game/screens/LoadingRoll.h"
 #include "game/screens/RankingData.h"
 #include "game/screens/RankingScreen.h"
+
+#include "game/presentation/LocalizeText.h"
 
 namespace tovira::content {
 
@@ -28,6 +32,14 @@ constexpr vec2 RowSize{960, 100};
 constexpr float RowGap = 8.0f;
 // From the top: the title, the list, the page arrows; from the bottom: Back, the own row.
 constexpr float ListTop = -270.0f, PagerY = -1395.0f;
+
+// A label whose text comes from the localisation table.
+engine::Text& Localised(engine::SceneObject& o, const char* key, int fontSize, Color colour,
+                        Text::Alignment alignment = Text::Alignment::MiddleCenter) {
+    engine::Text& text = UiKit::AddText(o, "", fontSize, colour, alignment);
+    o.AddComponent<LocalizeText>().key = key;
+    return text;
+}
 
 // The parts every row has: frame, place (with a medal over it), score; the name comes after.
 RankingData& RowParts(engine::SceneObject& row) {
@@ -57,10 +69,10 @@ void BuildRow(engine::SceneObject& row) {
 
 void AddTitle(engine::SceneObject& panel, RankingScreen& screen) {
     engine::SceneObject& title = UiKit::Rect(panel, "Title", Top, {0, -115}, {1000, 140});
-    UiKit::AddText(title, "RANKING", 110, Gold);
+    Localised(title, "ranking_title", 110, Gold);
     engine::SceneObject& top = UiKit::Rect(panel, "Top", Top, {0, -215}, {1000, 70});
     engine::SceneObject& caption = UiKit::Rect(top, "Caption", Centre, {-40, 0}, {200, 70}, {1, 0.5f});
-    UiKit::AddText(caption, "TOP", 52, engine::colors::White, Text::Alignment::MiddleRight);
+    Localised(caption, "ranking_top", 52, engine::colors::White, Text::Alignment::MiddleRight);
     engine::SceneObject& value = UiKit::Rect(top, "Value", Centre, {-20, 0}, {200, 70}, {0, 0.5f});
     screen.topValue = &UiKit::AddText(value, "100", 52, engine::colors::White, Text::Alignment::MiddleLeft);
 }
@@ -86,11 +98,15 @@ void AddOwnRow(engine::SceneObject& panel, RankingScreen& screen) {
     RankingData& data = RowParts(row);
     // A child of the row, so that it shows only with it.
     engine::SceneObject& heading = UiKit::Rect(row, "Heading", Top, {0, 45}, {960, 70});
-    UiKit::AddText(heading, "YOU", 48, Rgb(170, 220, 255));
+    Localised(heading, "ranking_you", 48, Rgb(170, 220, 255));
     data.frame->color = Color{0.3f, 0.55f, 1.0f, 0.3f};
+    // Drawn behind the field: a gold edge while the name is being edited.
+    engine::SceneObject& edge =
+        UiKit::Rect(data.frame->Owner(), "EditEdge", Left, {154, 0}, {492, 96}, {0, 0.5f});
+    UiKit::AddPanel(edge, Gold, 26.0f);
     engine::SceneObject& fieldObject =
         UiKit::Rect(data.frame->Owner(), "NameField", Left, {160, 0}, {480, 84}, {0, 0.5f});
-    auto& back = UiKit::AddPanel(fieldObject, Color{0, 0, 0, 0.3f}, 20.0f);
+    auto& back = UiKit::AddPanel(fieldObject, Rgb(16, 34, 80), 20.0f);
     back.raycastTarget = true;
     auto& field = fieldObject.AddComponent<engine::InputField>();
     field.targetGraphic = &back;
@@ -98,10 +114,15 @@ void AddOwnRow(engine::SceneObject& panel, RankingScreen& screen) {
     engine::SceneObject& label = UiKit::Rect(fieldObject, "Text", Left, {18, 0}, {440, 90}, {0, 0.5f});
     field.textComponent = &UiKit::AddText(label, "", 52, engine::colors::White, Text::Alignment::MiddleLeft);
     engine::SceneObject& hint = UiKit::Rect(fieldObject, "Placeholder", Left, {18, 0}, {440, 90}, {0, 0.5f});
-    auto& hintText = UiKit::AddText(hint, "NAME", 46, Color{1, 1, 1, 0.45f}, Text::Alignment::MiddleLeft);
+    auto& hintText =
+        Localised(hint, "ranking_name_hint", 46, Color{1, 1, 1, 0.45f}, Text::Alignment::MiddleLeft);
     hintText.outline = 0.0f;
     field.placeholder = &hintText;
     data.userNameEdit = &field;
+    auto& look = row.AddComponent<EditHighlight>();
+    look.field = &field;
+    look.highlight = &edge;
+    edge.SetActive(false);
 
     engine::SceneObject& pencil = UiKit::Rect(fieldObject, "Pencil", Right, {-40, 0}, {76, 76});
     UiKit::AddImage(pencil, RankingSprites::Pencil());
@@ -151,7 +172,7 @@ void BuildScreen(engine::SceneObject& root) {
     screen.loading = &loading;
 
     engine::SceneObject& error = UiKit::Rect(panel, "ErrorMessage", Centre, {0, 100}, {900, 300});
-    auto& errorText = UiKit::AddText(error, "", 56, Rgb(255, 200, 120));
+    auto& errorText = Localised(error, "", 56, Rgb(255, 200, 120));
     errorText.horizontalOverflow = Text::HorizontalOverflow::Wrap;
     screen.errorMessage = &error;
 
@@ -159,7 +180,7 @@ void BuildScreen(engine::SceneObject& root) {
     auto& backPanel = UiKit::AddPanel(backObject, Rgb(40, 90, 190), 60.0f);
     backPanel.raycastTarget = true;
     engine::SceneObject& backLabel = UiKit::Rect(backObject, "Label", Centre, {0, 0}, {400, 120});
-    UiKit::AddText(backLabel, "BACK", 58, engine::colors::White);
+    Localised(backLabel, "back", 58, engine::colors::White);
     auto& back = backObject.AddComponent<engine::Button>();
     back.targetGraphic = &backPanel;
     engine::Ref<RankingScreen> target(&screen);

@@ -56,6 +56,11 @@ void SaveData::SetBgmEnable(bool on) { SetSwitch("Bgm", on); }
 bool SaveData::SeEnable() { return GetSwitch("Se"); }
 void SaveData::SetSeEnable(bool on) { SetSwitch("Se", on); }
 
+bool SaveData::ReminderEnable() { return GetSwitch("Reminder"); }
+void SaveData::SetReminderEnable(bool on) { SetSwitch("Reminder", on); }
+std::string SaveData::ReminderSchedule() { return Store().GetString("ReminderSchedule"); }
+void SaveData::SetReminderSchedule(const std::string& json) { Store().SetString("ReminderSchedule", json); }
+
 std::string SaveData::UserName() { return Store().GetString("UserName", ""); }
 void SaveData::SetUserName(const std::string& name) { Store().SetString("UserName", name); }
 int SaveData::HiScore() { return Ranged("HiScore", 0, ScoreMax, 0); }

@@ -72,6 +72,14 @@ public:
     static bool DebugRequireForceUpdate();
     static void SetDebugRequireForceUpdate(bool required);
 
+    /// Whether reminders are scheduled when a play starts (on until turned off).
+    static bool ReminderEnable();
+    static void SetReminderEnable(bool on);
+    /// The reminders as the game would have scheduled them where no scheduler is available:
+    /// a JSON array of {"title", "message", "badge", "at" (seconds since the epoch)}.
+    static std::string ReminderSchedule();
+    static void SetReminderSchedule(const std::string& json);
+
     /// Deletes every key of the store.
     static void ClearAll();
 

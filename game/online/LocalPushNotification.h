@@ -1,23 +1,21 @@
 #pragma once
 
-#include <memory>
 #include <string>
-
-#include "services/notifications/NotificationScheduler.h"
 
 namespace tovira {
 
-/// The game's reminders, over the local notification scheduler that app/ chooses: one
-/// channel, cancelling them all, and scheduling one after a delay. Without a scheduler, or
-/// with reminders turned off (`enabled`), nothing is scheduled.
+/// The game's reminders, over the scheduler that app/ chooses
+/// (`services::NotificationScheduler::Instance()`): one channel, cancelling them all, and
+/// scheduling one after a delay. Nothing is scheduled while reminders are off (the saved
+/// switch, or `disabledForRun`). Where no scheduler is available the reminders are kept in
+/// the saved data instead, and the log says so once.
 class LocalPushNotification {
 public:
     static constexpr const char* ChannelId = "channelId";
 
-    static void UseScheduler(std::shared_ptr<services::NotificationScheduler> scheduler);
-    static services::NotificationScheduler* Scheduler() { return scheduler.get(); }
-    /// The player's setting (the debug screen's switch, or `--no-reminders`).
-    static inline bool enabled = true;
+    /// Off for this run only (`--no-reminders`).
+    static inline bool disabledForRun = false;
+    static bool IsEnabled();
 
     static void RegisterChannel(const std::string& title, const std::string& description);
     static void AllClear();
@@ -25,7 +23,8 @@ public:
                             int elapsedTime);
 
 private:
-    static inline std::shared_ptr<services::NotificationScheduler> scheduler;
+    static void NoteUnavailable();
+    static inline bool toldUnavailable = false;
 };
 
 }  // namespace tovira

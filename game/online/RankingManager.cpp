@@ -8,6 +8,7 @@
 #include "engine/ui/Utf8.h"
 #include "game/core/GameConst.h"
 #include "game/core/SaveData.h"
+#include "game/online/CloudManager.h"
 #include "services/signin/SignIn.h"
 
 namespace tovira {
@@ -201,7 +202,7 @@ engine::Routine RankingManager::Startup() {
     if (isLoaded) {
         co_await StartMode(MODE::SAVE, SortType::Default);
     } else {
-        if (isCloudReady && !isCloudReady()) {
+        if (!CloudManager::IsInit()) {
             engine::Log::Error(
                 "RM:the cloud check failed (the cloud services are not ready); the ranking waits for the "
                 "next start");

@@ -461,7 +461,7 @@ void PlayerController::BossBattleStart(float bossPosZ) {
     EventManager::Send(Trigger::start_boss, "stage_id", world ? world->StageId() : 0);
 }
 
-void PlayerController::SetBossClear(glm::vec3 bossPos) {
+void PlayerController::SetBossClear(glm::vec3 wreckPos) {
     bossMode = BossMode::Clear;
     UiController* ui = uiController.Get();
     if (ui) ui->BossOn(false);
@@ -470,14 +470,14 @@ void PlayerController::SetBossClear(glm::vec3 bossPos) {
     AllBombDestroy();
     if (ui) ui->AddBoss();
     if (world) world->Pause();
-    StartRoutine(BossClearAction(bossPos));
+    StartRoutine(BossClearAction(wreckPos));
 }
 
-engine::Routine PlayerController::BossClearAction(glm::vec3 bossPos) {
+engine::Routine PlayerController::BossClearAction(glm::vec3 wreckPos) {
     if (auto* foam = foamEffect.Get()) {
         engine::Transform& t = foam->GetTransform();
         const glm::vec3 p = t.Position();
-        t.SetPosition({bossPos.x, p.y, bossPos.z});
+        t.SetPosition({wreckPos.x, p.y, wreckPos.z});
         foam->SetActive(true);
     }
     co_await engine::WaitSeconds(4.0);
@@ -490,7 +490,7 @@ engine::Routine PlayerController::BossClearAction(glm::vec3 bossPos) {
     engine::Ref<engine::SceneObject> treasure;
     if (bigTreasure.IsValid()) {
         engine::SceneObject& copy = GetScene().CreateCopy(bigTreasure, GetTransform().Parent());
-        copy.GetTransform().SetPosition(bossPos);
+        copy.GetTransform().SetPosition(wreckPos);
         copy.GetTransform().SetLocalScale(glm::vec3(scale));
         treasure = copy;
     }
@@ -498,7 +498,7 @@ engine::Routine PlayerController::BossClearAction(glm::vec3 bossPos) {
 
     if (auto* t = treasure.Get()) engine::Destroy(*t);
     if (UiController* ui = uiController.Get())
-        ui->AddCoin(glm::vec2(bossPos.x, bossPos.y), GameConst::BossCoinCount[bossId],
+        ui->AddCoin(glm::vec2(wreckPos.x, wreckPos.y), GameConst::BossCoinCount[bossId],
                     UiController::Coin::Big, scale);
     co_await engine::WaitSeconds(2.0);
 

@@ -18,6 +18,7 @@
 #include "game/field/CoinItem.h"
 #include "game/online/EventManager.h"
 #include "game/online/RankingManager.h"
+#include "game/presentation/LocalizeManager.h"
 #include "game/presentation/TweenMove.h"
 
 namespace tovira {
@@ -82,7 +83,7 @@ bool UiController::IsShowLoading() const {
 }
 
 void UiController::ShowStage(int num) {
-    SetText(stageText, "STAGE" + std::to_string(num));
+    SetText(stageText, LocalizeManager::Format("stage", {std::to_string(num)}));
     Show(stage, true);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/time/Time.h"
 #include "game/core/SaveData.h"
 #include "game/online/EventManager.h"
+#include "game/presentation/LocalizeText.h"
 #include "game/presentation/SoundManager.h"
 #include "game/screens/ScreenManager.h"
 
@@ -38,6 +39,8 @@ std::shared_ptr<engine::Sprite> RankingScreen::IconOf(int rank) const {
 void RankingScreen::ShowError(const char* key) {
     errorKey = key;
     SetActive(errorMessage, true);
+    if (engine::SceneObject* message = errorMessage.Get())
+        if (LocalizeText* text = message->GetComponent<LocalizeText>()) text->SetKey(key);
 }
 
 bool RankingScreen::IsTimeOut() {

@@ -13,7 +13,7 @@ function(run expected_rc)
 endfunction()
 
 run(0 --help)
-foreach(word --listen --data-dir --database --threads --rate-limit --rate-burst --ranking-cache-ms --access-log
+foreach(word --listen --data-dir --database --threads --rate-limit --rate-burst --address-rate-limit --address-rate-burst --ranking-cache-ms --access-log
         --sync serve migrate config events)
   string(FIND "${out}" "${word}" at)
   if(at EQUAL -1)
@@ -22,7 +22,7 @@ foreach(word --listen --data-dir --database --threads --rate-limit --rate-burst 
 endforeach()
 
 run(0 migrate)
-if(NOT out MATCHES "schema version 1 \\(applied 1\\)")
+if(NOT out MATCHES "schema version 2 \\(applied 1 2\\)")
   message(FATAL_ERROR "the first migrate applies migration 1: ${out}")
 endif()
 run(0 migrate)

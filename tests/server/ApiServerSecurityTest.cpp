@@ -259,6 +259,30 @@ TEST_P(SecurityTest, AClientOverItsRateIsAnswered429WithRetryAfter) {
     EXPECT_EQ(Get("/healthz").status, 200) << "health checks are not rate limited";
 }
 
+TEST_P(SecurityTest, EachPlayerHasItsOwnRateAndOneAddressSharesAnother) {
+    Player a = SignUp(), b = SignUp();
+    // Saves, so that a refused request leaves a body behind on the kept-alive connection,
+    // which must not be read as the next request.
+    auto statuses = [&](const Player& player, int count) {
+        std::vector<int> got;
+        for (int i = 0; i < count; ++i) got.push_back(Save(player, {{"name", "n"}, {"score", i + 1}}).status);
+        return got;
+    };
+    auto settings = DefaultSettings();
+    settings.rateLimit = 0.01;
+    settings.rateBurst = 2;
+    Start(settings);
+    EXPECT_EQ(statuses(a, 3), (std::vector<int>{200, 200, 429}));
+    EXPECT_EQ(statuses(b, 3), (std::vector<int>{200, 200, 429})) << "b is not held back by a";
+
+    settings = DefaultSettings();
+    settings.addressRateLimit = 0.01;
+    settings.addressRateBurst = 3;
+    Start(settings);
+    EXPECT_EQ(statuses(a, 2), (std::vector<int>{200, 200}));
+    EXPECT_EQ(statuses(b, 2), (std::vector<int>{200, 429})) << "one address shares its limit";
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, SecurityTest, testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
                          StoreName);
 

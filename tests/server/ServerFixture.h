@@ -182,6 +182,7 @@ protected:
         ApiServer::Settings settings;
         settings.threads = 8;
         settings.rateLimit = 0;
+        settings.addressRateLimit = 0;
         settings.rankingCacheMs = 0;
         return settings;
     }
@@ -191,6 +192,7 @@ protected:
         server_ = std::make_unique<RunningServer>(*store_, settings);
         client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->Port());
         client_->set_read_timeout(10, 0);
+        client_->set_tcp_nodelay(true);
     }
 
     struct Answer {

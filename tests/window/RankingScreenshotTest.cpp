@@ -11,6 +11,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/SaveData.h"
+#include "game/online/CloudManager.h"
 #include "game/online/RankingManager.h"
 #include "game/screens/RankingScreen.h"
 #include "services/database/FakeDocumentDatabase.h"
@@ -32,10 +33,13 @@ class RankingScreenshot : public ::testing::Test {
 protected:
     void SetUp() override {
         RankingManager::ResetState();
+        tovira::CloudManager::Reset();
+        tovira::CloudManager::Init();
         tovira::services::SignIn::Use(signIn);
         tovira::services::DocumentDatabase::Use(db);
         engine::Input::SetScreenSize(glm::vec2(Size));
         manager = &world.Scene().CreateObject("Persistent").AddComponent<RankingManager>();
+        world.Step();  // the cloud services' check completes
     }
     void TearDown() override {
         RankingManager::ResetState();
@@ -57,10 +61,12 @@ protected:
         world.Step(150);
         return *root.GetComponent<tovira::RankingScreen>();
     }
-    Picture Shoot(const std::string& name) {
-        auto& gl = tovira::testing::WindowTestContext::Get();
+    Picture Render() {
         world.Step(1);
-        Picture p = gl.Render(world.Scene(), Size);
+        return tovira::testing::WindowTestContext::Get().Render(world.Scene(), Size);
+    }
+    Picture Shoot(const std::string& name) {
+        Picture p = Render();
         const auto out = std::filesystem::path(TOVIRA_WINDOW_TEST_OUT) / name;
         std::filesystem::create_directories(out.parent_path());
         std::string error;
@@ -94,13 +100,16 @@ TEST_F(RankingScreenshot, NameEntryOpen) {
     Players(6);
     tovira::SaveData::SetHiScore(300);
     auto& screen = Open();
+    auto gold = [](const Picture& p) { return p.Count(0, 700, Size.x, Size.y, {255, 214, 64}, 30); };
+    const int goldBefore = gold(Render());
     engine::InputField* field = screen.userRank->userNameEdit.Get();
     ASSERT_TRUE(field);
     field->Focus();
     field->Type("なみ😀Kai");
     EXPECT_EQ(field->GetText(), "なみKai") << "the emoji is refused";
     EXPECT_FALSE(screen.pencil->ActiveSelf()) << "editing hides the pencil";
-    Shoot("ranking-name-entry.png");
+    const Picture shot = Shoot("ranking-name-entry.png");
+    EXPECT_GT(gold(shot), goldBefore + 300) << "the open entry has a gold edge";
 }
 
 TEST_F(RankingScreenshot, ConnectionError) {
@@ -113,5 +122,6 @@ TEST_F(RankingScreenshot, ConnectionError) {
     world.Step(150);
     auto* screen = root.GetComponent<tovira::RankingScreen>();
     EXPECT_EQ(screen->ErrorKey(), "connection_error");
-    Shoot("ranking-connection-error.png");
+    const Picture shot = Shoot("ranking-connection-error.png");
+    EXPECT_GT(shot.Count(0, 300, Size.x, 600, {255, 200, 120}, 30), 300) << "the error's text is shown";
 }

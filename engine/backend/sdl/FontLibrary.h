@@ -21,7 +21,8 @@ namespace engine {
 
 /// The fonts the window draws with: found through fontconfig, shaped with HarfBuzz and
 /// rasterised with FreeType into one glyph atlas. The default font has Japanese glyphs;
-/// characters a chosen family lacks come from the default font.
+/// characters a chosen family lacks come from the default font, and those it lacks too from
+/// the font fontconfig finds for them (Korean, Chinese, symbols).
 class FontLibrary {
 public:
     struct Face {
@@ -83,6 +84,14 @@ public:
 private:
     Face* Load(const std::string& family, const std::string& path, int index);
     static std::uint32_t Coverage(Face& face, char32_t c);
+    /// The face that draws `c` for a label of `face`: itself, the default, or a fallback.
+    Face* FaceOf(Face& face, char32_t c);
+    /// A font that has `c`, found through fontconfig and kept; null when none has it.
+    Face* Fallback(char32_t c);
+    std::unordered_map<char32_t, Face*> fallback_;
+    /// Says once a run which package to install when no font has a character.
+    void WarnMissing(char32_t c);
+    bool warnedMissing_ = false;
     struct Key {
         const Face* face;
         std::uint32_t glyph;

@@ -18,12 +18,18 @@
 #include "game/core/GameData.h"
 #include "game/core/SaveData.h"
 #include "game/online/CloudManager.h"
+#include "game/online/RankingManager.h"
 #include "game/play/GameScreen.h"
 #include "game/play/PlayerController.h"
 #include "game/screens/AboutDialog.h"
+#include "game/screens/DebugScreen.h"
 #include "game/screens/DialogBase.h"
+#include "game/screens/RankingScreen.h"
+#include "game/screens/ShipSelect.h"
 #include "game/screens/TitleScreen.h"
+#include "services/database/FakeDocumentDatabase.h"
 #include "services/remoteconfig/FakeRemoteConfig.h"
+#include "services/signin/FakeSignIn.h"
 #include "tests/support/TestWorld.h"
 
 using tovira::CloudManager;
@@ -45,6 +51,7 @@ struct Flow : ::testing::Test {
 
     void SetUp() override {
         CloudManager::Reset();
+        tovira::RankingManager::ResetState();
         GameData::Reset();
         tovira::services::RemoteConfig::Use(std::make_shared<tovira::services::FakeRemoteConfig>());
         engine::Trace::Open(trace.string());
@@ -133,15 +140,91 @@ TEST_F(Flow, AnOpenDialogShieldsTheTitleAndTheBackKeyClosesItInsteadOfQuitting) 
     EXPECT_TRUE(engine::Application::IsQuitRequested()) << "with no dialog open, Back leaves the game";
 }
 
-TEST_F(Flow, TheSoundSwitchIsSavedAndTheRankingButtonOpensNothingYet) {
+TEST_F(Flow, TheSoundSwitchIsSaved) {
     ASSERT_TRUE(RunUntilShown(Num::Title));
     ASSERT_TRUE(tovira::SaveData::BgmEnable());
     Tap("SoundButton");
     EXPECT_FALSE(tovira::SaveData::BgmEnable());
     EXPECT_FALSE(tovira::SaveData::SeEnable());
-    Tap("RankingButton");
+}
+
+TEST_F(Flow, AfterAPlayTheRankingButtonShowsThePlayersEntryAndBackReturnsToTheTitle) {
+    auto signIn = std::make_shared<tovira::services::FakeSignIn>();
+    auto db = std::make_shared<tovira::services::FakeDocumentDatabase>();
+    tovira::services::SignIn::Use(signIn);
+    tovira::services::DocumentDatabase::Use(db);
+    db->Put("Tovira", {"other", {{"name", "Sora"}, {"score", std::int64_t{90}}}});
+
+    ASSERT_TRUE(RunUntilShown(Num::Title));
+    ASSERT_TRUE(Tap("StartButton"));
+    ASSERT_TRUE(RunUntilShown(Num::Game, 3.0));
+    EXPECT_TRUE(tovira::RankingManager::UpdateScore(120));  // as the play's display reports it
+    world.Scene().FindFirst<tovira::PlayerController>()->onWreckWait.Invoke();
+    ASSERT_TRUE(RunUntilShown(Num::Title, 3.0));
+    world.Step(5);
+    ASSERT_TRUE(db->Find("Tovira", "fake-user-1")) << "the title uploaded the play's record";
+
+    ASSERT_TRUE(Tap("RankingButton"));
+    ASSERT_TRUE(RunUntilShown(Num::Ranking, 3.0));
     world.Step(90);
-    EXPECT_EQ(Manager().CurrentScreenNum(), Num::Title);
+    auto* ranking = world.Scene().FindFirst<tovira::RankingScreen>();
+    ASSERT_NE(ranking, nullptr);
+    EXPECT_EQ(ranking->ErrorKey(), "");
+    EXPECT_EQ(tovira::RankingManager::UserRankingIndex(), 0);
+    EXPECT_EQ(ranking->userRank->userRank->text, "1");
+    EXPECT_EQ(ranking->userRank->userScore->text, "120");
+
+    PressBack();
+    ASSERT_TRUE(RunUntilShown(Num::Title, 3.0));
+    EXPECT_EQ(ScreensTraced(),
+              (std::vector<std::string>{"Logo", "Title", "Game", "Title", "Ranking", "Title"}));
+    tovira::services::SignIn::Use(nullptr);
+    tovira::services::DocumentDatabase::Use(nullptr);
+}
+
+TEST_F(Flow, TheDebugScreenSetsTheSavedValuesAndLeavingItRunsTheStartUpAgain) {
+    ASSERT_TRUE(RunUntilShown(Num::Title));
+    world.BeforeEachFrame([] {
+        engine::Input::FeedKeyDown(engine::Key::LeftCtrl);
+        engine::Input::FeedKeyDown(engine::Key::LeftShift);
+        engine::Input::FeedKeyDown(engine::Key::D);
+    });
+    world.Step();
+    world.BeforeEachFrame([] {
+        for (auto k : {engine::Key::LeftCtrl, engine::Key::LeftShift, engine::Key::D})
+            engine::Input::FeedKeyUp(k);
+    });
+    world.Step();
+    world.BeforeEachFrame(nullptr);
+    ASSERT_TRUE(RunUntilShown(Num::Debug, 3.0));
+    auto* debug = world.Scene().FindFirst<tovira::DebugScreen>();
+    ASSERT_NE(debug, nullptr);
+
+    struct Entry {
+        engine::InputField* field;
+        const char* typed;
+        void (tovira::DebugScreen::*handler)();
+    };
+    tovira::SaveData::SetCoin(40);
+    const Entry entries[] = {{debug->coinInput.Get(), "12x", &tovira::DebugScreen::OnCoinInput},
+                             {debug->hiscoreInput.Get(), "777", &tovira::DebugScreen::OnHiScoreInput},
+                             {debug->getcoinInput.Get(), "25", &tovira::DebugScreen::OnGetCoinInput}};
+    for (const Entry& e : entries) {
+        e.field->SetText(e.typed);
+        (debug->*e.handler)();
+    }
+    EXPECT_EQ(tovira::SaveData::Coin(), 40) << "letters change nothing";
+    EXPECT_EQ(debug->coinInput->GetText(), "40");
+    EXPECT_EQ(tovira::SaveData::HiScore(), 777);
+    EXPECT_EQ(GameData::Coin(), 25);
+
+    PressBack();
+    ASSERT_TRUE(RunUntilShown(Num::Logo, 3.0));
+    ASSERT_TRUE(RunUntilShown(Num::Title));
+    auto* select = world.Scene().FindFirst<tovira::ShipSelect>();
+    ASSERT_NE(select, nullptr);
+    EXPECT_TRUE(select->IsCoinCounting()) << "the coins set there are counted in on the next title";
+    EXPECT_EQ(ScreensTraced(), (std::vector<std::string>{"Logo", "Title", "Debug", "Logo", "Title"}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "game/core/SaveData.h"
+#include "game/online/CloudManager.h"
 #include "services/database/FakeDocumentDatabase.h"
 #include "services/signin/FakeSignIn.h"
 #include "tests/support/LogCapture.h"
@@ -25,14 +26,17 @@ class Ranking : public ::testing::Test {
 protected:
     void SetUp() override {
         RankingManager::ResetState();
-        RankingManager::isCloudReady = nullptr;
+        // As the start-up screen does: the cloud services are ready from the next frame.
+        tovira::CloudManager::Reset();
+        tovira::CloudManager::Init();
         tovira::services::SignIn::Use(signIn);
         tovira::services::DocumentDatabase::Use(db);
         manager = &world.Scene().CreateObject("Persistent").AddComponent<RankingManager>();
+        world.Step();  // the cloud services' check completes
     }
     void TearDown() override {
         RankingManager::ResetState();
-        RankingManager::isCloudReady = nullptr;
+        tovira::CloudManager::Reset();
         tovira::services::SignIn::Use(nullptr);
         tovira::services::DocumentDatabase::Use(nullptr);
     }
@@ -187,14 +191,15 @@ TEST_F(Ranking, ARecordBeatenWhileItsSaveIsOnTheWayStaysMarked) {
 }
 
 TEST_F(Ranking, CloudServicesThatAreNotReadyStopTheSequenceWithAnError) {
-    RankingManager::isCloudReady = [] { return false; };
+    tovira::CloudManager::Reset();
     Startup();
     EXPECT_EQ(signIn->signInRequests, 0);
     EXPECT_FALSE(RankingManager::IsLoaded());
     EXPECT_TRUE(std::any_of(log.messages.begin(), log.messages.end(), [](const std::string& m) {
         return m.find("cloud check failed") != std::string::npos;
     }));
-    RankingManager::isCloudReady = [] { return true; };
+    tovira::CloudManager::Init();
+    world.Step();
     Startup();
     EXPECT_TRUE(RankingManager::IsLoaded());
 }
@@ -575,7 +580,9 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         MergeCase{"a fresh device and an empty document: the first ship is written back", "", 0, 0, 0, Fresh,
                   Fields{}, "", 0, 0, 0, Fresh, false}),
-    [](const ::testing::TestParamInfo<MergeCase>& info) { return "Case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<MergeCase>& instance) {
+        return "Case" + std::to_string(instance.index);
+    });
 
 // ---- The ranking lists ----
 

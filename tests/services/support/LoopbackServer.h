@@ -30,12 +30,14 @@ public:
     }
 
     std::string Url() const { return url_; }
+    server::Store& GetStore() { return *store_; }
     /// The server stops answering (its port is closed) until `Start`.
     void Stop() { server_.reset(); }
     void Start() {
         server::ApiServer::Settings settings;
         settings.threads = 16;
         settings.rateLimit = 0;
+        settings.addressRateLimit = 0;
         settings.rankingCacheMs = 0;
         server_ = std::make_unique<server::test::RunningServer>(*store_, settings);
         url_ = "http://127.0.0.1:" + std::to_string(server_->Port());

@@ -1,0 +1,289 @@
+// tovira-server-load: the load side of the server benchmarks (tools/server-bench drives it).
+//   populate --sqlite FILE | --database URL  --count N   fill the store with N players' documents
+//   mixed --url URL --clients N --seconds S              N players sign in, save, read the
+//                                                        ranking and send events, then every
+//                                                        acknowledged save is read back
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <libpq-fe.h>
+#include <netinet/in.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int PopulateSqlite(const std::string& file, long count) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot open %s\n", file.c_str());
+        return 1;
+    }
+    std::string sql =
+        "PRAGMA journal_mode=WAL; BEGIN;"
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < " +
+        std::to_string(count) +
+        ") INSERT INTO users (user_id, token_hash, created_at) SELECT printf('%032x', x), NULL, 0 FROM n;"
+        "INSERT INTO documents (user_id, name, score, boss, coin, score_since, boss_since, updated_at) "
+        "SELECT user_id, 'bench', abs(random()) % 1000000 + 1, abs(random()) % 50, 0, rowid, rowid, 0 FROM "
+        "users "
+        "WHERE token_hash IS NULL; COMMIT; ANALYZE;";
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "populate: %s\n", error);
+        return 1;
+    }
+    sqlite3_close(db);
+    return 0;
+}
+
+int PopulatePostgres(const std::string& url, long count) {
+    PGconn* conn = PQconnectdb(url.c_str());
+    if (PQstatus(conn) != CONNECTION_OK) {
+        std::fprintf(stderr, "populate: %s", PQerrorMessage(conn));
+        return 1;
+    }
+    std::string sql =
+        "BEGIN; INSERT INTO users (user_id, token_hash, created_at) SELECT lpad(to_hex(x), 32, '0'), "
+        "NULL, 0 FROM generate_series(1, " +
+        std::to_string(count) +
+        ") x; INSERT INTO documents (user_id, name, score, boss, coin, score_since, boss_since, "
+        "updated_at) SELECT user_id, 'bench', (random() * 999999)::int + 1, (random() * 49)::int, 0, 0, "
+        "0, 0 FROM users WHERE token_hash IS NULL; COMMIT; ANALYZE;";
+    PGresult* result = PQexec(conn, sql.c_str());
+    if (PQresultStatus(result) != PGRES_COMMAND_OK) {
+        std::fprintf(stderr, "populate: %s", PQresultErrorMessage(result));
+        return 1;
+    }
+    PQclear(result);
+    PQfinish(conn);
+    return 0;
+}
+
+struct Tally {
+    std::mutex mutex;
+    std::map<std::string, std::map<int, long>> statuses;  // kind -> status -> count (0: no answer)
+    std::map<std::string, std::vector<double>> latencyMs;
+    long lostWrites = 0;
+    long checkedPlayers = 0;
+    std::vector<std::pair<double, int>> unavailable;  // seconds since start, status, of 503s
+
+    void Add(const std::string& kind, int status, double ms, double at) {
+        std::lock_guard guard(mutex);
+        ++statuses[kind][status];
+        latencyMs[kind].push_back(ms);
+        if (status == 503 || status == 0) unavailable.emplace_back(at, status);
+    }
+};
+
+double Percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())))];
+}
+
+int Mixed(const std::string& host, int port, int clients, double seconds, const std::string& reportFile) {
+    Tally tally;
+    const auto start = Clock::now();
+    const auto end = start + std::chrono::duration<double>(seconds);
+    std::atomic<long> uuidCounter{0};
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&, c] {
+            httplib::Client http(host, port);
+            http.set_keep_alive(true);
+            http.set_tcp_nodelay(true);
+            // Each player from an address of its own (all of 127/8 is loopback), as players are.
+            const std::string source =
+                "127.0." + std::to_string(1 + c / 250) + "." + std::to_string(1 + c % 250);
+            http.set_socket_options([source](int sock) {
+                int on = 1;
+                setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+                sockaddr_in address{};
+                address.sin_family = AF_INET;
+                inet_pton(AF_INET, source.c_str(), &address.sin_addr);
+                bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            });
+            http.set_read_timeout(15, 0);
+            std::mt19937 random(static_cast<unsigned>(c));
+            auto call = [&](const std::string& kind, auto&& send) -> httplib::Result {
+                auto t0 = Clock::now();
+                httplib::Result result = send();
+                double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+                tally.Add(kind, result ? result->status : 0, ms,
+                          std::chrono::duration<double>(t0 - start).count());
+                if (result && (result->status == 429 || result->status == 503)) {
+                    int wait = std::max(1, std::atoi(result->get_header_value("Retry-After").c_str()));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(wait * 1000, 1000)));
+                }
+                return result;
+            };
+            std::string userId, token;
+            while (Clock::now() < end && token.empty()) {
+                auto r = call("signup", [&] { return http.Post("/v1/users", "", "application/json"); });
+                if (r && r->status == 201) {
+                    auto body = nlohmann::json::parse(r->body);
+                    userId = body["userId"];
+                    token = body["token"];
+                } else if (!r) {
+                    static std::atomic<int> told{0};
+                    if (told++ < 3)
+                        std::fprintf(stderr, "sign-up: no answer: %s\n",
+                                     httplib::to_string(r.error()).c_str());
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+            }
+            if (token.empty()) return;
+            httplib::Headers auth = {{"Authorization", "Bearer " + token}};
+            int attempted = 0, acknowledged = 0;
+            for (int step = 0; Clock::now() < end; ++step) {
+                switch (step % 4) {
+                    case 0: {
+                        int score = attempted + 1;
+                        attempted = score;
+                        nlohmann::json doc = {{"name", "load" + std::to_string(c)},
+                                              {"score", score},
+                                              {"boss", score % 7},
+                                              {"coin", score * 3}};
+                        auto r = call("save", [&] {
+                            return http.Put("/v1/documents/Tovira/" + userId, auth, doc.dump(),
+                                            "application/json");
+                        });
+                        if (r && r->status == 200) acknowledged = score;
+                        break;
+                    }
+                    case 1:
+                        call("ranking", [&] { return http.Get("/v1/ranking?by=score&limit=100", auth); });
+                        break;
+                    case 2: {
+                        nlohmann::json batch = {{"events", nlohmann::json::array()}};
+                        for (int e = 0; e < 5; ++e) {
+                            long n = uuidCounter++;
+                            char uuid[40];
+                            std::snprintf(uuid, sizeof uuid, "00000000-0000-4000-8000-%012ld", n);
+                            batch["events"].push_back({{"uuid", uuid},
+                                                       {"kind", "analytics"},
+                                                       {"name", "stage_start"},
+                                                       {"params", {{"stage_id", e}}}});
+                        }
+                        call("events",
+                             [&] { return http.Post("/v1/events", auth, batch.dump(), "application/json"); });
+                        break;
+                    }
+                    case 3:
+                        call("place", [&] { return http.Get("/v1/ranking/place?by=score", auth); });
+                        break;
+                }
+                // A player's pace: about 12 requests a second, inside the per-player limit.
+                std::this_thread::sleep_for(std::chrono::milliseconds(60 + static_cast<int>(random() % 40)));
+            }
+            // Every acknowledged save must read back (a later one that failed may have landed).
+            for (int tries = 0; tries < 30; ++tries) {
+                auto r = http.Get("/v1/documents/Tovira/" + userId, auth);
+                if (r && r->status == 200) {
+                    int stored = nlohmann::json::parse(r->body).value("score", 0);
+                    std::lock_guard guard(tally.mutex);
+                    ++tally.checkedPlayers;
+                    if (stored < acknowledged || stored > attempted) ++tally.lostWrites;
+                    return;
+                }
+                if (r && r->status == 404 && acknowledged == 0) {
+                    std::lock_guard guard(tally.mutex);
+                    ++tally.checkedPlayers;
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            }
+            std::lock_guard guard(tally.mutex);
+            ++tally.checkedPlayers;
+            ++tally.lostWrites;
+        });
+    }
+    for (auto& thread : threads) thread.join();
+
+    nlohmann::json report;
+    long errors = 0, limited = 0, unavailable = 0, total = 0;
+    for (const auto& [kind, statuses] : tally.statuses) {
+        nlohmann::json k;
+        for (const auto& [status, count] : statuses) {
+            k["status"][std::to_string(status)] = count;
+            total += count;
+            if (status == 429)
+                limited += count;
+            else if (status == 503)
+                unavailable += count;
+            else if (status < 200 || status >= 300)
+                errors += count;
+        }
+        k["p50ms"] = Percentile(tally.latencyMs[kind], 0.50);
+        k["p99ms"] = Percentile(tally.latencyMs[kind], 0.99);
+        report["requests"][kind] = k;
+    }
+    double firstOut = -1, lastOut = -1;
+    for (const auto& [at, status] : tally.unavailable) {
+        if (firstOut < 0 || at < firstOut) firstOut = at;
+        lastOut = std::max(lastOut, at);
+    }
+    report["total"] = total;
+    report["seconds"] = seconds;
+    report["perSecond"] = static_cast<double>(total) / seconds;
+    report["errors"] = errors;  // anything but 2xx, 429 and 503, and no answer at all
+    report["rateLimited"] = limited;
+    report["unavailable503"] = unavailable;
+    report["unavailableFromS"] = firstOut;
+    report["unavailableToS"] = lastOut;
+    report["playersChecked"] = tally.checkedPlayers;
+    report["lostWrites"] = tally.lostWrites;
+    std::string text = report.dump(2);
+    std::printf("%s\n", text.c_str());
+    if (!reportFile.empty()) {
+        FILE* out = std::fopen(reportFile.c_str(), "w");
+        if (out) {
+            std::fputs(text.c_str(), out);
+            std::fclose(out);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"tovira-server-load: the load side of the server benchmarks"};
+    cli.require_subcommand(1);
+    std::string sqlite, database, url = "http://127.0.0.1:8787", report;
+    long count = 1000000;
+    int clients = 200;
+    double seconds = 60;
+    auto* populate = cli.add_subcommand("populate", "fill a migrated store with players' documents");
+    populate->add_option("--sqlite", sqlite, "the SQLite store file");
+    populate->add_option("--database", database, "a PostgreSQL address");
+    populate->add_option("--count", count)->check(CLI::Range(1L, 100000000L));
+    auto* mixed =
+        cli.add_subcommand("mixed", "concurrent players mixing sign-in, saves, ranking reads and events");
+    mixed->add_option("--url", url);
+    mixed->add_option("--clients", clients)->check(CLI::Range(1, 5000));
+    mixed->add_option("--seconds", seconds)->check(CLI::Range(1.0, 3600.0));
+    mixed->add_option("--report", report, "also write the JSON report here");
+    CLI11_PARSE(cli, argc, argv);
+    if (*populate) {
+        return sqlite.empty() ? PopulatePostgres(database, count) : PopulateSqlite(sqlite, count);
+    }
+    auto colon = url.rfind(':');
+    std::string host = url.substr(url.find("//") + 2, colon - url.find("//") - 2);
+    return Mixed(host, std::stoi(url.substr(colon + 1)), clients, seconds, report);
+}
