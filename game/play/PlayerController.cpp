@@ -13,6 +13,7 @@
 #include "engine/time/Time.h"
 #include "game/core/GameConst.h"
 #include "game/core/GameData.h"
+#include "game/core/PlayStats.h"
 #include "game/core/SaveData.h"
 #include "game/core/Show.h"
 #include "game/core/Tags.h"
@@ -278,6 +279,7 @@ void PlayerController::OnCollider(engine::SceneObject& other) {
     } else if (tag == Tags::SmallEnemy || tag == Tags::MediumEnemy || tag == Tags::BigEnemy) {
         const std::size_t i = static_cast<std::size_t>(
             std::find(Tags::EnemyShips.begin(), Tags::EnemyShips.end(), tag) - Tags::EnemyShips.begin());
+        engine::Trace::Write("enemy", {{"kind", PlayStats::EnemyKindName(i)}, {"what", "rammed"}});
         if (!Hit(HitBy::Ramming, GameConst::EnemyDamage[i]) && ui) ui->AddScore(GameConst::EnemyScore[i]);
     } else if (tag == Tags::Boss) {
         Hit(HitBy::RammingTheBoss, GameConst::EnemyDamage[3]);
@@ -373,6 +375,8 @@ void PlayerController::Crash(HitBy by) {
         for (engine::TriggerVolume* volume : other->GetComponents<engine::TriggerVolume>())
             volume->SetEnabled(false);
     engine::Trace::Write("wreck", {{"by", other ? other->Tag() : std::string()}, {"boss", byBoss}});
+    // A wreck while the boss fights (its bombs or its hull) ends the battle on this side.
+    if (byBoss || bossMode == BossMode::Battle) engine::Trace::Write("boss", {{"what", "wreck"}});
 
     if (auto* lr = playerLR.Get()) {
         engine::Transform& t = lr->GetTransform();
@@ -460,6 +464,8 @@ void PlayerController::ContinueRestore() {
 void PlayerController::BossBattleStart(float bossPosZ) {
     bossMode = BossMode::Battle;
     bossPos = bossPosZ;
+    ++PlayStats::bossesMet;
+    engine::Trace::Write("boss", {{"what", "start"}, {"z", bossPosZ}});
     // A wrecked ship hears of the boss only through the boss music of its continue.
     if (status == Status::Continue || status == Status::Wait) return;
 
@@ -478,6 +484,7 @@ void PlayerController::BossBattleStart(float bossPosZ) {
 
 void PlayerController::SetBossClear(glm::vec3 wreckPos) {
     bossMode = BossMode::Clear;
+    engine::Trace::Write("boss", {{"what", "clear"}});
     UiController* ui = uiController.Get();
     if (ui) ui->BossOn(false);
     WorldManager* world = WorldManager::Instance();
