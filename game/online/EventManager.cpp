@@ -47,13 +47,14 @@ const std::array<std::string_view, 31> EventManager::EventList{
 
 namespace {
 
-void Trace(const char* kind, const std::string& name, const nlohmann::json& params, const std::string& uuid) {
-    engine::Trace::Write("analytics", {{"kind", kind}, {"name", name}, {"params", params}, {"uuid", uuid}});
+// Without the event's id, which is random: one seed still gives one trace.
+void Trace(const char* kind, const std::string& name, const nlohmann::json& params) {
+    engine::Trace::Write("analytics", {{"kind", kind}, {"name", name}, {"params", params}});
 }
 
 void Attribute(const std::string& name, const std::string& key, const std::string& valueText) {
-    const std::string uuid = services::Attribution::Instance().TrackEvent(name, {{key, valueText}});
-    Trace("attribution", name, {{key, valueText}}, uuid);
+    services::Attribution::Instance().TrackEvent(name, {{key, valueText}});
+    Trace("attribution", name, {{key, valueText}});
 }
 
 }  // namespace
@@ -71,7 +72,8 @@ void EventManager::Send(EVENT_TRIGGER trigger, const std::string& eventKey, int 
         } else {
             engine::Log::Info("<color=aqua>LogEvent : " + name + "</color>");
         }
-        Trace("analytics", name, params, services::Analytics::Instance().LogEvent(name, parameter));
+        services::Analytics::Instance().LogEvent(name, parameter);
+        Trace("analytics", name, params);
     }
     const std::string valueText = eventKey.empty() ? "" : std::to_string(eventValue);
     const std::string prefixed = std::string(AttributionPrefix) + name;

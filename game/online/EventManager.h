@@ -11,7 +11,7 @@ namespace tovira {
 /// Reports what the player does to the analytics event service and the attribution service
 /// (`services::Analytics`, `services::Attribution`), the return from the background, and the
 /// push token as the uninstall event. Nothing waits for a reply. Each event sent is also a
-/// trace line "analytics" with its service, name, parameters and id.
+/// trace line "analytics" with its service, name and parameters.
 class EventManager : public SingletonComponent<EventManager> {
 public:
     enum class EVENT_TRIGGER : int {

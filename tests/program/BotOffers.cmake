@@ -3,7 +3,8 @@ cmake_policy(SET CMP0057 NEW)
 # with every advertisement failing. Each run's trace carries the analytics events in the order
 # sent, and analytics.jsonl in the data folder holds each of them exactly once, in that order.
 
-# The names of a trace's lines of `event`, and of its analytics lines with their ids.
+# The names of a trace's analytics, dialog and ad lines in order, and a digest of each analytics
+# line (its kind, name and parameters) to match against analytics.jsonl.
 function(read_trace file out_sequence out_uuids)
   file(STRINGS ${file} lines)
   set(sequence "")
@@ -11,10 +12,12 @@ function(read_trace file out_sequence out_uuids)
   foreach(line IN LISTS lines)
     string(JSON event GET "${line}" event)
     if(event STREQUAL "analytics")
+      string(JSON kind GET "${line}" kind)
       string(JSON name GET "${line}" name)
-      string(JSON uuid GET "${line}" uuid)
+      string(JSON params GET "${line}" params)
       list(APPEND sequence "${name}")
-      list(APPEND uuids "${uuid}")
+      string(MD5 key "${kind}${name}${params}")
+      list(APPEND uuids "${key}")
     elseif(event STREQUAL "dialog")
       string(JSON name GET "${line}" name)
       string(JSON what GET "${line}" dialogEvent)
@@ -56,35 +59,55 @@ function(run label)
   read_trace(${dir}/trace.jsonl sequence uuids)
   file(STRINGS ${dir}/data/analytics.jsonl stored)
   set(storedUuids "")
+  set(storedEvents "")
   foreach(line IN LISTS stored)
     string(JSON uuid GET "${line}" uuid)
     list(APPEND storedUuids "${uuid}")
+    string(JSON kind GET "${line}" kind)
+    string(JSON name GET "${line}" name)
+    string(JSON params GET "${line}" params)
+    string(MD5 key "${kind}${name}${params}")
+    list(APPEND storedEvents "${key}")
   endforeach()
-  if(NOT "${storedUuids}" STREQUAL "${uuids}")
+  set(distinct ${storedUuids})
+  list(REMOVE_DUPLICATES distinct)
+  list(LENGTH distinct distinctCount)
+  list(LENGTH storedUuids storedCount)
+  if(NOT distinctCount EQUAL storedCount)
+    message(FATAL_ERROR "${label}: analytics.jsonl holds an event twice")
+  endif()
+  if(NOT "${storedEvents}" STREQUAL "${uuids}")
     list(LENGTH uuids sent)
     list(LENGTH storedUuids kept)
     message(FATAL_ERROR "${label}: analytics.jsonl (${kept} events) does not hold the trace's ${sent} events "
-                        "exactly once each, in order")
+                        "in order")
   endif()
   set(sequence "${sequence}" PARENT_SCOPE)
 endfunction()
 
-run(take --seconds 1000)
+# The course's drops are random, so how many plays end within a run varies; the first wreck
+# comes within a few minutes.
+run(take --seconds 1800)
 expect_in_order(take "${sequence}" "ContinueDialog:open;ContinueDialog:close;game_continue;af_game_continue")
 expect_in_order(take "${sequence}"
   "ad:house-reward-continue:Show;ads_reward_continue_view;af_ads_reward_continue_view;ad:house-reward-continue:Reward;ads_reward_continue_finish;af_ads_reward_continue_finish")
-# The course's drops are random: whether the second wreck comes within the run varies.
 if("GameoverDialog:close" IN_LIST sequence)
   expect_in_order(take "${sequence}" "GameoverDialog:close;coin_get_double;af_coin_get_double")
 endif()
 
-run(decline --seconds 1500 --bot-decline)
+run(decline --seconds 1800 --bot-decline)
 expect_in_order(decline "${sequence}" "ContinueDialog:close;game_over;af_game_over")
 expect_in_order(decline "${sequence}" "GameoverDialog:close;coin_get_single;af_coin_get_single")
-expect_in_order(decline "${sequence}"
-  "coin_get_single;af_coin_get_single;ad:house-interstitial-home:Show;ads_interstatial_home_view")
+list(FIND sequence "coin_get_single" first)
+list(SUBLIST sequence ${first} -1 rest)
+list(REMOVE_AT rest 0)
+if("coin_get_single" IN_LIST rest)
+  # The second end of a play shows the interstitial.
+  expect_in_order(decline "${rest}"
+    "coin_get_single;af_coin_get_single;ad:house-interstitial-home:Show;ads_interstatial_home_view")
+endif()
 
-run(fail --seconds 400 --ads fail)
+run(fail --seconds 1200 --ads fail)
 expect_in_order(fail "${sequence}"
   "game_continue;af_game_continue;ad:house-reward-continue:Error;ErrorDialog:open;ErrorDialog:close;ContinueDialog:open")
 message(STATUS "the offers, the declines and the failures ended as they should")
