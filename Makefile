@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 TOVIRA_WERROR ?= OFF
 CONFIGURE = cmake --preset $(1) -DTOVIRA_WERROR=$(TOVIRA_WERROR) >/dev/null
 
-.PHONY: play test bench asan fuzz deps build-release build-debug clean
+.PHONY: play test check bench asan fuzz deps build-release build-debug clean
 
 deps:
 	@tools/install-deps
@@ -21,7 +21,12 @@ build-debug: deps
 play: build-release
 	build/release/tovira $(ARGS)
 
-test: build-debug
+# The checks that hold the tree's shape: includes follow the layers, the code is formatted.
+check: deps
+	tools/check-layers
+	tools/check-format
+
+test: check build-debug
 	tools/with-display ctest --test-dir build/debug --output-on-failure -j $(JOBS)
 
 asan: deps

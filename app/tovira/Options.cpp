@@ -1,6 +1,7 @@
 #include "app/tovira/Options.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -84,13 +85,23 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_flag("--print-ranking", o.printRanking,
                  "Print the score ranking, one entry a line: place, name, score, bosses (tab-separated)");
     int seed = 0;
-    auto* seedOpt = cli.add_option("--seed", seed,
-                                   "Seed of the course generator (default 1, the same course every play)");
-    cli.add_option("--scene", o.scene,
-                   "What to show: start (the game from its start-up screen), play (straight into a play), "
-                   "or the renderer's test scene")
-        ->check(CLI::IsMember({"start", "play", "test"}))
-        ->capture_default_str();
+    auto* seedOpt = cli.add_option(
+        "--seed", seed,
+        "Seed of the course generator and of the game's own random numbers, so that a headless run "
+        "can be replayed (default: course seed 1, game numbers from the clock)");
+    double startDistance = 0;
+    auto* startOpt =
+        cli.add_option("--start-distance", startDistance,
+                       "Start a play as if this many units had been travelled: the course, stage "
+                       "and world of that distance (a debug aid)")
+            ->check(CLI::Range(0.0, MaxStartDistance));
+    auto* sceneOpt =
+        cli.add_option(
+               "--scene", o.scene,
+               "What to show: start (the game from its start-up screen), play (straight into a play), "
+               "or the renderer's test scene")
+            ->check(CLI::IsMember({"start", "play", "test"}))
+            ->capture_default_str();
 
     try {
         cli.parse(argc, argv);
@@ -103,6 +114,16 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         return 2;
     }
     if (seedOpt->count()) o.seed = seed;
+    if (startOpt->count()) {
+        if (!std::isfinite(startDistance)) {
+            std::cerr << "--start-distance " << startDistance << ": not a number of units; give 0 to "
+                      << MaxStartDistance << "\n";
+            return 2;
+        }
+        o.startDistance = static_cast<float>(startDistance);
+        // A start along the course is a play's: go straight into one unless told otherwise.
+        if (!sceneOpt->count()) o.scene = "play";
+    }
     if (!dataDir.empty()) o.dataDir = dataDir;
     if (!server.empty()) {
         if (!server.starts_with("http://") && !server.starts_with("https://")) {

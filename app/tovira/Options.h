@@ -34,12 +34,18 @@ struct Options {
     /// Schedule no reminders in this run.
     bool noReminders = false;
     std::optional<int> seed;
+    /// Start a play as if this many units had been travelled (a debug aid).
+    std::optional<float> startDistance;
     /// Print the ranking of the configured source and stop.
     bool printRanking = false;
     /// What to show: "start" (the whole game from the start-up screen, the default), "play"
     /// (straight into a play, for benchmarks) or "test" (the renderer's test scene).
     std::string scene = "start";
 };
+
+/// The farthest `--start-distance`: far beyond any play, short of where float positions
+/// lose the precision a lane needs.
+inline constexpr double MaxStartDistance = 100000.0;
 
 /// Parses the command line. Returns the exit code to leave with when the program should stop
 /// here (help, version, a bad option), or nothing to go on.

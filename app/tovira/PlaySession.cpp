@@ -1,5 +1,6 @@
 #include "app/tovira/PlaySession.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -27,6 +28,7 @@ PlaySession::~PlaySession() {
 
 void PlaySession::StartPlay() {
     play_ = content::PlayScene::Build(scene_);
+    if (settings_.startDistance) content::PlayScene::StartAt(play_, *settings_.startDistance);
     ++plays_;
     waitingSince_.reset();
     engine::Trace::Write("play", {{"play", plays_}});
@@ -53,6 +55,7 @@ void PlaySession::EndPlay() {
     }
     if (WorldManager* world = play_.world.Get()) {
         lastStage_ = world->StageId();
+        highestStage_ = std::max(highestStage_, lastStage_);
         // The sky, fog and light outlive the screen: the next play starts from the first look.
         world->ResetWorld();
     }
@@ -90,12 +93,14 @@ nlohmann::ordered_json PlaySession::Summary() const {
     s["coins"] = coinsOfEndedPlays_ + (play_.screen ? GameData::Coin() : 0);
     s["savedCoin"] = SaveData::Coin();
     s["hiScore"] = SaveData::HiScore();
-    s["stage"] = world ? world->StageId() : lastStage_;
+    s["stage"] = std::max(highestStage_, world ? world->StageId() : lastStage_);
     s["hp"] = GameData::PlayerHp();
     s["distance"] = Distance();
     s["bosses"] = ui ? ui->Boss() : lastBosses_;
     s["placed"] = PlayStats::placed;
     s["destroyed"] = PlayStats::destroyed;
+    s["enemiesSunk"] = PlayStats::enemiesSunk;
+    s["bossesMet"] = PlayStats::bossesMet;
     s["wreckedAt"] = firstWreckAt_ ? nlohmann::ordered_json(*firstWreckAt_) : nlohmann::ordered_json(nullptr);
     s["plays"] = plays_;
     return s;

@@ -20,6 +20,8 @@ public:
         bool keepPlaying = false;
         /// Game seconds between the wreck's wait and the next play.
         double restartDelay = 2.0;
+        /// Every play starts as if this many units had been travelled.
+        std::optional<float> startDistance;
     };
 
     PlaySession(engine::Scene& scene, Settings settings);
@@ -32,8 +34,8 @@ public:
 
     void SaveRanking(double dt) override { SettleRanking(scene_, dt); }
 
-    /// score, coins, savedCoin, hiScore, stage, hp, distance, bosses, placed, destroyed,
-    /// wreckedAt, plays.
+    /// score, coins, savedCoin, hiScore, stage (the highest reached), hp, distance, bosses,
+    /// placed, destroyed, enemiesSunk, bossesMet, wreckedAt, plays.
     nlohmann::ordered_json Summary() const override;
 
 private:
@@ -53,6 +55,8 @@ private:
     int coinsOfEndedPlays_ = 0;
     // What the last ended play showed, for a summary written between plays.
     int lastScore_ = 0, lastStage_ = 0, lastBosses_ = 0;
+    // The highest stage of the ended plays.
+    int highestStage_ = 0;
     float lastDistance_ = 0.0f;
 };
 

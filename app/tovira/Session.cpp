@@ -40,7 +40,8 @@ std::unique_ptr<Session> Session::Make(engine::Scene& scene, const Options& opti
     const bool bot = options.bot && !window;
     const bool keepPlaying = options.keepPlaying || window;
     if (options.scene == "play")
-        return std::make_unique<PlaySession>(scene, PlaySession::Settings{bot, keepPlaying});
+        return std::make_unique<PlaySession>(
+            scene, PlaySession::Settings{bot, keepPlaying, 2.0, options.startDistance});
     return std::make_unique<GameSession>(scene,
                                          GameSession::Settings{bot, options.botShop && !window, keepPlaying});
 }

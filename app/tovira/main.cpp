@@ -16,6 +16,7 @@
 #include "engine/backend/sdl/MessageBox.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/core/GameData.h"
+#include "game/core/Utility.h"
 #include "game/online/LocalPushNotification.h"
 #include "game/screens/TitleScreen.h"
 #include "services/notifications/DesktopNotificationScheduler.h"
@@ -58,7 +59,11 @@ int main(int argc, char** argv) {
         tovira::app::StopOnlineServices();
         return 1;
     }
-    if (options.seed) tovira::GameData::RandomSeed = *options.seed;
+    if (options.seed) {
+        // The course and what drops, fires and turns: the same seed and input replay a play.
+        tovira::GameData::RandomSeed = *options.seed;
+        tovira::Utility::Seed(static_cast<std::uint64_t>(static_cast<std::uint32_t>(*options.seed)));
+    }
     tovira::TitleScreen::showDebugButton = options.debug;
     // Reminders reach the desktop only from a window run: tests and bots keep them in the save.
     tovira::LocalPushNotification::disabledForRun = options.noReminders;

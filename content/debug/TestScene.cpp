@@ -77,7 +77,10 @@ std::shared_ptr<engine::Texture> MakeGlowTexture(int size) {
     return texture;
 }
 
-void BuildTestScene(engine::Scene& scene) {
+namespace {
+
+// A clear sky fading into a light fog.
+void SetSky() {
     engine::Environment::Reset();
     auto sky = engine::Material::Create("sky", Rgb(40, 110, 210), engine::Material::Shading::SkyGradient);
     sky->secondaryColor = Rgb(200, 225, 245);
@@ -86,7 +89,9 @@ void BuildTestScene(engine::Scene& scene) {
     engine::Environment::fogColor = Rgb(200, 225, 245);
     engine::Environment::fogDensity = 0.018f;
     engine::Environment::ambientLight = Color(0.42f, 0.45f, 0.52f, 1.0f);
+}
 
+void AddCameraAndSun(engine::Scene& scene) {
     auto& cameraObject = scene.CreateObject("Main Camera");
     cameraObject.GetTransform().SetLocalPosition({0.0f, 3.2f, -6.0f});
     cameraObject.GetTransform().SetLocalEulerAngles({12.0f, 0.0f, 0.0f});
@@ -97,7 +102,10 @@ void BuildTestScene(engine::Scene& scene) {
     auto& light = sun.AddComponent<engine::Light>();
     light.color = Rgb(255, 244, 225);
     light.intensity = 0.9f;
+}
 
+// The sea, its waves a repeating texture; returns its material, which the driver scrolls.
+std::shared_ptr<engine::Material> AddSea(engine::Scene& scene) {
     auto sea = engine::Material::Create("sea", Rgb(175, 210, 240));
     sea->texture = MakeWaveTexture(128);
     sea->mainTextureScale = {6.0f, 18.0f};
@@ -106,9 +114,13 @@ void BuildTestScene(engine::Scene& scene) {
     auto& seaRenderer = seaObject.AddComponent<engine::MeshRenderer>();
     seaRenderer.mesh = MeshBuilder().Plane({40.0f, 120.0f}, {1, 1}, engine::colors::White).Build("sea");
     seaRenderer.material = sea;
+    return sea;
+}
 
-    auto boxMaterial = engine::Material::Create("box", engine::colors::White);
-    boxMaterial->color = Rgb(230, 90, 50);
+// A box with a small one turned on top; the driver spins it and changes its colour.
+engine::SceneObject& AddBox(engine::Scene& scene, std::shared_ptr<engine::Material>& material) {
+    material = engine::Material::Create("box", engine::colors::White);
+    material->color = Rgb(230, 90, 50);
     auto& box = scene.CreateObject("Box");
     box.GetTransform().SetLocalPosition({0.0f, 0.9f, 3.0f});
     auto& boxRenderer = box.AddComponent<engine::MeshRenderer>();
@@ -117,8 +129,11 @@ void BuildTestScene(engine::Scene& scene) {
             .Box({1.4f, 1.4f, 1.4f}, engine::colors::White)
             .Box({0.5f, 0.5f, 0.5f}, Rgb(250, 230, 120), MeshBuilder::Place({0, 0.95f, 0}, {0, 45, 0}))
             .Build("box");
-    boxRenderer.material = boxMaterial;
+    boxRenderer.material = material;
+    return box;
+}
 
+void AddRocks(engine::Scene& scene) {
     auto rockMaterial = engine::Material::Create("rock", Rgb(140, 130, 120));
     auto rockMesh = MeshBuilder()
                         .Sphere(1.0f, 7, 5, engine::colors::White, MeshBuilder::Place({}, {}, {1, 0.7f, 1}))
@@ -131,7 +146,9 @@ void BuildTestScene(engine::Scene& scene) {
         r.mesh = rockMesh;
         r.material = rockMaterial;
     }
+}
 
+void AddGlow(engine::Scene& scene) {
     auto glow = std::make_shared<engine::Sprite>();
     glow->texture = MakeGlowTexture(64);
     glow->pixelsPerUnit = 40.0f;
@@ -140,7 +157,10 @@ void BuildTestScene(engine::Scene& scene) {
     auto& sprite = spark.AddComponent<engine::SpriteRenderer>();
     sprite.sprite = glow;
     sprite.color = Rgb(255, 220, 90);
+}
 
+// Texts in two scripts, a badge, a bar two thirds full and a button; returns the button.
+engine::Button& AddCanvas(engine::Scene& scene) {
     auto& canvasObject = scene.CreateObject("Canvas");
     canvasObject.AddComponent<engine::Canvas>();
     engine::Transform& canvas = canvasObject.GetTransform();
@@ -186,6 +206,20 @@ void BuildTestScene(engine::Scene& scene) {
     captionRect.anchorMin = {0, 0};
     captionRect.anchorMax = {1, 1};
     captionRect.sizeDelta = {0, 0};
+    return button;
+}
+
+}  // namespace
+
+void BuildTestScene(engine::Scene& scene) {
+    SetSky();
+    AddCameraAndSun(scene);
+    auto sea = AddSea(scene);
+    std::shared_ptr<engine::Material> boxMaterial;
+    engine::SceneObject& box = AddBox(scene, boxMaterial);
+    AddRocks(scene);
+    AddGlow(scene);
+    engine::Button& button = AddCanvas(scene);
 
     auto& driver = scene.CreateObject("TestSceneDriver").AddComponent<TestSceneDriver>();
     driver.box = &box;

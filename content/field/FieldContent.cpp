@@ -58,12 +58,19 @@ bool FieldContent::Install(RouteManager& route, ItemGenerator& items, UiControll
     const auto& course = CourseTable();
     const auto& table = ItemTable();
     route.routeParameters = course ? *course : std::vector<RouteManager::RouteParameter>{};
+    // A slot the table uses but the play has no template for would place nothing, silently.
+    bool placeable = true;
+    if (auto fault = RouteManager::CheckTemplates(route.routeParameters, route.buildTemplates)) {
+        engine::Log::Error(std::string(CourseTableName) + ".json: " + *fault);
+        route.routeParameters.clear();
+        placeable = false;
+    }
     items.items = table ? *table : std::vector<ItemGenerator::ItemData>{};
     if (ui) {
         ui->enemyCoin = CoinTemplates::SmallCoin();
         ui->bigCoin = CoinTemplates::BigCoin();
     }
-    return course && table;
+    return course && table && placeable;
 }
 
 }  // namespace tovira::content

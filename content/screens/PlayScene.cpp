@@ -12,6 +12,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/core/GameData.h"
+#include "game/field/RouteManager.h"
 #include "game/online/RankingManager.h"
 
 namespace tovira::content {
@@ -37,6 +38,21 @@ void PlayScene::Prewarm() {
           &HudSprites::Coin, &HudSprites::Bomb, &HudSprites::SuperBomb, &HudSprites::Skull})
         sprite();
     EffectSprites::Flames();
+}
+
+void PlayScene::StartAt(const Handles& play, float distance) {
+    PlayerController* player = play.player.Get();
+    engine::SceneObject* screen = play.screen.Get();
+    if (!player || !screen || !player->playerAdvance) return;
+    engine::Transform& advance = player->playerAdvance->GetTransform();
+    glm::vec3 p = advance.LocalPosition();
+    p.z = distance;
+    advance.SetLocalPosition(p);
+    int passed = 0;
+    if (auto* route = screen->GetComponentInChildren<RouteManager>()) passed = route->StartFrom(distance);
+    if (WorldManager* world = play.world.Get()) world->SkipStages(passed);
+    engine::Log::Info("PlayScene: the play starts " + std::to_string(distance) + " units along, in stage " +
+                      std::to_string(passed + 1));
 }
 
 PlayScene::Handles PlayScene::Build(engine::Scene& scene) {

@@ -27,6 +27,11 @@ public:
 
     static Handles Build(engine::Scene& scene);
 
+    /// Before the play's first frame: puts the ship `distance` units along the course, lays
+    /// the course out from there, and counts the stages whose bosses lie behind it as played,
+    /// so that the play opens with the stage and world of that distance.
+    static void StartAt(const Handles& play, float distance);
+
     /// Makes the sounds, music, models and pictures a play uses, if not made yet, so that the
     /// first play starts as quickly as the later ones. About 0.15 s of work: call it while
     /// something else is on screen (the start-up screen's wait).

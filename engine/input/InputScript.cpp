@@ -52,6 +52,93 @@ std::string Shown(const std::string& text) {
     return out;
 }
 
+using Event = InputScript::Event;
+
+// The time that starts a line: seconds from 0 to `MaxTime`.
+std::optional<double> ParseTime(const std::string& word) {
+    try {
+        std::size_t used = 0;
+        const double time = std::stod(word, &used);
+        if (used == word.size() && time >= 0.0 && time <= InputScript::MaxTime) return time;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+bool ReadPoint(std::istringstream& words, glm::vec2& p) {
+    // Read as doubles: a float stream read fails on a huge value but leaves nan in.
+    double x = 0.0, y = 0.0;
+    if (!(words >> x >> y)) return false;
+    if (!(std::fabs(x) <= InputScript::MaxCoordinate && std::fabs(y) <= InputScript::MaxCoordinate))
+        return false;
+    p = {static_cast<float>(x), static_cast<float>(y)};
+    return true;
+}
+
+std::optional<Key> ReadKey(std::istringstream& words) {
+    std::string keyName;
+    if (!(words >> keyName)) return std::nullopt;
+    return KeyFromName(keyName);
+}
+
+// A quick drag of 80 pixels from the screen centre: the down and the move go to `events`, the
+// up is left in `e` for its line to add.
+std::optional<std::string> ParseFlick(std::istringstream& words, Event& e, std::vector<Event>& events) {
+    std::string dir;
+    words >> dir;
+    glm::vec2 delta;
+    if (dir == "left")
+        delta = {-80, 0};
+    else if (dir == "right")
+        delta = {80, 0};
+    else if (dir == "up")
+        delta = {0, 80};
+    else if (dir == "down")
+        delta = {0, -80};
+    else
+        return "\"flick\" needs left, right, up or down";
+    const glm::vec2 centre{270.0f, 480.0f};
+    events.push_back({e.time, Event::Kind::Down, centre, Key::Space, e.line, {}});
+    events.push_back({e.time + 0.05, Event::Kind::Move, centre + delta, Key::Space, e.line, {}});
+    e.time += 0.1;
+    e.kind = Event::Kind::Up;
+    e.position = centre + delta;
+    return std::nullopt;
+}
+
+// Reads the event named `verb` into `e`; returns what is wrong with it, if anything.
+std::optional<std::string> ParseEvent(const std::string& verb, std::istringstream& words, Event& e,
+                                      std::vector<Event>& events) {
+    if (verb == "down" || verb == "move") {
+        e.kind = verb == "down" ? Event::Kind::Down : Event::Kind::Move;
+        if (!ReadPoint(words, e.position))
+            return "\"" + verb + "\" needs x and y in pixels, each within ±" +
+                   std::to_string(static_cast<long>(InputScript::MaxCoordinate));
+    } else if (verb == "up") {
+        e.kind = Event::Kind::Up;
+        ReadPoint(words, e.position);
+    } else if (verb == "key" || verb == "keydown" || verb == "keyup") {
+        e.kind = verb == "key"       ? Event::Kind::Key
+                 : verb == "keydown" ? Event::Kind::KeyDown
+                                     : Event::Kind::KeyUp;
+        const std::optional<Key> key = ReadKey(words);
+        if (!key) return "\"" + verb + "\" needs a key name such as left, right, space or escape";
+        e.key = *key;
+    } else if (verb == "back") {
+        e.kind = Event::Kind::Key;
+        e.key = Key::Escape;
+    } else if (verb == "flick") {
+        return ParseFlick(words, e, events);
+    } else if (verb == "tap") {
+        e.kind = Event::Kind::Tap;
+        if (!(words >> e.widget)) return "\"tap\" needs the name of a widget, such as StartButton";
+    } else {
+        return "unknown event \"" + Shown(verb) +
+               "\" (down, move, up, key, keydown, keyup, back, flick, tap)";
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<InputScript> InputScript::Parse(const std::string& text, const std::string& name,
@@ -76,84 +163,19 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
         ++lineNo;
         if (raw.size() > MaxLineLength)
             return fail("the line is longer than " + std::to_string(MaxLineLength) + " characters");
-        const std::string line = raw.substr(0, raw.find('#'));
-        std::istringstream words(line);
+        std::istringstream words(raw.substr(0, raw.find('#')));
         std::string first;
         if (!(words >> first)) continue;
         Event e;
         e.line = lineNo;
-        try {
-            std::size_t used = 0;
-            e.time = std::stod(first, &used);
-            if (used != first.size() || !(e.time >= 0.0 && e.time <= MaxTime))
-                throw std::invalid_argument("time");
-        } catch (const std::exception&) {
+        const std::optional<double> time = ParseTime(first);
+        if (!time)
             return fail("expected a time in seconds from 0 to " + std::to_string(static_cast<long>(MaxTime)) +
                         ", got \"" + Shown(first) + "\"");
-        }
+        e.time = *time;
         std::string verb;
         if (!(words >> verb)) return fail("expected an event after the time");
-        auto readPoint = [&](glm::vec2& p) {
-            // Read as doubles: a float stream read fails on a huge value but leaves nan in.
-            double x = 0.0, y = 0.0;
-            if (!(words >> x >> y)) return false;
-            if (!(std::fabs(x) <= MaxCoordinate && std::fabs(y) <= MaxCoordinate)) return false;
-            p = {static_cast<float>(x), static_cast<float>(y)};
-            return true;
-        };
-        auto readKey = [&](Key& k) {
-            std::string keyName;
-            if (!(words >> keyName)) return false;
-            auto key = KeyFromName(keyName);
-            if (!key) return false;
-            k = *key;
-            return true;
-        };
-        if (verb == "down" || verb == "move") {
-            e.kind = verb == "down" ? Event::Kind::Down : Event::Kind::Move;
-            if (!readPoint(e.position))
-                return fail("\"" + verb + "\" needs x and y in pixels, each within ±" +
-                            std::to_string(static_cast<long>(MaxCoordinate)));
-        } else if (verb == "up") {
-            e.kind = Event::Kind::Up;
-            readPoint(e.position);
-        } else if (verb == "key" || verb == "keydown" || verb == "keyup") {
-            e.kind = verb == "key"       ? Event::Kind::Key
-                     : verb == "keydown" ? Event::Kind::KeyDown
-                                         : Event::Kind::KeyUp;
-            if (!readKey(e.key))
-                return fail("\"" + verb + "\" needs a key name such as left, right, space or escape");
-        } else if (verb == "back") {
-            e.kind = Event::Kind::Key;
-            e.key = Key::Escape;
-        } else if (verb == "flick") {
-            std::string dir;
-            words >> dir;
-            glm::vec2 delta;
-            if (dir == "left")
-                delta = {-80, 0};
-            else if (dir == "right")
-                delta = {80, 0};
-            else if (dir == "up")
-                delta = {0, 80};
-            else if (dir == "down")
-                delta = {0, -80};
-            else
-                return fail("\"flick\" needs left, right, up or down");
-            const glm::vec2 centre{270.0f, 480.0f};
-            script.events_.push_back({e.time, Event::Kind::Down, centre, Key::Space, lineNo, {}});
-            script.events_.push_back(
-                {e.time + 0.05, Event::Kind::Move, centre + delta, Key::Space, lineNo, {}});
-            e.time += 0.1;
-            e.kind = Event::Kind::Up;
-            e.position = centre + delta;
-        } else if (verb == "tap") {
-            e.kind = Event::Kind::Tap;
-            if (!(words >> e.widget)) return fail("\"tap\" needs the name of a widget, such as StartButton");
-        } else {
-            return fail("unknown event \"" + Shown(verb) +
-                        "\" (down, move, up, key, keydown, keyup, back, flick, tap)");
-        }
+        if (const auto problem = ParseEvent(verb, words, e, script.events_)) return fail(*problem);
         std::string extra;
         if (words >> extra) return fail("unexpected \"" + Shown(extra) + "\" after the event");
         script.events_.push_back(e);

@@ -35,7 +35,7 @@ TweenSystem::Handle TweenSystem::Value(SceneObject& target, const glm::vec4& fro
                                        std::function<void(const glm::vec4&)> onUpdate,
                                        TweenSettings settings) {
     auto tween = std::make_unique<Tween>();
-    tween->kind = Kind::Color;
+    tween->kind = Kind::Colour;
     tween->target = Ref<SceneObject>(target);
     tween->settings = std::move(settings);
     tween->from = from;
@@ -186,7 +186,7 @@ bool TweenSystem::Apply(Tween& tween, double progress) {
         case Kind::Float:
             if (tween.onFloat) tween.onFloat(value.x);
             break;
-        case Kind::Color:
+        case Kind::Colour:
             if (tween.onColor) tween.onColor(value);
             break;
         case Kind::Scale:

@@ -66,7 +66,7 @@ public:
     void Update() override;
 
 private:
-    enum class Kind { Float, Color, Scale, Move };
+    enum class Kind { Float, Colour, Scale, Move };
     struct Tween {
         std::uint64_t id = 0;
         Kind kind = Kind::Float;

@@ -1,6 +1,8 @@
 #include "engine/ui/TextLayout.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/FontMetrics.h"
@@ -23,6 +25,136 @@ struct RawLine {
     float width;
 };
 
+// The source's characters with the advance of each (line breaks take none).
+struct Measured {
+    std::vector<RichText::Character> chars;
+    std::vector<float> advance;
+
+    int Count() const { return static_cast<int>(chars.size()); }
+    char32_t Code(int i) const { return chars[static_cast<std::size_t>(i)].code; }
+    float Advance(int i) const { return advance[static_cast<std::size_t>(i)]; }
+    float Width(int begin, int end) const {
+        float w = 0.0f;
+        for (int i = begin; i < end; ++i) w += Advance(i);
+        return w;
+    }
+};
+
+Measured Measure(const std::u32string& source, const Text& text, FontMetrics& metrics) {
+    Measured m;
+    m.chars = RichText::Characters(source, text.color, text.richText);
+    const float fontSize = static_cast<float>(text.fontSize);
+    m.advance.resize(m.chars.size());
+    for (std::size_t i = 0; i < m.chars.size(); ++i) {
+        const char32_t c = m.chars[i].code;
+        m.advance[i] = c == U'\n' || c == U'\r' ? 0.0f : metrics.Advance(c, fontSize, text.fontStyle);
+    }
+    return m;
+}
+
+// Splits [p, e), a stretch between line feeds, into lines no wider than `wrapWidth` (none
+// when it is 0 or less) and appends them to `raw`; `owned` is where the last line's own
+// characters end, its line feed included.
+void BreakParagraph(const Measured& m, int p, int e, int owned, float wrapWidth, std::vector<RawLine>& raw) {
+    const bool wrap = wrapWidth > 0.0f;
+    int lineStart = p;
+    float width = 0.0f;
+    int breakEnd = -1, breakNext = -1;  // the last place this line may wrap
+    for (int i = p; i < e; ++i) {
+        const char32_t c = m.Code(i);
+        if (i > lineStart && (TextLayout::IsCjk(m.Code(i - 1)) || TextLayout::IsCjk(c)) &&
+            !IsSpace(m.Code(i - 1)) && !IsSpace(c)) {
+            breakEnd = i;
+            breakNext = i;
+        }
+        // Spaces may hang past the edge; anything else that does not fit starts a new line.
+        if (wrap && !IsSpace(c) && i > lineStart && width + m.Advance(i) > wrapWidth + Epsilon) {
+            if (breakNext > lineStart) {
+                raw.push_back({lineStart, breakEnd, breakNext, m.Width(lineStart, breakEnd)});
+                lineStart = breakNext;
+                width = 0.0f;
+                breakEnd = breakNext = -1;
+                i = lineStart - 1;  // measure the carried-over word again; it may not fit either
+                continue;
+            }
+            raw.push_back({lineStart, i, i, width});
+            lineStart = i;
+            width = 0.0f;
+            breakEnd = breakNext = -1;
+        }
+        if (IsSpace(c)) {
+            if (breakNext != i) breakEnd = i;  // a run of spaces wraps at its first
+            breakNext = i + 1;
+        }
+        width += m.Advance(i);
+    }
+    raw.push_back({lineStart, e, owned, width});
+}
+
+// Every line of the text, line feeds first, then wrapping within `wrapWidth`.
+std::vector<RawLine> BreakLines(const Measured& m, float wrapWidth) {
+    std::vector<RawLine> raw;
+    const int n = m.Count();
+    for (int p = 0; p <= n;) {
+        int e = p;
+        while (e < n && m.Code(e) != U'\n') ++e;
+        BreakParagraph(m, p, e, e < n ? e + 1 : e, wrapWidth, raw);
+        p = e + 1;
+    }
+    return raw;
+}
+
+// How many lines, `step` apart, fit wholly in `height`.
+int LinesThatFit(int total, float step, float lineHeight, float height) {
+    int shown = 0;
+    while (shown < total && static_cast<float>(shown) * step + lineHeight <= height + Epsilon) ++shown;
+    return shown;
+}
+
+// The source characters before the first one on a line that was cut off.
+int VisibleCharacters(const Measured& m, const std::vector<RawLine>& raw, int shown, int sourceLength) {
+    for (std::size_t k = static_cast<std::size_t>(shown); k < raw.size(); ++k) {
+        if (raw[k].begin < raw[k].owned) return m.chars[static_cast<std::size_t>(raw[k].begin)].source;
+    }
+    return sourceLength;
+}
+
+// Places the first `shown` lines in the rectangle by the text's alignment, and their glyphs
+// along them.
+void PlaceGlyphs(TextLayout& out, const Text& text, const Measured& m, const std::vector<RawLine>& raw,
+                 int shown, glm::vec2 size, glm::vec2 origin, float ascent, float lineHeight, float step) {
+    const float blockHeight = shown > 0 ? static_cast<float>(shown - 1) * step + lineHeight : 0.0f;
+    const int column = static_cast<int>(text.alignment) % 3;
+    const int row = static_cast<int>(text.alignment) / 3;
+    float top = size.y;
+    if (row == 1) top = (size.y + blockHeight) * 0.5f;
+    if (row == 2) top = blockHeight;
+
+    out.lines.reserve(static_cast<std::size_t>(shown));
+    out.glyphs.reserve(static_cast<std::size_t>(
+        shown < out.totalLines ? raw[static_cast<std::size_t>(shown)].begin : m.Count()));
+    for (int k = 0; k < shown; ++k) {
+        const RawLine& l = raw[static_cast<std::size_t>(k)];
+        TextLayout::Line line{};
+        line.top = origin.y + top - static_cast<float>(k) * step;
+        line.baseline = line.top - ascent;
+        line.width = l.width;
+        line.left = origin.x + (column == 0   ? 0.0f
+                                : column == 1 ? (size.x - l.width) * 0.5f
+                                              : size.x - l.width);
+        line.firstGlyph = static_cast<int>(out.glyphs.size());
+        float x = line.left;
+        for (int i = l.begin; i < l.end; ++i) {
+            const RichText::Character& c = m.chars[static_cast<std::size_t>(i)];
+            if (c.code == U'\r') continue;
+            out.glyphs.push_back({c.code, {x, line.baseline}, m.Advance(i), c.color, c.source, k});
+            x += m.Advance(i);
+        }
+        line.glyphCount = static_cast<int>(out.glyphs.size()) - line.firstGlyph;
+        out.lines.push_back(line);
+    }
+}
+
 }  // namespace
 
 bool TextLayout::IsCjk(char32_t c) {
@@ -41,120 +173,26 @@ TextLayout TextLayout::Lay(const Text& text, glm::vec2 size, glm::vec2 origin, b
     TextLayout out;
     const std::u32string source = Utf8::Decode(text.text);
     out.sourceLength = static_cast<int>(source.size());
-    const std::vector<RichText::Character> chars = RichText::Characters(source, text.color, text.richText);
-    const int n = static_cast<int>(chars.size());
-
     FontMetrics& metrics = FontMetrics::Current();
-    const float fontSize = static_cast<float>(text.fontSize);
-    std::vector<float> advance(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        const char32_t c = chars[static_cast<std::size_t>(i)].code;
-        advance[static_cast<std::size_t>(i)] =
-            c == U'\n' || c == U'\r' ? 0.0f : metrics.Advance(c, fontSize, text.fontStyle);
-    }
-    auto code = [&](int i) { return chars[static_cast<std::size_t>(i)].code; };
-    auto adv = [&](int i) { return advance[static_cast<std::size_t>(i)]; };
-    auto widthOf = [&](int begin, int end) {
-        float w = 0.0f;
-        for (int i = begin; i < end; ++i) w += adv(i);
-        return w;
-    };
+    const Measured m = Measure(source, text, metrics);
 
     const bool wrap = bounded && text.horizontalOverflow == Text::HorizontalOverflow::Wrap && size.x > 0.0f;
-    std::vector<RawLine> raw;
-    for (int p = 0; p <= n;) {
-        int e = p;
-        while (e < n && code(e) != U'\n') ++e;
-        int lineStart = p;
-        float width = 0.0f;
-        int breakEnd = -1, breakNext = -1;  // the last place this line may wrap
-        for (int i = p; i < e; ++i) {
-            const char32_t c = code(i);
-            if (i > lineStart && (IsCjk(code(i - 1)) || IsCjk(c)) && !IsSpace(code(i - 1)) && !IsSpace(c)) {
-                breakEnd = i;
-                breakNext = i;
-            }
-            // Spaces may hang past the edge; anything else that does not fit starts a new line.
-            if (wrap && !IsSpace(c) && i > lineStart && width + adv(i) > size.x + Epsilon) {
-                if (breakNext > lineStart) {
-                    raw.push_back({lineStart, breakEnd, breakNext, widthOf(lineStart, breakEnd)});
-                    lineStart = breakNext;
-                    width = 0.0f;
-                    breakEnd = breakNext = -1;
-                    i = lineStart - 1;  // measure the carried-over word again; it may not fit either
-                    continue;
-                }
-                raw.push_back({lineStart, i, i, width});
-                lineStart = i;
-                width = 0.0f;
-                breakEnd = breakNext = -1;
-            }
-            if (IsSpace(c)) {
-                if (breakNext != i) breakEnd = i;  // a run of spaces wraps at its first
-                breakNext = i + 1;
-            }
-            width += adv(i);
-        }
-        raw.push_back({lineStart, e, e < n ? e + 1 : e, width});
-        p = e + 1;
-    }
+    const std::vector<RawLine> raw = BreakLines(m, wrap ? size.x : 0.0f);
 
+    const float fontSize = static_cast<float>(text.fontSize);
     const float lineHeight = metrics.LineHeight(fontSize);
     const float step = lineHeight * text.lineSpacing;
     out.totalLines = static_cast<int>(raw.size());
-    int shown = out.totalLines;
-    if (bounded && text.verticalOverflow == Text::VerticalOverflow::Truncate) {
-        shown = 0;
-        while (shown < out.totalLines && static_cast<float>(shown) * step + lineHeight <= size.y + Epsilon)
-            ++shown;
-    }
+    const bool truncate = bounded && text.verticalOverflow == Text::VerticalOverflow::Truncate;
+    const int shown = truncate ? LinesThatFit(out.totalLines, step, lineHeight, size.y) : out.totalLines;
 
     float widest = 0.0f;
     for (const RawLine& l : raw) widest = std::max(widest, l.width);
     out.preferredSize = {widest, static_cast<float>(out.totalLines - 1) * step + lineHeight};
+    out.visibleCharacters = VisibleCharacters(m, raw, shown, out.sourceLength);
 
-    out.visibleCharacters = out.sourceLength;
-    for (int k = shown; k < out.totalLines; ++k) {
-        const RawLine& l = raw[static_cast<std::size_t>(k)];
-        if (l.begin < l.owned) {
-            out.visibleCharacters = chars[static_cast<std::size_t>(l.begin)].source;
-            break;
-        }
-    }
-
-    if (!placeGlyphs) return out;
-
-    const float blockHeight = shown > 0 ? static_cast<float>(shown - 1) * step + lineHeight : 0.0f;
-    const int column = static_cast<int>(text.alignment) % 3;
-    const int row = static_cast<int>(text.alignment) / 3;
-    float top = size.y;
-    if (row == 1) top = (size.y + blockHeight) * 0.5f;
-    if (row == 2) top = blockHeight;
-    const float ascent = metrics.Ascent(fontSize);
-
-    out.lines.reserve(static_cast<std::size_t>(shown));
-    out.glyphs.reserve(
-        static_cast<std::size_t>(shown < out.totalLines ? raw[static_cast<std::size_t>(shown)].begin : n));
-    for (int k = 0; k < shown; ++k) {
-        const RawLine& l = raw[static_cast<std::size_t>(k)];
-        Line line{};
-        line.top = origin.y + top - static_cast<float>(k) * step;
-        line.baseline = line.top - ascent;
-        line.width = l.width;
-        line.left = origin.x + (column == 0   ? 0.0f
-                                : column == 1 ? (size.x - l.width) * 0.5f
-                                              : size.x - l.width);
-        line.firstGlyph = static_cast<int>(out.glyphs.size());
-        float x = line.left;
-        for (int i = l.begin; i < l.end; ++i) {
-            const RichText::Character& c = chars[static_cast<std::size_t>(i)];
-            if (c.code == U'\r') continue;
-            out.glyphs.push_back({c.code, {x, line.baseline}, adv(i), c.color, c.source, k});
-            x += adv(i);
-        }
-        line.glyphCount = static_cast<int>(out.glyphs.size()) - line.firstGlyph;
-        out.lines.push_back(line);
-    }
+    if (placeGlyphs)
+        PlaceGlyphs(out, text, m, raw, shown, size, origin, metrics.Ascent(fontSize), lineHeight, step);
     return out;
 }
 

@@ -37,6 +37,11 @@ std::uint64_t Utility::LocalTicks() {
     return kUnixEpochTicks + static_cast<std::uint64_t>(sinceEpoch / 100 + offsetTicks);
 }
 
+void Utility::Seed(std::uint64_t seed) {
+    state.Seed(seed);
+    randomInit = true;
+}
+
 void Utility::EnsureSeeded() {
     if (randomInit) return;
     state.Seed(LocalTicks());

@@ -5,8 +5,8 @@
 namespace tovira {
 
 /// The game's own random numbers (Marsaglia's xorshift128), seeded once per run from the
-/// clock at first use: numbers that differ from play to play. The course uses its own
-/// seeded generator instead.
+/// clock at first use (unless `Seed` came first): numbers that differ from play to play. The course uses its
+/// own seeded generator instead.
 class Utility {
 public:
     /// The generator itself, exposed so that its sequence can be checked.
@@ -21,6 +21,10 @@ public:
     static int Random(int start, int end);
     /// A value from `start` to `end`, both included, in steps of 0.000001.
     static float Random(float start, float end);
+
+    /// Seeds the generator from `seed` instead of the clock, so that a run can be replayed
+    /// (`--seed`); the sequence then depends on nothing else.
+    static void Seed(std::uint64_t seed);
 
     /// The current local date and time in ticks: 100-nanosecond units since 0001-01-01.
     static std::uint64_t LocalTicks();

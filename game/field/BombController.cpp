@@ -7,8 +7,8 @@
 
 namespace tovira {
 
-void BombController::Fire(float zpower, std::string colliderName) {
-    this->colliderName = std::move(colliderName);
+void BombController::Fire(float zpower, std::string collider) {
+    colliderName = std::move(collider);
     if (auto* body = GetComponent<engine::PhysicsBody>()) {
         body->Push({0.0f, 0.0f, zpower});
     } else {

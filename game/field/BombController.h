@@ -14,7 +14,7 @@ class BombController : public engine::Component {
 public:
     /// Remembers the boundary at which the bomb vanishes and gives its body one push of
     /// `zpower` along the world z axis (a force over one physics step).
-    void Fire(float zpower, std::string colliderName);
+    void Fire(float zpower, std::string collider);
 
     const std::string& ColliderName() const { return colliderName; }
 

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <string_view>
 
+#include "engine/app/Trace.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 #include "game/core/GameConst.h"
 #include "game/core/GameData.h"
+#include "game/core/PlayStats.h"
 #include "game/core/PlayerSide.h"
 #include "game/core/ScoreSink.h"
 #include "game/core/Show.h"
@@ -35,7 +37,13 @@ bool IsItemTag(const engine::SceneObject& o) {
 }  // namespace
 
 // Placement by the course comes after the copy is made, so the ship reads its position here.
-void EnemyController::OnStart() {
+void EnemyController::OnStart() { Begin(); }
+
+// A ship placed over a rock meets it in the physics step before its first frame: it must know
+// by then whether it is the boss and how many hit points it has.
+void EnemyController::Begin() {
+    if (begun) return;
+    begun = true;
     sm = SoundManager::Instance();
     moveOk = true;
     Show(wake, true);
@@ -53,6 +61,9 @@ void EnemyController::OnStart() {
         hitPoints = GameConst::BossMaxHp[static_cast<std::size_t>(bossId)];
     } else {
         hitPoints = GameConst::EnemyMaxHp[static_cast<std::size_t>(EnemyType)];
+        engine::Trace::Write(
+            "enemy",
+            {{"kind", PlayStats::EnemyKindName(static_cast<std::size_t>(EnemyType))}, {"what", "placed"}});
     }
 
     if (auto* counter = scoreManager.Get()) counter->SetScore(hitPoints);
@@ -162,6 +173,7 @@ void EnemyController::Fire(CannonData& cannon) {
 }
 
 void EnemyController::OnTrigger(engine::SceneObject& other) {
+    Begin();
     if (isDead) return;
     if (other.CompareTag(Tags::PlayerBomb)) {
         if (HitBomb(other) && !isBoss)
@@ -212,6 +224,9 @@ void EnemyController::Explosion() {
         StartRoutine(BossDeadAction());
         return;
     }
+    ++PlayStats::enemiesSunk;
+    engine::Trace::Write(
+        "enemy", {{"kind", PlayStats::EnemyKindName(static_cast<std::size_t>(EnemyType))}, {"what", "sunk"}});
     if (auto* sound = sm.Get()) sound->PlaySe(GameScreenSound::EnemyBomb, 1.0f);
     engine::Transform* parent = GetTransform().Parent();
     GetScene().CreateCopy(crashEffect, parent).GetTransform().SetPosition(GetTransform().Position());

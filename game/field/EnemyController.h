@@ -66,6 +66,8 @@ public:
 
 protected:
     void OnStart() override;
+    /// What the ship does when created; runs once, at its start or at an earlier contact.
+    void Begin();
     void OnUpdate() override;
     void OnTrigger(engine::SceneObject& other) override;
 
@@ -86,6 +88,7 @@ private:
     bool moveOk = false;
     bool isBoss = false;
     bool isDead = false;
+    bool begun = false;
     std::int32_t bossId = 0;
     float enemyMaxSpeed = 0.0f;
     float waitCounter = 0.0f;

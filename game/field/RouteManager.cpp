@@ -90,6 +90,35 @@ void RouteManager::OnUpdate() {
     }
 }
 
+bool RouteManager::PlacesBoss(const RouteObject& candidate) {
+    for (const LotteryGroup& group : candidate.lotteryGroups)
+        for (const RoutePiece& piece : group.routePieces)
+            if (piece.templateNo == PrefabNo::ENEMY4) return true;
+    return false;
+}
+
+int RouteManager::StartFrom(float distance) {
+    if (!(distance > 0.0f)) return 0;
+    int bosses = 0;
+    for (RouteParameter& track : routeParameters) {
+        track.nextCreatePos += distance;
+        for (RouteObject& candidate : track.routeObject) {
+            if (candidate.rate <= 0.0f || candidate.lotteryDistance <= 0.0f) continue;
+            // Draws at `drawn`, each placing about `CreateLength` ahead, while that is behind.
+            float drawn = std::max(candidate.triggerDistance, candidate.firstLotteryPos);
+            int draws = 0;
+            while (drawn + GameConst::CreateLength <= distance && draws < 100000) {
+                drawn += candidate.lotteryDistance;
+                ++draws;
+            }
+            if (draws == 0) continue;
+            candidate.firstLotteryPos = drawn;
+            if (PlacesBoss(candidate)) bosses += draws;
+        }
+    }
+    return bosses;
+}
+
 bool RouteManager::CreateRoute(float needCreatePos, RouteParameter& routeParameter) {
     float pos = routeParameter.nextCreatePos;
     bool filled = true;
@@ -251,6 +280,7 @@ std::optional<std::string> RouteManager::Validate(const std::vector<RouteParamet
                  (candidate.pitchLong < MinPitch || candidate.pitchLong > MaxPitch)))
                 return where + "pitchShort must be " + Number(MinPitch) + " to " + Number(MaxPitch) +
                        " and pitchLong 0 or within the same range, or the track hardly advances";
+            if (auto fault = CheckShips(candidate)) return where + *fault;
             if (!fallback && candidate.lotteryDistance <= 0.0f && candidate.triggerDistance <= 0.0f &&
                 candidate.firstLotteryPos <= 0.0f)
                 fallback = &candidate;
@@ -272,6 +302,54 @@ std::optional<std::string> RouteManager::Validate(const std::vector<RouteParamet
                    "lotteryDistance 0";
         }
     }
+    return std::nullopt;
+}
+
+std::optional<std::string> RouteManager::CheckShips(const RouteObject& candidate) {
+    auto isShip = [](PrefabNo no) {
+        return no == PrefabNo::ENEMY1 || no == PrefabNo::ENEMY2 || no == PrefabNo::ENEMY3 ||
+               no == PrefabNo::ENEMY4;
+    };
+    for (std::size_t g = 0; g < candidate.lotteryGroups.size(); ++g) {
+        const LotteryGroup& group = candidate.lotteryGroups[g];
+        const std::string in = "group " + std::to_string(g) + " " + Quoted(group.name) + " ";
+        int bosses = 0;
+        for (const RoutePiece& piece : group.routePieces) {
+            if (!isShip(piece.templateNo)) continue;
+            if (candidate.randomRollY)
+                return in + "places " + std::string(PrefabName(piece.templateNo)) +
+                       " with randomRollY: a turned ship sails off its lane; set randomRollY to false";
+            if (piece.templateNo != PrefabNo::ENEMY4) continue;
+            ++bosses;
+            if (piece.xposLeft != 0.0f || piece.xposRight != 0.0f)
+                return in +
+                       "places ENEMY4 off the middle: the boss stands across all three lanes; give it "
+                       "xposLeft and xposRight 0";
+        }
+        if (bosses > 1) return in + "places " + std::to_string(bosses) + " ENEMY4; a group holds one boss";
+        if (bosses == 1 && candidate.lotteryDistance < GameConst::CreateLength)
+            return in + "places ENEMY4 but lotteryDistance " + std::to_string(candidate.lotteryDistance) +
+                   " would let two bosses stand on the course at once; give it at least " +
+                   std::to_string(static_cast<int>(GameConst::CreateLength));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> RouteManager::CheckTemplates(
+    const std::vector<RouteParameter>& tracks, const std::array<engine::Template, PrefabCount>& templates) {
+    for (std::size_t t = 0; t < tracks.size(); ++t)
+        for (std::size_t c = 0; c < tracks[t].routeObject.size(); ++c) {
+            const RouteObject& candidate = tracks[t].routeObject[c];
+            if (candidate.rate <= 0.0f) continue;
+            for (const LotteryGroup& group : candidate.lotteryGroups)
+                for (const RoutePiece& piece : group.routePieces)
+                    if (!templates[static_cast<std::size_t>(piece.templateNo)].IsValid())
+                        return "track " + std::to_string(t) + ", candidate " + std::to_string(c) + " " +
+                               Quoted(candidate.name) + ": places " +
+                               std::string(PrefabName(piece.templateNo)) +
+                               ", which has no template in this play; give the slot a template or leave the "
+                               "piece out";
+        }
     return std::nullopt;
 }
 

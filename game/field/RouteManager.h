@@ -106,6 +106,16 @@ public:
 
     engine::Template& BuildTemplate(PrefabNo no) { return buildTemplates[static_cast<std::size_t>(no)]; }
 
+    /// Lays the tracks out as if the ship had already travelled `distance` (a debug start
+    /// further along the course): every track starts as far beyond `distance` as it starts
+    /// beyond 0, and a candidate that waits between draws (`lotteryDistance`) is counted as
+    /// drawn as soon as it was eligible, every `lotteryDistance`, for as long as what it placed
+    /// would already lie behind `distance`. Returns the bosses (`ENEMY4` pieces) so passed,
+    /// that is the stages already played. Call before the first filling.
+    int StartFrom(float distance);
+    /// Whether a group of `candidate` places the boss.
+    static bool PlacesBoss(const RouteObject& candidate);
+
     /// Fills `routeParameter` up to `needCreatePos`, with at most `MaxGroupsPerFilling`
     /// groups (the rest waits for the next frame). False when the track had no eligible
     /// candidate: its position then stays where it stopped until the next filling.
@@ -126,8 +136,18 @@ public:
     /// track needs a candidate that stays eligible from distance 0 on (rate above 0,
     /// lotteryDistance, triggerDistance and firstLotteryPos at most 0), so that no filling can
     /// run out of candidates. `trackNames` may be shorter than `tracks`.
+    /// Enemy ships and the boss also have limits of their own (see `CheckShips`).
     static std::optional<std::string> Validate(const std::vector<RouteParameter>& tracks,
                                                const std::vector<std::string>& trackNames = {});
+    /// The first limit a candidate's ships break, naming the group: ships are never turned at
+    /// random (they would sail off their lane), and a group holds at most one boss, in the
+    /// middle, from a candidate that waits at least `GameConst::CreateLength` between draws.
+    static std::optional<std::string> CheckShips(const RouteObject& candidate);
+    /// The first piece that a candidate which can be drawn places from an empty slot of
+    /// `templates`, as "track 4, candidate 2 "boss 1": places ENEMY4, …", or nothing.
+    static std::optional<std::string> CheckTemplates(
+        const std::vector<RouteParameter>& tracks,
+        const std::array<engine::Template, PrefabCount>& templates);
 
 protected:
     void OnStart() override;

@@ -31,6 +31,10 @@ void WorldManager::SetWorld() {
     ++stageId;
 }
 
+void WorldManager::SkipStages(int stages) {
+    if (stages > 0) stageId += stages;
+}
+
 void WorldManager::ResetWorld() {
     StopThunder();
     stageId = 0;

@@ -36,6 +36,9 @@ public:
     int StageId() const { return stageId; }
     /// Applies the next world's look and counts the stage.
     void SetWorld();
+    /// Counts `stages` as already played without showing their worlds, for a play that starts
+    /// further along the course: the next `SetWorld` shows the world that follows them.
+    void SkipStages(int stages);
     /// Back to world 0 (afterwards `StageId` is 1).
     void ResetWorld();
     /// Silences the rain and holds the lightning back; `Resume` undoes it.

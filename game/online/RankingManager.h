@@ -47,13 +47,14 @@ public:
         std::vector<int> ship;  // level of each ship, index 0 to 5; 0 = not owned
 
         UserData() = default;
-        UserData(std::string userId, std::string name, int score, int boss, int coin, std::vector<int> ship)
-            : userId(std::move(userId)),
-              name(std::move(name)),
-              score(score),
-              boss(boss),
-              coin(coin),
-              ship(std::move(ship)) {}
+        UserData(std::string id, std::string userName, int userScore, int bosses, int coins,
+                 std::vector<int> ships)
+            : userId(std::move(id)),
+              name(std::move(userName)),
+              score(userScore),
+              boss(bosses),
+              coin(coins),
+              ship(std::move(ships)) {}
         bool operator==(const UserData&) const = default;
     };
 

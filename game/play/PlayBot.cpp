@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "engine/physics/PhysicsBody.h"
 #include "engine/scene/Scene.h"
@@ -18,6 +20,8 @@
 namespace tovira {
 namespace {
 
+constexpr float LaneX(int lane) { return static_cast<float>(lane) * GameConst::RouteXPitch; }
+
 int LaneOf(float x) { return std::clamp(static_cast<int>(std::lround(x / GameConst::RouteXPitch)), -1, 1); }
 
 // Hit points an obstacle still has: its digit counter when it shows one.
@@ -29,6 +33,27 @@ int HitPointsOf(const engine::SceneObject& o, int fallback) {
 }
 
 }  // namespace
+
+std::optional<float> PlayBot::FirstBallContact(const std::vector<Ball>& balls, float shipX, float targetX,
+                                               float shipSpeed, float delay) {
+    constexpr float step = 0.05f;
+    std::optional<float> first;
+    for (const Ball& ball : balls) {
+        float x = shipX;
+        for (float t = 0.0f; t <= ContactHorizon; t += step) {
+            const float dz = ball.dz + (ball.vz - shipSpeed) * t;
+            if (std::abs(dz) < ContactHalfLength && std::abs(x - ball.x) < ContactHalfWidth) {
+                if (!first || t < *first) first = t;
+                break;
+            }
+            if (dz < -ContactHalfLength) break;  // passed behind the ship
+            if (t < delay) continue;
+            const float move = GameConst::PlayerMoveSideSpeed * step;
+            x = targetX > x ? std::min(targetX, x + move) : std::max(targetX, x - move);
+        }
+    }
+    return first;
+}
 
 std::array<float, 3> PlayBot::JudgeLanes() const {
     std::array<float, 3> value{0.0f, 0.1f, 0.0f};  // the centre keeps both ways open
@@ -45,7 +70,7 @@ std::array<float, 3> PlayBot::JudgeLanes() const {
         const glm::vec3 p = o.GetTransform().Position();
         dz = p.z - shipZ;
         objectLane = LaneOf(p.x);
-        return dz > -0.3f && dz < sight;
+        return dz > -AlongsideReach && dz < sight;
     };
     // A bomb-swallowing barrel shields whatever lies behind it in its lane.
     std::array<float, 3> shieldAt{sight, sight, sight};
@@ -93,33 +118,53 @@ std::array<float, 3> PlayBot::JudgeLanes() const {
                 value[static_cast<std::size_t>(l + 1)] += 0.08f * static_cast<float>(kind.hitPoints);
         }
     }
-    // Cannonballs cannot be broken: a lane is only as good as the shots that reach the ship
-    // there. A ball that passes before the ship could arrive in another lane does no harm there.
-    for (const char* tag : {Tags::EnemyBomb, Tags::BossBomb}) {
+    // Cannonballs cannot be broken, only dodged: each lane is judged by sailing there from
+    // where the ship is now (a change moves at the ship's side speed) and seeing whether, and
+    // how soon, a ball in flight would meet it on the way or once there.
+    const float shipX = player->playerLR ? player->playerLR->GetTransform().Position().x : LaneX(lane);
+    std::vector<Ball> balls;
+    for (const char* tag : {Tags::EnemyBomb, Tags::BossBomb})
         for (engine::SceneObject* o : scene.FindAllWithTag(tag)) {
-            float dz;
-            int l;
-            if (!ahead(*o, dz, l)) continue;
-            const float timeToReach = std::max(dz, 0.0f) / closing(*o);
-            const float moveTime = 0.3f * static_cast<float>(std::abs(l - lane));
-            if (l != lane && timeToReach < moveTime - 0.15f) continue;
-            value[static_cast<std::size_t>(l + 1)] -= 12.0f / (1.0f + timeToReach * 2.0f);
+            const glm::vec3 p = o->GetTransform().Position();
+            if (p.z - shipZ < -1.0f || p.z - shipZ > ballSight) continue;
+            const auto* body = o->GetComponent<engine::PhysicsBody>();
+            balls.push_back({p.x, p.z - shipZ, body ? body->Velocity().z : 0.0f});
         }
-    }
+    auto cost = [&](int target, float delay) {
+        const auto meet = FirstBallContact(balls, shipX, LaneX(target), speed, delay);
+        return meet ? 12.0f / (1.0f + *meet * 1.5f) : 0.0f;
+    };
+    // Staying keeps every later move open: nearly as safe as the best of them, but a move put
+    // off is a move that can still go wrong, so a safe move now is better.
+    float stayCost = cost(lane, 0.0f);
+    for (int later = 1; later <= 4 && stayCost > 0.0f; ++later)
+        for (int l = -1; l <= 1; ++l)
+            stayCost = std::min(stayCost, cost(l, reactionTime * static_cast<float>(later)) + 2.0f);
+    for (int l = -1; l <= 1; ++l)
+        value[static_cast<std::size_t>(l + 1)] -= l == lane ? stayCost : cost(l, 0.0f);
     const int hp = GameData::PlayerHp();
+    // Against the boss, super bombs are what sinks it in time.
+    const bool bossBattle = player->GetBossMode() == PlayerController::BossMode::Battle;
     struct Prize {
         const char* tag;
         float worth;
     };
     for (const Prize prize :
          {Prize{Tags::Coin, 1.0f}, Prize{Tags::Heart, hp < GameConst::PlayerMaxHp ? 3.0f : 0.2f},
-          Prize{Tags::SuperBombPack, 2.0f}}) {
+          Prize{Tags::SuperBombPack, bossBattle ? 8.0f : 2.0f}}) {
         for (engine::SceneObject* o : scene.FindAllWithTag(prize.tag)) {
             float dz;
             int l;
             if (ahead(*o, dz, l)) value[static_cast<std::size_t>(l + 1)] += prize.worth / (1.0f + dz * 0.2f);
         }
     }
+    // A barrel between the ship and the boss swallows every bomb fired down its lane.
+    if (bossBattle)
+        for (engine::SceneObject* o : scene.FindAllWithTag(Tags::BombBlocker)) {
+            const glm::vec3 p = o->GetTransform().Position();
+            if (p.z > shipZ + 0.5f && p.z < player->BossPos())
+                value[static_cast<std::size_t>(LaneOf(p.x) + 1)] -= 4.0f;
+        }
     value[static_cast<std::size_t>(lane + 1)] += 0.3f;  // changing lanes for nothing is a risk
     return value;
 }

@@ -13,6 +13,7 @@
 #include "engine/time/Time.h"
 #include "game/core/GameConst.h"
 #include "game/core/GameData.h"
+#include "game/core/PlayStats.h"
 #include "game/core/SaveData.h"
 #include "game/core/Show.h"
 #include "game/core/Tags.h"
@@ -271,6 +272,7 @@ void PlayerController::OnCollider(engine::SceneObject& other) {
     } else if (tag == Tags::SmallEnemy || tag == Tags::MediumEnemy || tag == Tags::BigEnemy) {
         const std::size_t i = static_cast<std::size_t>(
             std::find(Tags::EnemyShips.begin(), Tags::EnemyShips.end(), tag) - Tags::EnemyShips.begin());
+        engine::Trace::Write("enemy", {{"kind", PlayStats::EnemyKindName(i)}, {"what", "rammed"}});
         if (!Hit(HitBy::Ramming, GameConst::EnemyDamage[i]) && ui) ui->AddScore(GameConst::EnemyScore[i]);
     } else if (tag == Tags::Boss) {
         Hit(HitBy::RammingTheBoss, GameConst::EnemyDamage[3]);
@@ -366,6 +368,8 @@ void PlayerController::Crash(HitBy by) {
         for (engine::TriggerVolume* volume : other->GetComponents<engine::TriggerVolume>())
             volume->SetEnabled(false);
     engine::Trace::Write("wreck", {{"by", other ? other->Tag() : std::string()}, {"boss", byBoss}});
+    // A wreck while the boss fights (its bombs or its hull) ends the battle on this side.
+    if (byBoss || bossMode == BossMode::Battle) engine::Trace::Write("boss", {{"what", "wreck"}});
 
     if (auto* lr = playerLR.Get()) {
         engine::Transform& t = lr->GetTransform();
@@ -445,6 +449,8 @@ void PlayerController::ContinueRestore() {
 void PlayerController::BossBattleStart(float bossPosZ) {
     bossMode = BossMode::Battle;
     bossPos = bossPosZ;
+    ++PlayStats::bossesMet;
+    engine::Trace::Write("boss", {{"what", "start"}, {"z", bossPosZ}});
     // A wrecked ship hears of the boss only through the boss music of its continue.
     if (status == Status::Continue || status == Status::Wait) return;
 
@@ -461,8 +467,9 @@ void PlayerController::BossBattleStart(float bossPosZ) {
     EventManager::Send(Trigger::start_boss, "stage_id", world ? world->StageId() : 0);
 }
 
-void PlayerController::SetBossClear(glm::vec3 bossPos) {
+void PlayerController::SetBossClear(glm::vec3 wreckPos) {
     bossMode = BossMode::Clear;
+    engine::Trace::Write("boss", {{"what", "clear"}});
     UiController* ui = uiController.Get();
     if (ui) ui->BossOn(false);
     WorldManager* world = WorldManager::Instance();
@@ -470,14 +477,14 @@ void PlayerController::SetBossClear(glm::vec3 bossPos) {
     AllBombDestroy();
     if (ui) ui->AddBoss();
     if (world) world->Pause();
-    StartRoutine(BossClearAction(bossPos));
+    StartRoutine(BossClearAction(wreckPos));
 }
 
-engine::Routine PlayerController::BossClearAction(glm::vec3 bossPos) {
+engine::Routine PlayerController::BossClearAction(glm::vec3 wreckPos) {
     if (auto* foam = foamEffect.Get()) {
         engine::Transform& t = foam->GetTransform();
         const glm::vec3 p = t.Position();
-        t.SetPosition({bossPos.x, p.y, bossPos.z});
+        t.SetPosition({wreckPos.x, p.y, wreckPos.z});
         foam->SetActive(true);
     }
     co_await engine::WaitSeconds(4.0);
@@ -490,7 +497,7 @@ engine::Routine PlayerController::BossClearAction(glm::vec3 bossPos) {
     engine::Ref<engine::SceneObject> treasure;
     if (bigTreasure.IsValid()) {
         engine::SceneObject& copy = GetScene().CreateCopy(bigTreasure, GetTransform().Parent());
-        copy.GetTransform().SetPosition(bossPos);
+        copy.GetTransform().SetPosition(wreckPos);
         copy.GetTransform().SetLocalScale(glm::vec3(scale));
         treasure = copy;
     }
@@ -498,7 +505,7 @@ engine::Routine PlayerController::BossClearAction(glm::vec3 bossPos) {
 
     if (auto* t = treasure.Get()) engine::Destroy(*t);
     if (UiController* ui = uiController.Get())
-        ui->AddCoin(glm::vec2(bossPos.x, bossPos.y), GameConst::BossCoinCount[bossId],
+        ui->AddCoin(glm::vec2(wreckPos.x, wreckPos.y), GameConst::BossCoinCount[bossId],
                     UiController::Coin::Big, scale);
     co_await engine::WaitSeconds(2.0);
 

@@ -134,7 +134,7 @@ public:
     void BossBattleStart(float bossPosZ) override;
     /// Called by the boss when its hit points are gone, with its world position: the ship
     /// stops, and 15 seconds of treasure, coins and score lead into the next stage.
-    void SetBossClear(glm::vec3 bossPos) override;
+    void SetBossClear(glm::vec3 wreckPos) override;
 
     /// Bound to the on-screen pause button; the Back key calls it too.
     void OnPause();
@@ -154,7 +154,7 @@ private:
 
     /// Shows the stage's message for 3 seconds, then turns to `next` (if any).
     engine::Routine ShowStageMessage(std::optional<Status> next, StageMusic music, float afterWait);
-    engine::Routine BossClearAction(glm::vec3 bossPos);
+    engine::Routine BossClearAction(glm::vec3 wreckPos);
     void ChangeStatus(Status to);
 
     // The steps of a frame, in order.

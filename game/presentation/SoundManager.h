@@ -72,16 +72,16 @@ public:
         PlayBgm(static_cast<int>(snum));
     }
     template <ScreenSoundNumber N>
-    void PlaySe(N snum, float volume = 1.0f) {
-        PlaySe(static_cast<int>(snum), volume);
+    void PlaySe(N snum, float level = 1.0f) {
+        PlaySe(static_cast<int>(snum), level);
     }
     template <ScreenSoundNumber N>
     void StopSe(N snum) {
         StopSe(static_cast<int>(snum));
     }
     template <ScreenSoundNumber N>
-    void Volume(N snum, float volume) {
-        Volume(static_cast<int>(snum), volume);
+    void Volume(N snum, float level) {
+        Volume(static_cast<int>(snum), level);
     }
     template <ScreenSoundNumber N>
     bool IsPlaying(N snum) const {

@@ -270,53 +270,54 @@ void FontLibrary::Shape(const std::u32string& text, std::size_t begin, std::size
     }
 }
 
-const FontLibrary::Glyph* FontLibrary::Rasterize(Face& face, std::uint32_t glyph, int pixelSize,
-                                                 Text::FontStyle style, int outlinePixels) {
-    if (atlasGeneration_ != atlas_.Generation()) {
-        glyphs_.clear();
-        atlasGeneration_ = atlas_.Generation();
-    }
-    const Key key{&face, glyph, pixelSize, static_cast<int>(style), std::max(outlinePixels, 0)};
-    auto it = glyphs_.find(key);
-    if (it != glyphs_.end()) return it->second.size.x > 0 ? &it->second : nullptr;
+namespace {
 
-    Glyph made;
-    if (face.pixelSize != pixelSize) {
-        FT_Set_Pixel_Sizes(face.ft, 0, static_cast<FT_UInt>(pixelSize));
-        face.pixelSize = pixelSize;
-    }
+// The fill in the red channel and, with an outline, the widened glyph in the green one,
+// so that an outlined glyph is one quad.
+struct Layer {
+    FT_Glyph glyph = nullptr;
+    const FT_Bitmap* bitmap = nullptr;
+    int left = 0, top = 0;
+};
+using Layers = Layer[2];
+
+// The glyph's outline at the face's current size, made bold or slanted as the style asks;
+// null when it has none.
+FT_Glyph LoadStyledOutline(FT_Face ft, std::uint32_t glyph, int pixelSize, Text::FontStyle style) {
     FT_Glyph outline = nullptr;
-    if (FT_Load_Glyph(face.ft, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) == 0) {
-        FT_GlyphSlot slot = face.ft->glyph;
-        if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-            if (style == Text::FontStyle::Bold || style == Text::FontStyle::BoldAndItalic)
-                FT_Outline_EmboldenXY(&slot->outline, static_cast<FT_Pos>(pixelSize * BoldExtra * 64.0f), 0);
-            if (style == Text::FontStyle::Italic || style == Text::FontStyle::BoldAndItalic) {
-                FT_Matrix shear{0x10000, 0x3800, 0, 0x10000};  // about 12 degrees
-                FT_Outline_Transform(&slot->outline, &shear);
-            }
+    if (FT_Load_Glyph(ft, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0) return nullptr;
+    FT_GlyphSlot slot = ft->glyph;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        if (style == Text::FontStyle::Bold || style == Text::FontStyle::BoldAndItalic)
+            FT_Outline_EmboldenXY(&slot->outline,
+                                  static_cast<FT_Pos>(pixelSize * FontLibrary::BoldExtra * 64.0f), 0);
+        if (style == Text::FontStyle::Italic || style == Text::FontStyle::BoldAndItalic) {
+            FT_Matrix shear{0x10000, 0x3800, 0, 0x10000};  // about 12 degrees
+            FT_Outline_Transform(&slot->outline, &shear);
         }
-        if (FT_Get_Glyph(slot, &outline) != 0) outline = nullptr;
     }
-    // The fill in the red channel and, with an outline, the widened glyph in the green one,
-    // so that an outlined glyph is one quad.
-    struct Layer {
-        FT_Glyph glyph = nullptr;
-        const FT_Bitmap* bitmap = nullptr;
-        int left = 0, top = 0;
-    } layers[2];
-    if (outline) {
-        FT_Glyph_Copy(outline, &layers[0].glyph);
-        if (key.outline > 0 && outline->format == FT_GLYPH_FORMAT_OUTLINE) {
-            FT_Glyph_Copy(outline, &layers[1].glyph);
-            FT_Stroker_Set(stroker_, static_cast<FT_Fixed>(key.outline * 64), FT_STROKER_LINECAP_ROUND,
-                           FT_STROKER_LINEJOIN_ROUND, 0);
-            FT_Glyph_StrokeBorder(&layers[1].glyph, stroker_, false, true);
-        }
-        FT_Done_Glyph(outline);
+    if (FT_Get_Glyph(slot, &outline) != 0) return nullptr;
+    return outline;
+}
+
+// Takes `outline` over into the fill layer and, with `outlinePixels` above 0, a stroked copy
+// in the outline layer.
+void SplitLayers(FT_Glyph outline, int outlinePixels, FT_Stroker stroker, Layers& layers) {
+    if (!outline) return;
+    FT_Glyph_Copy(outline, &layers[0].glyph);
+    if (outlinePixels > 0 && outline->format == FT_GLYPH_FORMAT_OUTLINE) {
+        FT_Glyph_Copy(outline, &layers[1].glyph);
+        FT_Stroker_Set(stroker, static_cast<FT_Fixed>(outlinePixels * 64), FT_STROKER_LINECAP_ROUND,
+                       FT_STROKER_LINEJOIN_ROUND, 0);
+        FT_Glyph_StrokeBorder(&layers[1].glyph, stroker, false, true);
     }
+    FT_Done_Glyph(outline);
+}
+
+// Renders the layers to bitmaps and finds the box around them all (x from the pen, y up from
+// the baseline); false when none has pixels.
+bool RenderLayers(Layers& layers, glm::ivec2& lo, glm::ivec2& hi) {
     bool any = false;
-    glm::ivec2 lo{0}, hi{0};  // x from the pen, y up from the baseline
     for (Layer& l : layers) {
         if (!l.glyph || FT_Glyph_To_Bitmap(&l.glyph, FT_RENDER_MODE_NORMAL, nullptr, true) != 0) continue;
         auto* bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(l.glyph);
@@ -331,20 +332,50 @@ const FontLibrary::Glyph* FontLibrary::Rasterize(Face& face, std::uint32_t glyph
         hi = any ? glm::max(hi, b) : b;
         any = true;
     }
-    if (any) {
+    return any;
+}
+
+// Interleaves the layers' bitmaps, one channel each, into `pixels` of the box [lo, hi).
+void Compose(const Layers& layers, glm::ivec2 lo, glm::ivec2 hi, int channels,
+             std::vector<std::uint8_t>& pixels) {
+    const glm::ivec2 size = hi - lo;
+    pixels.assign(static_cast<std::size_t>(size.x) * size.y * channels, 0);
+    for (int k = 0; k < 2 && k < channels; ++k) {
+        const Layer& l = layers[k];
+        if (!l.bitmap) continue;
+        const int dx = l.left - lo.x, dy = hi.y - l.top;
+        for (unsigned y = 0; y < l.bitmap->rows; ++y)
+            for (unsigned x = 0; x < l.bitmap->width; ++x)
+                pixels[((static_cast<std::size_t>(dy) + y) * size.x + dx + x) * channels + k] =
+                    l.bitmap->buffer[static_cast<std::ptrdiff_t>(y) * l.bitmap->pitch + x];
+    }
+}
+
+}  // namespace
+
+const FontLibrary::Glyph* FontLibrary::Rasterize(Face& face, std::uint32_t glyph, int pixelSize,
+                                                 Text::FontStyle style, int outlinePixels) {
+    if (atlasGeneration_ != atlas_.Generation()) {
+        glyphs_.clear();
+        atlasGeneration_ = atlas_.Generation();
+    }
+    const Key key{&face, glyph, pixelSize, static_cast<int>(style), std::max(outlinePixels, 0)};
+    auto it = glyphs_.find(key);
+    if (it != glyphs_.end()) return it->second.size.x > 0 ? &it->second : nullptr;
+
+    if (face.pixelSize != pixelSize) {
+        FT_Set_Pixel_Sizes(face.ft, 0, static_cast<FT_UInt>(pixelSize));
+        face.pixelSize = pixelSize;
+    }
+    Layers layers;
+    SplitLayers(LoadStyledOutline(face.ft, glyph, pixelSize, style), key.outline, stroker_, layers);
+    Glyph made;
+    glm::ivec2 lo{0}, hi{0};
+    if (RenderLayers(layers, lo, hi)) {
         made.size = hi - lo;
         made.bearing = {lo.x, hi.y};
         const int channels = atlas_.Channels();
-        scratch_.assign(static_cast<std::size_t>(made.size.x) * made.size.y * channels, 0);
-        for (int k = 0; k < 2 && k < channels; ++k) {
-            const Layer& l = layers[k];
-            if (!l.bitmap) continue;
-            const int dx = l.left - lo.x, dy = hi.y - l.top;
-            for (unsigned y = 0; y < l.bitmap->rows; ++y)
-                for (unsigned x = 0; x < l.bitmap->width; ++x)
-                    scratch_[((static_cast<std::size_t>(dy) + y) * made.size.x + dx + x) * channels + k] =
-                        l.bitmap->buffer[static_cast<std::ptrdiff_t>(y) * l.bitmap->pitch + x];
-        }
+        Compose(layers, lo, hi, channels, scratch_);
         const int pitch = made.size.x * channels;
         if (!atlas_.Insert(made.size, scratch_.data(), pitch, made.atlas)) {
             // Full at its largest: start again with what this frame and the next need.

@@ -93,87 +93,62 @@ void SdlWindow::SetTextInput(bool on) {
         SDL_StopTextInput();
 }
 
+namespace {
+
+// SDL's key codes and the engine's keys; Enter on the keypad is Return, and the Android back
+// button is Escape.
+struct KeyMapping {
+    SDL_Keycode sdl;
+    Key key;
+};
+constexpr KeyMapping Keys[] = {
+    {SDLK_LEFT, Key::Left},
+    {SDLK_RIGHT, Key::Right},
+    {SDLK_UP, Key::Up},
+    {SDLK_DOWN, Key::Down},
+    {SDLK_a, Key::A},
+    {SDLK_d, Key::D},
+    {SDLK_w, Key::W},
+    {SDLK_s, Key::S},
+    {SDLK_SPACE, Key::Space},
+    {SDLK_RETURN, Key::Return},
+    {SDLK_KP_ENTER, Key::Return},
+    {SDLK_ESCAPE, Key::Escape},
+    {SDLK_AC_BACK, Key::Escape},
+    {SDLK_BACKSPACE, Key::Backspace},
+    {SDLK_TAB, Key::Tab},
+    {SDLK_DELETE, Key::Delete},
+    {SDLK_HOME, Key::Home},
+    {SDLK_END, Key::End},
+    {SDLK_F1, Key::F1},
+    {SDLK_F2, Key::F2},
+    {SDLK_F3, Key::F3},
+    {SDLK_F4, Key::F4},
+    {SDLK_F5, Key::F5},
+    {SDLK_F6, Key::F6},
+    {SDLK_F7, Key::F7},
+    {SDLK_F8, Key::F8},
+    {SDLK_F9, Key::F9},
+    {SDLK_F10, Key::F10},
+    {SDLK_F11, Key::F11},
+    {SDLK_F12, Key::F12},
+    {SDLK_LALT, Key::LeftAlt},
+    {SDLK_RALT, Key::RightAlt},
+    {SDLK_LSHIFT, Key::LeftShift},
+    {SDLK_RSHIFT, Key::RightShift},
+    {SDLK_LCTRL, Key::LeftCtrl},
+    {SDLK_RCTRL, Key::RightCtrl},
+    {SDLK_p, Key::P},
+    {SDLK_m, Key::M},
+    {SDLK_r, Key::R},
+};
+
+}  // namespace
+
 std::optional<Key> SdlWindow::MapKey(std::int32_t code) {
-    switch (code) {
-        case SDLK_LEFT:
-            return Key::Left;
-        case SDLK_RIGHT:
-            return Key::Right;
-        case SDLK_UP:
-            return Key::Up;
-        case SDLK_DOWN:
-            return Key::Down;
-        case SDLK_a:
-            return Key::A;
-        case SDLK_d:
-            return Key::D;
-        case SDLK_w:
-            return Key::W;
-        case SDLK_s:
-            return Key::S;
-        case SDLK_SPACE:
-            return Key::Space;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return Key::Return;
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK:
-            return Key::Escape;
-        case SDLK_BACKSPACE:
-            return Key::Backspace;
-        case SDLK_TAB:
-            return Key::Tab;
-        case SDLK_DELETE:
-            return Key::Delete;
-        case SDLK_HOME:
-            return Key::Home;
-        case SDLK_END:
-            return Key::End;
-        case SDLK_F1:
-            return Key::F1;
-        case SDLK_F2:
-            return Key::F2;
-        case SDLK_F3:
-            return Key::F3;
-        case SDLK_F4:
-            return Key::F4;
-        case SDLK_F5:
-            return Key::F5;
-        case SDLK_F6:
-            return Key::F6;
-        case SDLK_F7:
-            return Key::F7;
-        case SDLK_F8:
-            return Key::F8;
-        case SDLK_F9:
-            return Key::F9;
-        case SDLK_F10:
-            return Key::F10;
-        case SDLK_F11:
-            return Key::F11;
-        case SDLK_F12:
-            return Key::F12;
-        case SDLK_LALT:
-            return Key::LeftAlt;
-        case SDLK_RALT:
-            return Key::RightAlt;
-        case SDLK_LSHIFT:
-            return Key::LeftShift;
-        case SDLK_RSHIFT:
-            return Key::RightShift;
-        case SDLK_LCTRL:
-            return Key::LeftCtrl;
-        case SDLK_RCTRL:
-            return Key::RightCtrl;
-        case SDLK_p:
-            return Key::P;
-        case SDLK_m:
-            return Key::M;
-        case SDLK_r:
-            return Key::R;
-        default:
-            return std::nullopt;
-    }
+    for (const KeyMapping& k : Keys)
+        if (k.sdl == code) return k.key;
+    return std::nullopt;
 }
 
 glm::vec2 SdlWindow::WindowToPixels(float x, float y) const {
@@ -208,47 +183,11 @@ void SdlWindow::Handle(const SDL_Event& e) {
             SetBackground(false);
             break;
         case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN:
-                    SetBackground(true);
-                    break;
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SHOWN:
-                    SetBackground(false);
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    Application::NotifyFocus(true);
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    // Releases that happen elsewhere never reach us; let nothing stay held.
-                    Input::Reset();
-                    finger_.reset();
-                    Application::NotifyFocus(false);
-                    break;
-                case SDL_WINDOWEVENT_CLOSE:
-                    Application::Quit();
-                    break;
-                default:
-                    break;
-            }
+            HandleWindowEvent(e);
             break;
-        case SDL_KEYDOWN: {
-            const SDL_Keycode sym = e.key.keysym.sym;
-            const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-            if (!e.key.repeat && (sym == SDLK_F11 || ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && alt))) {
-                SetFullscreen(!fullscreen_);
-                if (sym != SDLK_F11) break;  // Alt+Enter is the window's, not the game's
-            }
-            if (const auto key = MapKey(sym)) {
-                const bool editing = *key == Key::Backspace || *key == Key::Delete || *key == Key::Left ||
-                                     *key == Key::Right || *key == Key::Home || *key == Key::End;
-                if (e.key.repeat && textInput_ && editing)
-                    Input::FeedKeyUp(*key);  // so that it goes down anew
-                if (!e.key.repeat || (textInput_ && editing)) Input::FeedKeyDown(*key);
-            }
+        case SDL_KEYDOWN:
+            HandleKeyDown(e);
             break;
-        }
         case SDL_KEYUP:
             if (const auto key = MapKey(e.key.keysym.sym)) Input::FeedKeyUp(*key);
             break;
@@ -259,42 +198,96 @@ void SdlWindow::Handle(const SDL_Event& e) {
             if (textInput_ && onComposition) onComposition(e.edit.text);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !finger_)
-                Input::FeedPointerDown(
-                    WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-            break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !finger_)
-                Input::FeedPointerUp(
-                    WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-            break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID && !finger_)
-                Input::FeedPointerMove(
-                    WindowToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            HandleMouse(e);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            // Finger positions are 0…1 of the window, from the top.
-            const glm::vec2 drawable = glm::vec2(DrawableSize());
-            const glm::vec2 at{e.tfinger.x * drawable.x, (1.0f - e.tfinger.y) * drawable.y};
-            const auto id = static_cast<std::int64_t>(e.tfinger.fingerId);
-            if (e.type == SDL_FINGERDOWN && !finger_ && !Input::PointerHeld()) {
-                finger_ = id;
-                Input::FeedPointerDown(at);
-            } else if (finger_ && *finger_ == id) {
-                if (e.type == SDL_FINGERMOTION) {
-                    Input::FeedPointerMove(at);
-                } else if (e.type == SDL_FINGERUP) {
-                    Input::FeedPointerUp(at);
-                    finger_.reset();
-                }
-            }
+        case SDL_FINGERUP:
+            HandleFinger(e);
             break;
-        }
         default:
             break;
+    }
+}
+
+void SdlWindow::HandleWindowEvent(const SDL_Event& e) {
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            SetBackground(true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            SetBackground(false);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            Application::NotifyFocus(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // Releases that happen elsewhere never reach us; let nothing stay held.
+            Input::Reset();
+            finger_.reset();
+            Application::NotifyFocus(false);
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            Application::Quit();
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlWindow::HandleKeyDown(const SDL_Event& e) {
+    const SDL_Keycode sym = e.key.keysym.sym;
+    const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+    if (!e.key.repeat && (sym == SDLK_F11 || ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && alt))) {
+        SetFullscreen(!fullscreen_);
+        if (sym != SDLK_F11) return;  // Alt+Enter is the window's, not the game's
+    }
+    if (const auto key = MapKey(sym)) {
+        const bool editing = *key == Key::Backspace || *key == Key::Delete || *key == Key::Left ||
+                             *key == Key::Right || *key == Key::Home || *key == Key::End;
+        if (e.key.repeat && textInput_ && editing) Input::FeedKeyUp(*key);  // so that it goes down anew
+        if (!e.key.repeat || (textInput_ && editing)) Input::FeedKeyDown(*key);
+    }
+}
+
+// The mouse's left button is the pointer, unless a finger is (SDL also sends touches as mouse
+// events, marked as such).
+void SdlWindow::HandleMouse(const SDL_Event& e) {
+    if (finger_) return;
+    if (e.type == SDL_MOUSEMOTION) {
+        if (e.motion.which != SDL_TOUCH_MOUSEID)
+            Input::FeedPointerMove(
+                WindowToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        return;
+    }
+    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+    const glm::vec2 at = WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+    if (e.type == SDL_MOUSEBUTTONDOWN)
+        Input::FeedPointerDown(at);
+    else
+        Input::FeedPointerUp(at);
+}
+
+// The first finger down is the pointer until it lifts; other fingers are ignored.
+void SdlWindow::HandleFinger(const SDL_Event& e) {
+    // Finger positions are 0…1 of the window, from the top.
+    const glm::vec2 drawable = glm::vec2(DrawableSize());
+    const glm::vec2 at{e.tfinger.x * drawable.x, (1.0f - e.tfinger.y) * drawable.y};
+    const auto id = static_cast<std::int64_t>(e.tfinger.fingerId);
+    if (e.type == SDL_FINGERDOWN && !finger_ && !Input::PointerHeld()) {
+        finger_ = id;
+        Input::FeedPointerDown(at);
+    } else if (finger_ && *finger_ == id) {
+        if (e.type == SDL_FINGERMOTION) {
+            Input::FeedPointerMove(at);
+        } else if (e.type == SDL_FINGERUP) {
+            Input::FeedPointerUp(at);
+            finger_.reset();
+        }
     }
 }
 

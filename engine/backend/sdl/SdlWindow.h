@@ -68,6 +68,10 @@ public:
 
 private:
     void Handle(const SDL_Event& e);
+    void HandleWindowEvent(const SDL_Event& e);
+    void HandleKeyDown(const SDL_Event& e);
+    void HandleMouse(const SDL_Event& e);
+    void HandleFinger(const SDL_Event& e);
     glm::vec2 WindowToPixels(float x, float y) const;
     void SetBackground(bool background);
 

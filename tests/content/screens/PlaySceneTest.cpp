@@ -130,15 +130,15 @@ TEST_F(PlaySceneTest, MusicLoopsLastWholeBarsAndTheManagerPlaysTheStageMusicWhen
 
 TEST_F(PlaySceneTest, ASelectedShipThatDoesNotExistSailsTheFirstShipAndSaysSo) {
     engine::Preferences::Store().SetInt("SelectShip", 99);
-    tovira::testing::LogCapture log{engine::LogType::Warning, engine::LogType::Error};
+    tovira::testing::LogCapture warnings{engine::LogType::Warning, engine::LogType::Error};
     Build();
     world.Step();
     const ShipController::Ship& first = Ship().ship[0];
     ASSERT_TRUE(first.model);
     EXPECT_TRUE(first.model->ActiveInHierarchy()) << "the play has a ship to see and steer";
     EXPECT_EQ(Ship().selectShip.model.Get(), first.model.Get());
-    ASSERT_EQ(log.messages.size(), 1u);
-    EXPECT_NE(log.messages[0].find("SelectShip"), std::string::npos) << log.messages[0];
+    ASSERT_EQ(warnings.messages.size(), 1u);
+    EXPECT_NE(warnings.messages[0].find("SelectShip"), std::string::npos) << warnings.messages[0];
     engine::Preferences::UseMemory();
 }
 

@@ -69,6 +69,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadShip{"ItemsSwapped", "/ships/0/items/0/type", "superCannon", "/ships/0/items/0/type"},
         BadShip{"ItemOfNothing", "/ships/0/items/1/count", 0, "/ships/0/items/1/count"},
         BadShip{"OneItem", "/ships/2/items", nlohmann::json::array(), "/ships/2/items"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace

@@ -164,10 +164,11 @@ INSTANTIATE_TEST_SUITE_P(Physics, SilencedVolume,
                          ::testing::Combine(::testing::Values(Silence::Disable, Silence::Destroy,
                                                               Silence::Deactivate, Silence::DeactivateParent),
                                             ::testing::Values(When::BeforeStep, When::EarlierInSameStep)),
-                         [](const auto& info) {
-                             return std::string(Name(std::get<0>(info.param))) +
-                                    (std::get<1>(info.param) == When::BeforeStep ? "BeforeTheStep"
-                                                                                 : "EarlierInTheSameStep");
+                         [](const auto& instance) {
+                             return std::string(Name(std::get<0>(instance.param))) +
+                                    (std::get<1>(instance.param) == When::BeforeStep
+                                         ? "BeforeTheStep"
+                                         : "EarlierInTheSameStep");
                          });
 
 // The first side of a contact (a rock) silences the second (the bomb) in its handler.
@@ -185,7 +186,7 @@ TEST_P(SilencedByTheFirstSide, SecondSideHearsNothing) {
 INSTANTIATE_TEST_SUITE_P(Physics, SilencedByTheFirstSide,
                          ::testing::Values(Silence::Disable, Silence::Destroy, Silence::Deactivate,
                                            Silence::DeactivateParent),
-                         [](const auto& info) { return std::string(Name(info.param)); });
+                         [](const auto& instance) { return std::string(Name(instance.param)); });
 
 // The course's look-ahead: a ray along z past a row of volumes.
 class Raycast : public PhysicsWorldTest {

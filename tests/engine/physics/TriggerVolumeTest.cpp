@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"LongBoxTurnedToTheCourse", {4, 1, 1}, One, {0, 90, 0}, 0.5f, One, {0, 0, 2.3f}, true},
         ShapeCase{
             "LongBoxTurnedAwayFromTheSide", {4, 1, 1}, One, {0, 90, 0}, 0.5f, One, {2.3f, 0, 0}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(TriggerVolume, ShapeFollowsParentCentreAndScale) {
     TestWorld world;

@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     -1.0f,
                     {0, 3, 0}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 TEST(MeshBuilder, SphereIsCloseToTheRoundVolumeAndSmoothNormalsPointFromTheCentre) {
     MeshBuilder b;

@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
                                  fs::perms::all}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(StoreFixture, AFolderWhereTheJournalBelongsKeepsTheStoreInPlace) {
     SaveCoins();

@@ -73,7 +73,7 @@ TEST_P(EaseKnownValues, MatchTheStandardFormula) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ease, EaseKnownValues, ::testing::ValuesIn(kKnownValues),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(Ease, EveryCurveButPunchRunsFromZeroToOne) {
     for (int i = static_cast<int>(Type::Linear); i <= static_cast<int>(Type::Punch); ++i) {

@@ -127,7 +127,7 @@ TEST_P(TweenLoops, ValueAfterSomeSeconds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TweenSystem, TweenLoops, ::testing::ValuesIn(kLoopCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(FloatTweenFixture, TimeScaleZeroFreezesTweensAndDelays) {
     Start(0.0f, 1.0f, {.time = 1.0f, .delay = 0.25f});

@@ -361,6 +361,28 @@ TEST_F(Enemy, RamsRocksLosingAHitPointEachTimeAndExplodesOnTheLast) {
     EXPECT_EQ(screen.ui->Score(), 0) << "no score for ramming";
 }
 
+// The course may place a ship right over a rock: the contact comes in the physics step before
+// the ship's first frame, and must find a ship that already knows what it is.
+TEST_F(Enemy, AShipPlacedOverARockRamsItAsWhatItIs) {
+    screen.StartSailing();
+    for (Type type : {Type::SMALL, Type::BOSS}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        const glm::vec3 at = Ahead(30 + 10 * static_cast<float>(type));
+        Ref<SceneObject> rock(screen.Place("Rock", at));
+        SceneObject& o = screen.scene.CreateCopy(ShipTemplate(type, 0), &screen.root->GetTransform());
+        o.GetTransform().SetPosition(at);
+        Ref<SceneObject> ship(o);
+        screen.world.Step(3);
+        EXPECT_FALSE(rock);
+        ASSERT_TRUE(ship) << "a ship with all its hit points survives one rock";
+        auto& ec = *o.GetComponent<EnemyController>();
+        EXPECT_EQ(ec.IsBoss(), type == Type::BOSS);
+        EXPECT_EQ(
+            Hp(ec),
+            (type == Type::BOSS ? tovira::GameConst::BossMaxHp[0] : tovira::GameConst::EnemyMaxHp[0]) - 1);
+    }
+}
+
 struct BombCase {
     const char* tag;
     int score;

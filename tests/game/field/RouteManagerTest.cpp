@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cmath>
 #include <map>
 #include <set>
@@ -443,6 +445,86 @@ TEST(CourseTable, RefusesABadTableWithOneErrorNamingTheFileTrackAndCandidate) {
         EXPECT_FALSE(RouteManager::ParseTable(c.tracks, "course.json"));
         ASSERT_EQ(catcher.messages.size(), 1u);
         EXPECT_EQ(catcher.messages[0].rfind(c.expected, 0), 0u) << catcher.messages[0];
+    }
+}
+
+TEST(CourseTable, RefusesEnemyAndBossRowsThatBreakTheirLimits) {
+    struct Case {
+        std::string row;
+        std::string expected;
+    };
+    const std::string where = "course.json: track 0 \"ships\", candidate 1 \"row\": group 0 \"g\" ";
+    const Case cases[] = {
+        {R"("randomRollY": true, "lotteryDistance": 0, "pieces": [{"templateNo": "ENEMY2", "xposLeft": 1, "xposRight": 1}])",
+         where + "places ENEMY2 with randomRollY"},
+        {R"("lotteryDistance": 500, "pieces": [{"templateNo": "ENEMY4", "xposLeft": -1, "xposRight": 1}])",
+         where + "places ENEMY4 off the middle"},
+        {R"("lotteryDistance": 500, "pieces": [{"templateNo": "ENEMY4", "xposLeft": 0, "xposRight": 0},
+             {"templateNo": "ENEMY4", "xposLeft": 0, "xposRight": 0}])",
+         where + "places 2 ENEMY4"},
+        {R"("lotteryDistance": 10, "pieces": [{"templateNo": "ENEMY4", "xposLeft": 0, "xposRight": 0}])",
+         where + "places ENEMY4 but lotteryDistance 10"},
+        {R"("lotteryDistance": 0, "pieces": [{"templateNo": "ENEMY5", "xposLeft": 0, "xposRight": 0}])",
+         "course.json: /tracks/0/routeObject/1/lotteryGroups/0/routePieces/0/templateNo: unknown template "
+         "slot "
+         "\"ENEMY5\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        std::string row = c.row;
+        row.replace(row.find("\"pieces\""), 8, R"("lotteryGroups": [{"name": "g", "routePieces")");
+        row += "}]";
+        const std::string text = R"({"tracks": [{"name": "ships", "routeObject": [
+            {"name": "filler", "rate": 1, "pitchShort": 5, "lotteryGroups": [{"routePieces": []}]},
+            {"name": "row", "rate": 1, "pitchShort": 5, )" +
+                                 row + R"(}]}]})";
+        LogCapture catcher;
+        EXPECT_FALSE(RouteManager::ParseTable(text, "course.json"));
+        ASSERT_EQ(catcher.messages.size(), 1u);
+        EXPECT_EQ(catcher.messages[0].rfind(c.expected, 0), 0u) << catcher.messages[0];
+    }
+}
+
+TEST(CourseTable, ARowWhoseSlotHasNoTemplateIsNamed) {
+    const auto boss = Candidate(1, 5, {Group({Piece(PrefabNo::ENEMY4, 0, 0)})});
+    auto off = boss;
+    off.rate = 0;
+    std::array<engine::Template, RouteManager::PrefabCount> templates;
+    const std::vector<RouteManager::RouteParameter> tracks = {
+        Track({Candidate(1, 5, {Group({})}), off, boss})};
+    const auto fault = RouteManager::CheckTemplates(tracks, templates);
+    ASSERT_TRUE(fault);
+    EXPECT_EQ(fault->rfind("track 0, candidate 2 \"\": places ENEMY4, which has no template", 0), 0u)
+        << *fault;
+    templates[static_cast<std::size_t>(PrefabNo::ENEMY4)] = engine::Template("ENEMY4", [](SceneObject&) {});
+    EXPECT_FALSE(RouteManager::CheckTemplates(tracks, templates));
+}
+
+// A start further along: rows that wait between draws count as drawn while what they placed
+// would lie behind the start, and the bosses among them are the stages already played.
+TEST(CourseStart, AStartFurtherAlongSkipsWhatLiesBehindAndCountsItsBosses) {
+    auto boss = [](float at, float every) {
+        auto c = Candidate(1000, 2, {Group({Piece(PrefabNo::ENEMY4, 0, 0)})});
+        c.triggerDistance = at;
+        c.lotteryDistance = every;
+        return c;
+    };
+    struct Case {
+        float start;
+        int passed;
+        float nextFirstBoss;  // the first boss's firstLotteryPos afterwards
+    };
+    for (const Case c : {Case{0, 0, 0}, Case{200, 0, 0}, Case{230, 0, 0}, Case{250, 1, 1000210},
+                         Case{700, 2, 1000210}, Case{1300, 3, 1000210}, Case{1800, 4, 1000210}}) {
+        SCOPED_TRACE(c.start);
+        TestWorld world;
+        auto& route = world.Scene().CreateObject("route").AddComponent<RouteManager>();
+        // Bosses at 210 and 600, then every 400 from 1000; each stands 40 beyond its draw.
+        route.routeParameters = {Track(
+            {Candidate(1, 2, {Group({})}), boss(210, 1000000), boss(600, 1000000), boss(1000, 400)}, 40.0f)};
+        EXPECT_EQ(route.StartFrom(c.start), c.passed);
+        EXPECT_FLOAT_EQ(route.routeParameters[0].nextCreatePos, 40.0f + c.start);
+        EXPECT_FLOAT_EQ(route.routeParameters[0].routeObject[1].firstLotteryPos, c.nextFirstBoss);
     }
 }
 

@@ -580,7 +580,9 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         MergeCase{"a fresh device and an empty document: the first ship is written back", "", 0, 0, 0, Fresh,
                   Fields{}, "", 0, 0, 0, Fresh, false}),
-    [](const ::testing::TestParamInfo<MergeCase>& info) { return "Case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<MergeCase>& instance) {
+        return "Case" + std::to_string(instance.index);
+    });
 
 // ---- The ranking lists ----
 

@@ -97,7 +97,7 @@ class PlayerBossSilent : public ::testing::TestWithParam<SilentCase> {};
 INSTANTIATE_TEST_SUITE_P(WreckedShip, PlayerBossSilent,
                          ::testing::Values(SilentCase{"WaitingForTheDecision", Status::Wait},
                                            SilentCase{"BeingRestored", Status::Continue}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_P(PlayerBossSilent, OnlyTheModeIsSetAndTheContinueBringsTheBossMusicWithoutTheWarning) {
     Events events;
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Stages, PlayerBossReward,
                          ::testing::Values(RewardCase{1, 30, 30, 0.8f}, RewardCase{2, 35, 35, 0.85f},
                                            RewardCase{5, 50, 50, 1.0f}, RewardCase{6, 30, 30, 0.8f},
                                            RewardCase{10, 50, 50, 1.0f}),
-                         [](const auto& info) { return "Stage" + std::to_string(info.param.stage); });
+                         [](const auto& instance) { return "Stage" + std::to_string(instance.param.stage); });
 
 TEST_P(PlayerBossReward, TheStagesBossGivesItsCoinsScoreAndTreasureSize) {
     const RewardCase c = GetParam();

@@ -154,7 +154,7 @@ TEST_P(PlayerControllerFlick, EndsInLane) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lanes, PlayerControllerFlick, ::testing::ValuesIn(kFlicks),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(PlayerControllerLane, AChangeTakesThreeTenthsOfASecondAndFlicksBeforeSailingAreIgnored) {
     PlayScreen play;
@@ -275,7 +275,7 @@ TEST_P(PlayerControllerContact, CostsHitPointsAndScores) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tags, PlayerControllerContact, ::testing::ValuesIn(kContacts),
-                         [](const auto& info) { return std::string(info.param.tag); });
+                         [](const auto& instance) { return std::string(instance.param.tag); });
 
 namespace {
 
@@ -310,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(HitPoints, PlayerControllerRock,
                          ::testing::Values(RockCase{"AtOneItWrecksTheShipAndScoresNothing", 1, true, 0, 0},
                                            RockCase{"AtTwoItCostsOneIsDestroyedAndScoresOne", 2, false, 1,
                                                     1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(PlayerControllerBlink, ContactsDuringTheBlinkingCostNothingButStillDestroyWhatTheyTouch) {
     PlayScreen play;
@@ -417,7 +417,7 @@ TEST_P(PlayerControllerHeart, AddsOneUpToNinetyNine) {
 
 INSTANTIATE_TEST_SUITE_P(HitPoints, PlayerControllerHeart,
                          ::testing::Values(HeartCase{98, 99}, HeartCase{99, 99}),
-                         [](const auto& info) { return "From" + std::to_string(info.param.hp); });
+                         [](const auto& instance) { return "From" + std::to_string(instance.param.hp); });
 
 TEST(PlayerControllerPickUp, ASuperBombPackGivesFortySuperBombs) {
     PlayScreen play;

@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadTable{"NumberCell", "[{\"key\": \"a\", \"en\": 3}]", "/0/en"},
                       BadTable{"UnknownColumn", "[{\"key\": \"a\", \"fr\": \"x\"}]", "/0/fr"},
                       BadTable{"NoKey", "[{\"key\": \"a\"}, {\"en\": \"x\"}]", "/1/key"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // Every text of the shipped table has all eight languages, and no key appears twice.
 TEST(LocalizeShippedTable, EveryRowFillsAllEightColumns) {

@@ -81,7 +81,7 @@ TEST_P(TweenMoveDuration, FinishesAfter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TweenMove, TweenMoveDuration, ::testing::ValuesIn(kDurations),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(TweenMoveTest, WithToTimeTheDurationIsDrawnBetweenTheTimeAndToTime) {
     move.toTime = 2.0f;

@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, DialogLeave,
                          ::testing::Values(LeaveCase{"Select", true, true, {"select"}},
                                            LeaveCase{"SelectWithoutAction", true, false, {}},
                                            LeaveCase{"Close", false, true, {"close"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(Dialogs, ASelectActionThatReopensTheDialogDoesNotRunTheNewCloseAction) {
     CommonDialog& d = Make("Dialog");

@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UpdateCase{"SwitchedOffForAnEarlierVersion", "1.4", "1.2", false, "1.3", true},
                       UpdateCase{"RequiredBeatsTheSwitch", "1.3", "1.2", true, "1.3", true},
                       UpdateCase{"RequiredButNotNewer", "1.2", "1.3", true, "", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // The start-up screen under a screen manager whose other screens only say who they are.
 struct StartUp : ::testing::Test {

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedFile{"TooLong",
                                   "{\"Tovira_store_url_android\": \"" + std::string(3000, 'x') + "\"}",
                                   "longer than"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace tovira::testing

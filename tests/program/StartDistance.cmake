@@ -1,0 +1,32 @@
+# --start-distance opens a play in the stage and world of that distance: the first boss's
+# battle just ahead at 230, stage 3 (the sunset) beyond the second boss.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+foreach(case "230;1;start" "650;3;none")
+  list(GET case 0 distance)
+  list(GET case 1 stage)
+  list(GET case 2 boss)
+  execute_process(COMMAND ${TOVIRA} --headless --start-distance ${distance} --seconds 8 --data-dir ${WORK}/data-${distance}
+                          --summary-json ${WORK}/s.json --trace ${WORK}/t.jsonl RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "--start-distance ${distance} exited with ${rc}")
+  endif()
+  file(READ ${WORK}/t.jsonl trace)
+  if(NOT trace MATCHES "\"event\":\"stage\",\"stage\":${stage}}")
+    message(FATAL_ERROR "--start-distance ${distance} should open stage ${stage}:\n${trace}")
+  endif()
+  if(boss STREQUAL "start" AND NOT trace MATCHES "\"event\":\"boss\",\"what\":\"start\"")
+    message(FATAL_ERROR "--start-distance ${distance} should meet the boss at once:\n${trace}")
+  endif()
+  if(boss STREQUAL "none" AND trace MATCHES "\"event\":\"boss\"")
+    message(FATAL_ERROR "--start-distance ${distance} should meet no boss in 8 seconds:\n${trace}")
+  endif()
+endforeach()
+# Out of range or not a number: refused before anything runs.
+foreach(bad -5 1e9 nan)
+  execute_process(COMMAND ${TOVIRA} --headless --start-distance ${bad} --frames 1 --data-dir ${WORK}/data-bad
+                  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+  if(rc EQUAL 0)
+    message(FATAL_ERROR "--start-distance ${bad} was accepted")
+  endif()
+endforeach()
