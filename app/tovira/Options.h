@@ -41,6 +41,8 @@ struct Options {
     /// What to show: "start" (the whole game from the start-up screen, the default), "play"
     /// (straight into a play, for benchmarks) or "test" (the renderer's test scene).
     std::string scene = "start";
+    /// Set when the tables cannot make a playable course: the window shows only this.
+    std::optional<std::string> startProblem;
 };
 
 /// The farthest `--start-distance`: far beyond any play, short of where float positions

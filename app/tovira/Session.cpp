@@ -6,6 +6,7 @@
 #include "app/tovira/GameSession.h"
 #include "app/tovira/PlaySession.h"
 #include "content/debug/TestScene.h"
+#include "content/display/StartProblemMessage.h"
 #include "engine/time/Time.h"
 #include "game/online/RankingManager.h"
 
@@ -33,6 +34,10 @@ void Session::SettleRanking(engine::Scene& scene, double dt, double maxSeconds) 
 }
 
 std::unique_ptr<Session> Session::Make(engine::Scene& scene, const Options& options, bool window) {
+    if (options.startProblem) {
+        content::StartProblemMessage::Show(scene, *options.startProblem);
+        return std::make_unique<TestSession>();
+    }
     if (options.scene == "test") {
         content::BuildTestScene(scene);
         return std::make_unique<TestSession>();

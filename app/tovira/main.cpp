@@ -13,7 +13,6 @@
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
 #include "engine/app/Trace.h"
-#include "engine/backend/sdl/MessageBox.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/core/GameData.h"
 #include "game/core/Utility.h"
@@ -42,11 +41,10 @@ int main(int argc, char** argv) {
     // (file and field) is already on standard error, and the window shows it too.
     if (options.scene != "test")
         if (auto problem = tovira::content::FieldContent::Problem()) {
-            if (!options.headless && !options.screenshot)
-                engine::MessageBox::ShowError(
-                    "Tovira cannot start",
-                    *problem + "\n\nThe game's tables in its data folder need mending.");
-            return 3;
+            if (options.headless) return 3;
+            options.startProblem = *problem;
+            const int code = tovira::app::RunWindow(options);
+            return code ? code : 3;
         }
     engine::Preferences::Open(dataDir);
     tovira::app::UseOnlineServices(dataDir, options.server);

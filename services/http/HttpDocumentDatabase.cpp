@@ -77,7 +77,9 @@ void HttpDocumentDatabase::Replace(const std::string& collection, const Document
     }
     nlohmann::json body = nlohmann::json::object();
     for (const auto& [name, value] : document.fields) {
-        std::visit([&](const auto& v) { body[name] = v; }, value);
+        // Named again: clang before 16 cannot capture a structured binding.
+        const std::string& field = name;
+        std::visit([&](const auto& v) { body[field] = v; }, value);
     }
     const std::string key = Key(collection, document.id);
     session_->Call(

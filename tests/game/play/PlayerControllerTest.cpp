@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Trace.h"
+#include "engine/storage/PreferenceStore.h"
 #include "game/core/GameConst.h"
 #include "game/core/SaveData.h"
 #include "tests/game/play/PlayScreen.h"
@@ -450,6 +451,46 @@ TEST(PlayerControllerPickUp, UntaggedAndUnknownContactsAreRememberedButLeftAlone
 }
 
 // ---- the wreck
+
+namespace {
+// Counts the store's checkpoints; keeps its values in memory.
+class CheckpointCounter final : public engine::PreferenceStore {
+public:
+    explicit CheckpointCounter(int& checkpoints) : checkpoints_(checkpoints) {}
+    std::optional<int> FindInt(const std::string& key) const override { return memory_.FindInt(key); }
+    std::optional<std::string> FindString(const std::string& key) const override {
+        return memory_.FindString(key);
+    }
+    void SetInt(const std::string& key, int value) override { memory_.SetInt(key, value); }
+    void SetString(const std::string& key, const std::string& value) override {
+        memory_.SetString(key, value);
+    }
+    bool HasKey(const std::string& key) const override { return memory_.HasKey(key); }
+    void DeleteKey(const std::string& key) override { memory_.DeleteKey(key); }
+    void DeleteAll() override { memory_.DeleteAll(); }
+    bool IsPersistent() const override { return true; }
+    void Checkpoint() override { ++checkpoints_; }
+
+private:
+    int& checkpoints_;
+    engine::MemoryPreferenceStore memory_;
+};
+}  // namespace
+
+TEST(PlayerControllerWreck, TheEndOfAPlayWritesTheSaveThroughToItsMainFile) {
+    PlayScreen play;
+    int checkpoints = 0;
+    engine::Preferences::Use(std::make_unique<CheckpointCounter>(checkpoints));
+    GameData::SetPlayerHeartCount(1);
+    play.StartSailing();
+    play.Ram("Rock");
+    play.world.RunSeconds(0.9);
+    EXPECT_EQ(checkpoints, 0);
+    play.world.RunSeconds(0.15);
+    ASSERT_EQ(play.player->GetStatus(), Status::Wait);
+    EXPECT_EQ(checkpoints, 1);
+    engine::Preferences::UseMemory();
+}
 
 TEST(PlayerControllerWreck, AllBombsVanishAndTheWreckingObjectStaysWithItsVolumeDisabled) {
     PlayScreen play;
