@@ -47,8 +47,10 @@ std::unique_ptr<Session> Session::Make(engine::Scene& scene, const Options& opti
     if (options.scene == "play")
         return std::make_unique<PlaySession>(
             scene, PlaySession::Settings{bot, keepPlaying, 2.0, options.startDistance});
-    return std::make_unique<GameSession>(scene,
-                                         GameSession::Settings{bot, options.botShop && !window, keepPlaying});
+    GameSession::Settings settings{bot, options.botShop && !window, keepPlaying};
+    settings.botDecline = options.botDecline;
+    settings.botPause = options.botPause;
+    return std::make_unique<GameSession>(scene, settings);
 }
 
 }  // namespace tovira::app

@@ -7,6 +7,7 @@
 #include "app/tovira/OnlineServices.h"
 #include "app/tovira/Options.h"
 #include "app/tovira/OutputPath.h"
+#include "app/tovira/PlatformServices.h"
 #include "app/tovira/PrintRanking.h"
 #include "app/tovira/WindowRunner.h"
 #include "content/field/FieldContent.h"
@@ -48,8 +49,16 @@ int main(int argc, char** argv) {
         }
     engine::Preferences::Open(dataDir);
     tovira::app::UseOnlineServices(dataDir, options.server);
+    if (auto error = tovira::app::UsePlatformServices(
+            dataDir, options.ads == "fail"   ? tovira::app::AdsMode::Fail
+                     : options.ads == "slow" ? tovira::app::AdsMode::Slow
+                                             : tovira::app::AdsMode::House)) {
+        std::cerr << "tovira: " << *error << "\n";
+        return 2;
+    }
     if (options.printRanking) {
         const int printed = tovira::app::PrintRanking(std::cout, std::cerr);
+        tovira::app::StopPlatformServices();
         tovira::app::StopOnlineServices();
         return printed;
     }
@@ -75,6 +84,7 @@ int main(int argc, char** argv) {
     } else {
         code = tovira::app::RunWindow(options);
     }
+    tovira::app::StopPlatformServices();
     tovira::app::StopOnlineServices();
     // Sends what is still queued to the desktop before the program ends.
     tovira::services::NotificationScheduler::Use(nullptr);

@@ -50,8 +50,8 @@ TEST(PlayerControllerStart, NeitherMovesNorFiresDuringTheFirstStageMessageThenFi
     EXPECT_TRUE(play.stageText->Owner().ActiveSelf());
     EXPECT_EQ(play.worldManager->StageId(), 1);
     EXPECT_EQ(GameData::PlayerHp(), 3);
-    EXPECT_FALSE(play.player->continueDialog->ActiveSelf());
-    EXPECT_FALSE(play.player->pauseDialog->ActiveSelf());
+    EXPECT_FALSE(play.player->continueDialog->Owner().ActiveSelf());
+    EXPECT_FALSE(play.player->pauseDialog->Owner().ActiveSelf());
 
     play.world.RunSeconds(2.9);
     EXPECT_EQ(play.player->GetStatus(), Status::Start);
@@ -621,8 +621,9 @@ TEST(PlayerControllerTrace, WritesTheStageHitPointsScoreAndWreck) {
     EXPECT_EQ(events("stage")[0]["stage"], 1);
     const auto analytics = events("analytics");
     ASSERT_FALSE(analytics.empty());
-    EXPECT_EQ(analytics[0]["name"], "stage_start");
-    EXPECT_EQ(analytics[0]["stage_id"], 1);
+    // The cloud services are not up in this scene: the attribution service alone hears it.
+    EXPECT_EQ(analytics[0]["name"], "af_stage_start");
+    EXPECT_EQ(analytics[0]["params"]["stage_id"], "1");
     std::vector<int> hp;
     for (const auto& l : events("hp")) hp.push_back(l["hp"]);
     EXPECT_EQ(hp, (std::vector<int>{2, 1, 0}));
