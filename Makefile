@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 TOVIRA_WERROR ?= OFF
 CONFIGURE = cmake --preset $(1) -DTOVIRA_WERROR=$(TOVIRA_WERROR) >/dev/null
 
-.PHONY: play test check bench asan fuzz deps build-release build-debug clean
+.PHONY: play test check bench asan asan-core fuzz deps build-release build-debug clean
 
 deps:
 	@tools/install-deps
@@ -35,6 +35,13 @@ asan: deps
 	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp ctest --test-dir build/asan -LE window --output-on-failure -j $(JOBS)
 	# The GL driver is loaded and unloaded at run time, so its own leaks cannot be told apart.
 	ASAN_OPTIONS=detect_leaks=0 tools/with-display ctest --test-dir build/asan -L window --output-on-failure -j $(JOBS)
+
+# The engine and game suites under ASan and UBSan, in the fuzz targets' build (clang); CI runs
+# this instead of the whole `make asan`, which would not fit its time on two cores.
+asan-core: deps
+	@$(call CONFIGURE,fuzz)
+	cmake --build build/fuzz -j $(JOBS) --target tovira_core_tests
+	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp ctest --test-dir build/fuzz/fuzz --output-on-failure -j $(JOBS)
 
 # libFuzzer targets under ASan and UBSan (clang), FUZZ_SECONDS each; CI runs them briefly.
 FUZZ_SECONDS ?= 300

@@ -20,11 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     engine::Input::Reset();
     double t = 0.0;
-    for (int frame = 0; frame < 100000 && !script->Finished(); ++frame) {
+    for (int frame = 0; frame < 100000 && !script->Finished() && script->Error().empty(); ++frame) {
         engine::Input::BeginFrame();
         t = script->Events().empty() ? t : script->Events().back().time * (frame + 1) / 50.0;
         script->FeedUntil(t + 1.0);
     }
-    if (!script->Finished()) __builtin_trap();
+    // A tap on a widget that is not there stops the script, with its error.
+    if (!script->Finished() && script->Error().empty()) __builtin_trap();
     return 0;
 }

@@ -94,7 +94,8 @@ inline size_t MutateJson(uint8_t* data, size_t size, size_t maxSize, unsigned se
         CollectValues(doc, values);
         MutateValue(*values[rng() % values.size()], rng, words);
     }
-    const std::string text = doc.dump();
+    // Bytes the byte mutator put into a string may not be UTF-8: replace them rather than throw.
+    const std::string text = doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (text.size() > maxSize) return LLVMFuzzerMutate(data, size, maxSize);
     std::memcpy(data, text.data(), text.size());
     return text.size();

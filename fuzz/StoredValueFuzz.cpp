@@ -31,6 +31,9 @@ sqlite3* Raw(const std::filesystem::path& dir) {
         engine::Preferences::Open(dir);  // makes the file and its table
         sqlite3* raw = nullptr;
         sqlite3_open((dir / engine::Preferences::FileName).c_str(), &raw);
+        sqlite3_busy_timeout(raw, 5000);
+        // Durability is not under test here; speed is.
+        sqlite3_exec(raw, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
         return raw;
     }();
     return db;

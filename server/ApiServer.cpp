@@ -343,14 +343,18 @@ void ApiServer::Ranking(Call& call) {
     }
     std::string body;
     try {
-        nlohmann::json entries = nlohmann::json::array();
-        for (const auto& entry : store_.Ranking(*field, limit)) {
-            entries.push_back({{"userId", entry.userId},
-                               {"name", entry.name},
-                               {"score", entry.score},
-                               {"boss", entry.boss}});
+        // Written out directly: the longest answer of the server, and building a tree of 1000
+        // objects first costs more than the query. Texts still go through the JSON escaper.
+        auto entries = store_.Ranking(*field, limit);
+        body.reserve(64 + entries.size() * 96);
+        body += "{\"by\":\"" + by + "\",\"entries\":[";
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const auto& entry = entries[i];
+            if (i > 0) body += ',';
+            body += fmt::format("{{\"userId\":{},\"name\":{},\"score\":{},\"boss\":{}}}", Dump(entry.userId),
+                                Dump(entry.name), entry.score, entry.boss);
         }
-        body = Dump({{"by", by}, {"entries", std::move(entries)}});
+        body += "]}";
     } catch (...) {
         std::lock_guard guard(rankingMutex_);
         if (auto found = rankingCache_.find(key); found != rankingCache_.end())

@@ -170,6 +170,7 @@ public:
     }
 
     int Changes() const { return sqlite3_changes(db_); }
+    sqlite3* Handle() const { return db_; }
 
     /// Ends every statement's read, so that an idle connection holds no snapshot that would
     /// keep the write-ahead log from being folded back into the file.
@@ -261,9 +262,44 @@ private:
 
 SqliteStore::SqliteStore(const std::filesystem::path& file, Sync sync) : file_(file), sync_(sync) {
     writer_ = std::make_unique<Connection>(file_, sync_);
+    writer_->Execute("PRAGMA wal_autocheckpoint = 0");
+    checkpointer_ = std::thread([this] { Checkpoints(); });
 }
 
-SqliteStore::~SqliteStore() = default;
+SqliteStore::~SqliteStore() {
+    {
+        std::lock_guard guard(checkpointMutex_);
+        stopping_ = true;
+    }
+    checkpointWake_.notify_all();
+    checkpointer_.join();
+}
+
+void SqliteStore::Checkpoints() {
+    std::unique_ptr<Connection> connection;
+    try {
+        connection = std::make_unique<Connection>(file_, sync_);
+    } catch (const StoreError&) {
+        return;  // the writer's own connection works, so this one only fails with the file
+    }
+    // A passive checkpoint copies what no reader still needs and never blocks a writer, but
+    // under steady writes the log is never wholly copied, so it is never started over: past
+    // this many pages a truncating checkpoint holds the writers back once and empties it.
+    constexpr int MaxLogPages = 16384;
+    std::unique_lock lock(checkpointMutex_);
+    while (!stopping_) {
+        checkpointWake_.wait_for(lock, std::chrono::milliseconds(200));
+        lock.unlock();
+        int logPages = 0;
+        sqlite3_wal_checkpoint_v2(connection->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages,
+                                  nullptr);
+        if (logPages > MaxLogPages) {
+            sqlite3_wal_checkpoint_v2(connection->Handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                      nullptr);
+        }
+        lock.lock();
+    }
+}
 
 SqliteStore::Lease SqliteStore::Reader() {
     {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "server/Store.h"
@@ -54,6 +56,14 @@ private:
     std::unique_ptr<Connection> writer_;
     std::mutex readersMutex_;
     std::vector<std::unique_ptr<Connection>> idleReaders_;
+
+    // Folds the write-ahead log back into the file on a thread of its own, so that no request
+    // waits for a checkpoint's disk flush.
+    void Checkpoints();
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWake_;
+    bool stopping_ = false;
+    std::thread checkpointer_;
 };
 
 }  // namespace tovira::server

@@ -37,6 +37,14 @@ std::string Where(const app::ServerOptions& options) {
     return location.database.empty() ? (location.dataDir / "tovira-server.sqlite3").string() : "PostgreSQL";
 }
 
+sigset_t StopSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    return signals;
+}
+
 int Serve(const app::ServerOptions& options, server::Store& store) {
     std::optional<server::AccessLog> log;
     if (options.accessLog == "off") {
@@ -62,14 +70,10 @@ int Serve(const app::ServerOptions& options, server::Store& store) {
         return 1;
     }
 
-    // SIGTERM and SIGINT are taken by one thread that stops the server; the server then
-    // finishes the requests in flight before Serve returns.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    // SIGTERM and SIGINT (blocked in every thread since main began) are taken by one thread
+    // that stops the server; the server then finishes the requests in flight before Serve
+    // returns.
+    sigset_t stopSignals = StopSignals();
     std::thread waiter([&] {
         int signal = 0;
         sigwait(&stopSignals, &signal);
@@ -149,6 +153,14 @@ int main(int argc, char** argv) {
     app::ServerOptions options;
     if (auto exitCode = app::ParseServerOptions(argc, argv, options)) {
         return *exitCode;
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    if (options.command == app::ServerOptions::Command::Serve) {
+        // Blocked before any thread starts (the store starts its own), so that every thread
+        // inherits the mask and only the serving loop's waiter takes the signal. The admin
+        // commands keep the default: Ctrl-C stops them.
+        sigset_t stopSignals = StopSignals();
+        pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     }
     try {
         std::vector<int> applied;

@@ -17,54 +17,54 @@ GameSession::GameSession(engine::Scene& scene, Settings settings) : scene_(scene
     if (settings_.bot) {
         auto& bot = scene_.CreateObject("Bot").AddComponent<TitleBot>();
         bot.shop = settings_.botShop;
+        bot.declineOffers = settings_.botDecline;
+        bot.pauseOnce = settings_.botPause;
     }
 }
 
 void GameSession::OnWreck() {
     if (!firstWreckAt_) firstWreckAt_ = engine::Time::GameTime();
-    PlayerController* player = player_.Get();
-    if (UiController* ui = UiController::Instance()) {
-        lastScore_ = ui->Score();
-        lastBosses_ = ui->Boss();
-    }
-    if (WorldManager* world = scene_.FindFirst<WorldManager>()) lastStage_ = world->StageId();
-    if (player && player->PlayerObject())
-        lastDistance_ = player->PlayerObject()->GetTransform().LocalPosition().z;
-    coinsOfEndedPlays_ += GameData::Coin();
-    playCoinsCounted_ = true;
     if (!settings_.keepPlaying && settings_.bot) finished_ = true;
 }
 
+// A play ends when its screen goes (after the game over, or from the pause dialog), not at a
+// wreck, which a continue may follow: what it showed is noted every frame while it lives.
 void GameSession::AfterFrame() {
     PlayerController* player = scene_.FindFirst<PlayerController>();
+    if (player_.Get() == nullptr && playing_) {
+        playing_ = false;
+        coinsOfEndedPlays_ += lastCoins_;
+    }
     if (player && player != player_.Get()) {
         player_ = player;
+        playing_ = true;
         ++plays_;
-        playCoinsCounted_ = false;
         engine::Trace::Write("play", {{"play", plays_}});
         engine::Ref<PlayerController> ref(player);
         player->onWreckWait.AddListener([this, ref] {
             if (ref.Get() == player_.Get()) OnWreck();
         });
     }
+    if (!player_.Get()) return;
+    if (UiController* ui = scene_.FindFirst<UiController>()) {
+        lastScore_ = ui->Score();
+        lastBosses_ = ui->Boss();
+    }
+    if (WorldManager* world = scene_.FindFirst<WorldManager>()) lastStage_ = world->StageId();
+    if (player_->PlayerObject()) lastDistance_ = player_->PlayerObject()->GetTransform().LocalPosition().z;
+    lastCoins_ = GameData::Coin();
 }
 
 nlohmann::ordered_json GameSession::Summary() const {
     nlohmann::ordered_json s;
-    const PlayerController* player = player_.Get();
-    const bool playing = player && !playCoinsCounted_;
-    const UiController* ui = playing ? scene_.FindFirst<UiController>() : nullptr;
-    const WorldManager* world = playing ? scene_.FindFirst<WorldManager>() : nullptr;
-    s["score"] = ui ? ui->Score() : lastScore_;
-    s["coins"] = coinsOfEndedPlays_ + (playing ? GameData::Coin() : 0);
+    s["score"] = lastScore_;
+    s["coins"] = coinsOfEndedPlays_ + (playing_ ? lastCoins_ : 0);
     s["savedCoin"] = SaveData::Coin();
     s["hiScore"] = SaveData::HiScore();
-    s["stage"] = world ? world->StageId() : lastStage_;
+    s["stage"] = lastStage_;
     s["hp"] = GameData::PlayerHp();
-    s["distance"] = playing && player->PlayerObject()
-                        ? player->PlayerObject()->GetTransform().LocalPosition().z
-                        : lastDistance_;
-    s["bosses"] = ui ? ui->Boss() : lastBosses_;
+    s["distance"] = lastDistance_;
+    s["bosses"] = lastBosses_;
     s["placed"] = PlayStats::placed;
     s["destroyed"] = PlayStats::destroyed;
     s["wreckedAt"] = firstWreckAt_ ? nlohmann::ordered_json(*firstWreckAt_) : nlohmann::ordered_json(nullptr);

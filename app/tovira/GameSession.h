@@ -22,6 +22,8 @@ public:
         bool bot = false;
         bool botShop = false;
         bool keepPlaying = false;
+        bool botDecline = false;
+        bool botPause = false;
     };
 
     GameSession(engine::Scene& scene, Settings settings);
@@ -31,7 +33,7 @@ public:
     bool Finished() const override { return finished_; }
 
     /// score, coins, savedCoin, hiScore, stage, hp, distance, bosses, placed, destroyed,
-    /// wreckedAt, plays, shipsOwned.
+    /// wreckedAt, plays, shipsOwned; of the current play, or of the last one between plays.
     nlohmann::ordered_json Summary() const override;
     void SaveRanking(double dt) override { SettleRanking(scene_, dt); }
 
@@ -46,8 +48,8 @@ private:
     bool finished_ = false;
     int plays_ = 0;
     int coinsOfEndedPlays_ = 0;
-    bool playCoinsCounted_ = false;
-    int lastScore_ = 0, lastStage_ = 0, lastBosses_ = 0;
+    bool playing_ = false;
+    int lastScore_ = 0, lastStage_ = 0, lastBosses_ = 0, lastCoins_ = 0;
     float lastDistance_ = 0.0f;
 };
 

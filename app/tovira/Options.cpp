@@ -80,6 +80,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_flag("--keep-playing", o.keepPlaying, "Headless: start a new play after each wreck");
     cli.add_flag("--bot-shop", o.botShop,
                  "Headless, with --bot: buy the next ship when affordable, and items once all are owned");
+    cli.add_flag("--bot-decline", o.botDecline, "With --bot: decline the continue and coin-doubling offers");
+    cli.add_flag("--bot-pause", o.botPause, "With --bot: pause once in the first play, then resume");
+    cli.add_option(
+           "--ads", o.ads,
+           "House ads: house (load and show), fail (every load fails), slow (loads outlast the limits)")
+        ->check(CLI::IsMember({"house", "fail", "slow"}))
+        ->capture_default_str();
     cli.add_flag("--no-reminders", o.noReminders, "Schedule no reminders when a play starts");
     cli.add_flag("--debug", o.debug, "Show the debug button on the title screen (also Ctrl+Shift+D there)");
     cli.add_flag("--print-ranking", o.printRanking,

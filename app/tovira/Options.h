@@ -38,9 +38,18 @@ struct Options {
     std::optional<float> startDistance;
     /// Print the ranking of the configured source and stop.
     bool printRanking = false;
+    /// How the house ads behave: "house" (they load and show), "fail" (every load fails),
+    /// "slow" (loads outlast the time limits).
+    std::string ads = "house";
+    /// With --bot: decline the continue and doubling offers instead of taking them.
+    bool botDecline = false;
+    /// With --bot: pause once in the first play and resume.
+    bool botPause = false;
     /// What to show: "start" (the whole game from the start-up screen, the default), "play"
     /// (straight into a play, for benchmarks) or "test" (the renderer's test scene).
     std::string scene = "start";
+    /// Set when the tables cannot make a playable course: the window shows only this.
+    std::optional<std::string> startProblem;
 };
 
 /// The farthest `--start-distance`: far beyond any play, short of where float positions

@@ -6,6 +6,7 @@
 #include "app/tovira/GameSession.h"
 #include "app/tovira/PlaySession.h"
 #include "content/debug/TestScene.h"
+#include "content/display/StartProblemMessage.h"
 #include "engine/time/Time.h"
 #include "game/online/RankingManager.h"
 
@@ -33,6 +34,10 @@ void Session::SettleRanking(engine::Scene& scene, double dt, double maxSeconds) 
 }
 
 std::unique_ptr<Session> Session::Make(engine::Scene& scene, const Options& options, bool window) {
+    if (options.startProblem) {
+        content::StartProblemMessage::Show(scene, *options.startProblem);
+        return std::make_unique<TestSession>();
+    }
     if (options.scene == "test") {
         content::BuildTestScene(scene);
         return std::make_unique<TestSession>();
@@ -43,8 +48,10 @@ std::unique_ptr<Session> Session::Make(engine::Scene& scene, const Options& opti
     if (options.scene == "play")
         return std::make_unique<PlaySession>(
             scene, PlaySession::Settings{bot, keepPlaying, 2.0, options.startDistance});
-    return std::make_unique<GameSession>(scene,
-                                         GameSession::Settings{bot, options.botShop && !window, keepPlaying});
+    GameSession::Settings settings{bot, options.botShop && !window, keepPlaying};
+    settings.botDecline = options.botDecline;
+    settings.botPause = options.botPause;
+    return std::make_unique<GameSession>(scene, settings);
 }
 
 }  // namespace tovira::app

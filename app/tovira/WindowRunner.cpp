@@ -87,7 +87,7 @@ void DisconnectScene(engine::SdlWindow& window) {
 // What the options ask for; and the warning when preferences will not be kept.
 std::unique_ptr<Session> BuildScene(engine::Scene& scene, const Options& options) {
     std::unique_ptr<Session> session = Session::Make(scene, options, /*window=*/true);
-    if (!engine::Preferences::Store().IsPersistent())
+    if (!options.startProblem && !engine::Preferences::Store().IsPersistent())
         content::SaveWarningBanner::Show(scene, engine::Preferences::LastProblem());
     return session;
 }

@@ -7,13 +7,13 @@
 #include "app/tovira/OnlineServices.h"
 #include "app/tovira/Options.h"
 #include "app/tovira/OutputPath.h"
+#include "app/tovira/PlatformServices.h"
 #include "app/tovira/PrintRanking.h"
 #include "app/tovira/WindowRunner.h"
 #include "content/field/FieldContent.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
 #include "engine/app/Trace.h"
-#include "engine/backend/sdl/MessageBox.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/core/GameData.h"
 #include "game/core/Utility.h"
@@ -42,16 +42,23 @@ int main(int argc, char** argv) {
     // (file and field) is already on standard error, and the window shows it too.
     if (options.scene != "test")
         if (auto problem = tovira::content::FieldContent::Problem()) {
-            if (!options.headless && !options.screenshot)
-                engine::MessageBox::ShowError(
-                    "Tovira cannot start",
-                    *problem + "\n\nThe game's tables in its data folder need mending.");
-            return 3;
+            if (options.headless) return 3;
+            options.startProblem = *problem;
+            const int code = tovira::app::RunWindow(options);
+            return code ? code : 3;
         }
     engine::Preferences::Open(dataDir);
     tovira::app::UseOnlineServices(dataDir, options.server);
+    if (auto error = tovira::app::UsePlatformServices(
+            dataDir, options.ads == "fail"   ? tovira::app::AdsMode::Fail
+                     : options.ads == "slow" ? tovira::app::AdsMode::Slow
+                                             : tovira::app::AdsMode::House)) {
+        std::cerr << "tovira: " << *error << "\n";
+        return 2;
+    }
     if (options.printRanking) {
         const int printed = tovira::app::PrintRanking(std::cout, std::cerr);
+        tovira::app::StopPlatformServices();
         tovira::app::StopOnlineServices();
         return printed;
     }
@@ -77,6 +84,7 @@ int main(int argc, char** argv) {
     } else {
         code = tovira::app::RunWindow(options);
     }
+    tovira::app::StopPlatformServices();
     tovira::app::StopOnlineServices();
     // Sends what is still queued to the desktop before the program ends.
     tovira::services::NotificationScheduler::Use(nullptr);

@@ -1,5 +1,6 @@
 #include "content/screens/GameScene.h"
 
+#include "content/ads/HouseAdOverlay.h"
 #include "content/kit/UiKit.h"
 #include "content/screens/AppUpdateScreenTemplate.h"
 #include "content/screens/DebugScreenTemplate.h"
@@ -11,16 +12,21 @@
 #include "content/ships/ShipTable.h"
 #include "content/sound/PlaySounds.h"
 #include "content/sound/TitleSounds.h"
+#include "engine/app/Log.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/resources/Resources.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/online/AdManager.h"
+#include "game/online/EventManager.h"
 #include "game/online/RankingManager.h"
 #include "game/presentation/LocalizeFont.h"
 #include "game/screens/CatchLog.h"
 #include "game/screens/ConsoleToggle.h"
 #include "game/screens/Fade.h"
+#include "services/advertising/HouseAds.h"
 
 namespace tovira::content {
 
@@ -34,6 +40,21 @@ GameScene::Handles GameScene::Build(engine::Scene& scene) {
     auto& sound = persistent.AddComponent<SoundManager>();
     sound.fadeSpeed = 1.0f;
     persistent.AddComponent<RankingManager>();
+    persistent.AddComponent<EventManager>();
+    auto& ads = persistent.AddComponent<AdManager>();
+    std::string adsError;
+    if (auto table = services::HouseAdConfig::Load(engine::Resources::PathOf("ads.json"), adsError)) {
+        ads.bannerUnitId = table->bannerUnitId;
+        ads.interstitialUnitId = table->interstitialUnitId;
+        ads.rewardUnitId = table->rewardUnitId;
+        ads.setCoppa = table->setCoppa;
+    } else {
+        engine::Log::Error(adsError + "; the game shows no advertisement");
+    }
+    ads.unitHolder = engine::Template("AdUnit", [](engine::SceneObject&) {});
+    const HouseAdOverlay::Result houseAds = HouseAdOverlay::Build(scene);
+    ads.loadingMsg = houseAds.loadingMsg;
+    ads.debugString = houseAds.debugString;
     auto& fonts = persistent.AddComponent<LocalizeFont>();
     fonts.fontTypes = {{"", engine::Text::FontStyle::Bold}, {"", engine::Text::FontStyle::Bold}};
     // Each of these scripts in its own glyph forms; without the family, the default font.

@@ -7,6 +7,7 @@
 #include "content/effects/WreckEffect.h"
 #include "content/field/FieldContent.h"
 #include "content/kit/SceneKit.h"
+#include "content/screens/PlayDialogs.h"
 #include "content/ships/BombTemplates.h"
 #include "content/ships/PlayerShipBuilder.h"
 #include "content/sound/PlaySounds.h"
@@ -61,6 +62,11 @@ engine::Template GameScreenTemplate::Template() {
         player.itemGetEffect = CoinTemplates::PickupFlash();
         player.itemGetEffectParents = display.coinIcon;
         player.pauseButton = &display.pauseButton->Owner();
+        const PlayDialogs::Result dialogs = PlayDialogs::Build(root);
+        player.continueDialog = dialogs.continueDialog;
+        player.gameOverDialog = dialogs.gameOverDialog;
+        player.errorDialog = dialogs.errorDialog;
+        player.pauseDialog = dialogs.pauseDialog;
 
         engine::Ref<PlayerController> pc(&player);
         engine::Ref<UiController> ui(display.ui);

@@ -4,6 +4,10 @@
 
 #include "engine/app/Log.h"
 #include "engine/app/Trace.h"
+#include "game/online/CloudManager.h"
+#include "services/analytics/Analytics.h"
+#include "services/attribution/Attribution.h"
+#include "services/push/PushMessaging.h"
 
 namespace tovira {
 
@@ -41,14 +45,74 @@ const std::array<std::string_view, 31> EventManager::EventList{
     "user_engagement",
 };
 
+namespace {
+
+// Without the event's id, which is random: one seed still gives one trace.
+void Trace(const char* kind, const std::string& name, const nlohmann::json& params) {
+    engine::Trace::Write("analytics", {{"kind", kind}, {"name", name}, {"params", params}});
+}
+
+void Attribute(const std::string& name, const std::string& key, const std::string& valueText) {
+    services::Attribution::Instance().TrackEvent(name, {{key, valueText}});
+    Trace("attribution", name, {{key, valueText}});
+}
+
+}  // namespace
+
 void EventManager::Send(EVENT_TRIGGER trigger, const std::string& eventKey, int eventValue) {
     const std::string name(EventList[static_cast<std::size_t>(trigger)]);
+    if (CloudManager::IsInit()) {
+        std::optional<services::Analytics::Parameter> parameter;
+        nlohmann::json params = nlohmann::json::object();
+        if (!eventKey.empty()) {
+            parameter = services::Analytics::Parameter{eventKey, eventValue};
+            params[eventKey] = eventValue;
+            engine::Log::Info("<color=aqua>LogEvent : " + name + " , " + eventKey + " , " +
+                              std::to_string(eventValue) + "</color>");
+        } else {
+            engine::Log::Info("<color=aqua>LogEvent : " + name + "</color>");
+        }
+        services::Analytics::Instance().LogEvent(name, parameter);
+        Trace("analytics", name, params);
+    }
     const std::string valueText = eventKey.empty() ? "" : std::to_string(eventValue);
-    nlohmann::json fields{{"name", name}};
-    if (!eventKey.empty()) fields[eventKey] = eventValue;
-    engine::Trace::Write("analytics", fields);
-    engine::Log::Info("<color=lime>LogEvent : af_" + name + " , " + eventKey + " , " + valueText +
+    const std::string prefixed = std::string(AttributionPrefix) + name;
+    Attribute(prefixed, eventKey, valueText);
+    engine::Log::Info("<color=lime>LogEvent : " + prefixed + " , " + eventKey + " , " + valueText +
                       "</color>");
+}
+
+void EventManager::SendDefault(EVENT_TRIGGER trigger) {
+    const std::string prefixed =
+        std::string(AttributionPrefix) + std::string(EventList[static_cast<std::size_t>(trigger)]);
+    Attribute(prefixed, "", "");
+    engine::Log::Info("<color=lime>LogEvent : " + prefixed + "</color>");
+}
+
+void EventManager::SetUninstallEvent() {
+    if (tokenListener != 0) services::PushMessaging::Instance().RemoveTokenListener(tokenListener);
+    engine::Ref<EventManager> self(this);
+    tokenListener = services::PushMessaging::Instance().AddTokenListener([self](const std::string&) {
+        if (EventManager* e = self.Get()) e->OnTokenReceived();
+    });
+}
+
+void EventManager::OnTokenReceived() { SendDefault(EVENT_TRIGGER::app_remove); }
+
+void EventManager::ChangeBackgroundStatus(bool isBackground) {
+    if (isBackground == _isBackground) return;
+    if (isBackground) {
+        engine::Log::Info("アプリがバックグラウンドへ");
+    } else {
+        engine::Log::Info("アプリがバックグラウンドから復帰");
+        SendDefault(EVENT_TRIGGER::user_engagement);
+    }
+    _isBackground = isBackground;
+}
+
+void EventManager::OnDestroy() {
+    if (tokenListener != 0) services::PushMessaging::Instance().RemoveTokenListener(tokenListener);
+    tokenListener = 0;
 }
 
 }  // namespace tovira

@@ -4,13 +4,14 @@
 #include <string>
 #include <string_view>
 
-#include "engine/app/Log.h"
-#include "engine/app/Trace.h"
 #include "game/core/SingletonComponent.h"
 
 namespace tovira {
 
-/// Reports what the player does to the analytics services. Nothing waits for a reply.
+/// Reports what the player does to the analytics event service and the attribution service
+/// (`services::Analytics`, `services::Attribution`), the return from the background, and the
+/// push token as the uninstall event. Nothing waits for a reply. Each event sent is also a
+/// trace line "analytics" with its service, name and parameters.
 class EventManager : public SingletonComponent<EventManager> {
 public:
     enum class EVENT_TRIGGER : int {
@@ -49,16 +50,35 @@ public:
 
     /// The wire name of each event: the enumerator's own name.
     static const std::array<std::string_view, 31> EventList;
+    /// Every event goes to the attribution service under this prefix.
+    static constexpr std::string_view AttributionPrefix = "af_";
 
     static void Send(EVENT_TRIGGER trigger) { Send(trigger, "", 0); }
-    /// An empty `eventKey` means the event has no parameter.
+    /// To the analytics event service (when the cloud services are up) with the one integer
+    /// parameter `eventKey` (none when it is empty), and to the attribution service as
+    /// "af_" + name with the map `eventKey` → the value's text.
     static void Send(EVENT_TRIGGER trigger, const std::string& eventKey, int eventValue);
     /// To the attribution service only, with the map "" → "", whether or not the cloud is up.
-    static void SendDefault(EVENT_TRIGGER trigger) {
-        const std::string name = "af_" + std::string(EventList[static_cast<std::size_t>(trigger)]);
-        engine::Trace::Write("analytics", {{"name", name}});
-        engine::Log::Info("<color=lime>LogEvent : " + name + "</color>");
-    }
+    static void SendDefault(EVENT_TRIGGER trigger);
+
+    /// Sends `app_remove` at every registration token of the push messaging service; the
+    /// start-up screen calls it each time it runs.
+    void SetUninstallEvent();
+    /// The application went to the background (or lost focus), or came back: coming back
+    /// sends `user_engagement`. A pause and a focus loss together count as one change.
+    void ChangeBackgroundStatus(bool isBackground);
+    bool IsBackground() const { return _isBackground; }
+
+protected:
+    void OnBackground(bool background) override { ChangeBackgroundStatus(background); }
+    void OnFocus(bool focus) override { ChangeBackgroundStatus(!focus); }
+    void OnDestroy() override;
+
+private:
+    void OnTokenReceived();
+
+    bool _isBackground = false;
+    int tokenListener = 0;
 };
 
 }  // namespace tovira

@@ -2,33 +2,21 @@
 
 #include "engine/scene/Scene.h"
 #include "game/field/WorldManager.h"
-#include "game/play/PlayerController.h"
-#include "game/screens/ScreenManager.h"
+#include "game/online/AdManager.h"
 
 namespace tovira {
 
 void GameScreen::OnStart() {
     if (auto* mask = blackMask.Get()) mask->SetActive(false);
-    if (PlayerController* player = Owner().GetComponentInChildren<PlayerController>()) {
-        engine::Ref<GameScreen> self(this);
-        wreckListener = player->onWreckWait.AddListener([self] {
-            if (GameScreen* s = self.Get()) s->OnWreckWait();
-        });
-    }
 }
 
-void GameScreen::OnWreckWait() {
-    if (isLeaving) return;
-    isLeaving = true;
-    // A play built on its own (benchmarks, tests) has no screens to go back to.
-    if (auto* manager = GetScene().FindFirst<ScreenManager>())
-        manager->LoadScreen(ScreenManager::ScreenNum::Title, 1.0f);
+void GameScreen::ScreenStart() {
+    if (auto* ads = GetScene().FindFirst<AdManager>()) ads->ShowBanner(AdManager::UnitType::Banner);
 }
-
-void GameScreen::ScreenStart() {}
 
 void GameScreen::ScreenEnd() {
     if (auto* mask = blackMask.Get()) mask->SetActive(true);
+    if (auto* ads = GetScene().FindFirst<AdManager>()) ads->HideBanner(AdManager::UnitType::Banner);
     if (WorldManager* world = Owner().GetComponentInChildren<WorldManager>()) world->ResetWorld();
 }
 

@@ -7,8 +7,9 @@
 
 namespace tovira {
 
-/// The play screen's component. Until the continue offer and the game over come, a wreck
-/// goes back to the title once the ship has sunk.
+/// The play screen's component: the banner shows from the end of the screen's fade-in until
+/// its swap begins; at the swap the cover goes over it and the sky, fog and light, which
+/// outlive the screen, go back to the first stage's look.
 class GameScreen : public ScreenBase {
 public:
     using Sound = GameScreenSound;
@@ -21,11 +22,6 @@ public:
 
 protected:
     void OnStart() override;
-
-private:
-    void OnWreckWait();
-    int wreckListener = 0;
-    bool isLeaving = false;
 };
 
 }  // namespace tovira

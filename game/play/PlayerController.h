@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 
 #include <glm/vec3.hpp>
@@ -14,9 +15,12 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Template.h"
 #include "game/core/PlayerSide.h"
+#include "game/online/AdManager.h"
 
 namespace tovira {
 
+class DialogBase;
+class PauseDialog;
 class ShipController;
 class SoundManager;
 class UiController;
@@ -33,6 +37,12 @@ struct PlayerControllerTestAccess;
 /// A frame runs the current status's step (the lane slide while `Left` or `Right`, the
 /// countdown after a wreck, the restore of a continue); then, while the ship sails, the
 /// invulnerability, the speed, and the advance with its fire.
+///
+/// After a wreck it takes the play to its end: the continue offer (one per play, bought by a
+/// rewarded video), the game-over display with the high score, the offer to double the
+/// play's coins by a second video, an interstitial at every second end, and the title. The
+/// pause dialog (the pause button, the Back key, the window losing focus) stops the game
+/// clock.
 class PlayerController : public engine::Component, public PlayerSide {
 public:
     enum class Status : int {
@@ -62,9 +72,11 @@ public:
         {Status::Right, Status::Running, "the ship reaches its lane"},
         {std::nullopt, Status::Crash, "a hit takes the last hit point"},
         {Status::Crash, Status::Wait, "`CrashWait` seconds later; `onWreckWait` is raised"},
-        {Status::Wait, Status::Continue, "a continue is granted"},
+        {Status::Wait, Status::Continue,
+         "a continue is granted (after a stage message when the boss wrecked the ship)"},
         {Status::Continue, Status::Running, "the next frame restores the ship"},
         {Status::Wait, Status::GameOver, "the play is over"},
+        {std::nullopt, Status::Wait, "the player leaves for the title from the pause dialog"},
     });
     static constexpr bool IsStatusChange(Status from, Status to) {
         for (const StatusChange& c : StatusChanges)
@@ -86,10 +98,11 @@ public:
     engine::Template superBomb;
     engine::Ref<engine::SceneObject> invincibleEffect;
     engine::Ref<engine::SceneObject> pauseButton;
-    engine::Ref<engine::SceneObject> continueDialog;
-    engine::Ref<engine::SceneObject> gameOverDialog;
-    engine::Ref<engine::SceneObject> errorDialog;
-    engine::Ref<engine::SceneObject> pauseDialog;
+    /// The continue offer, the coin-doubling offer and the advertisement error.
+    engine::Ref<DialogBase> continueDialog;
+    engine::Ref<DialogBase> gameOverDialog;
+    engine::Ref<DialogBase> errorDialog;
+    engine::Ref<PauseDialog> pauseDialog;
     /// Wreck effect of a rammed object, made where that object was.
     engine::Template enemyCrashEffect;
     /// Coin pick-up effect, made under `itemGetEffectParents` (a display object).
@@ -136,12 +149,16 @@ public:
     /// stops, and 15 seconds of treasure, coins and score lead into the next stage.
     void SetBossClear(glm::vec3 wreckPos) override;
 
-    /// Bound to the on-screen pause button; the Back key calls it too.
+    /// Bound to the on-screen pause button; the Back key and a loss of the window's focus
+    /// call it too.
     void OnPause();
+    /// The play is on its way to the title.
+    bool IsEnding() const { return isEnding; }
 
 protected:
     void OnStart() override;
     void OnUpdate() override;
+    void OnFocus(bool focus) override;
 
 private:
     friend struct PlayerControllerTestAccess;
@@ -169,6 +186,29 @@ private:
     void BackKey();
     void CrashCountdown();
     void ContinueRestore();
+
+    // After the wreck.
+    void OpenContinueDialog();
+    void OnContinue();
+    void RewardAdActionContinue(AdManager::ActionResult result);
+    void EndGame();
+    engine::Routine GameOver();
+    void OpenGameoverDialog();
+    void YesCoinDouble();
+    void NoCoinDouble();
+    void RewardAdActionGameover(AdManager::ActionResult result);
+    engine::Routine ShowRewardCoinMessage();
+    void ShowRewardAd(AdManager::UnitType unit);
+    void ShowInterstitialAd();
+    void OnEnd();
+    /// Opens `dialog` with the click sound, or runs `onClose` when the screen has none.
+    void OpenDialog(DialogBase* dialog, std::function<void()> onSelect, std::function<void()> onClose);
+    /// Runs `call` on this controller while it lives.
+    std::function<void()> Bind(void (PlayerController::*call)());
+
+    // Pause.
+    void GoGame();
+    void GoTitle();
 
     void OnCollider(engine::SceneObject& other);
     /// The ship's world x across the lanes, where its sounds come from.
@@ -203,6 +243,7 @@ private:
     engine::Ref<engine::SceneObject> hitObject;
     bool isMove = false;
     engine::Ref<engine::SceneObject> playerObject;
+    bool isEnding = false;
 };
 
 }  // namespace tovira

@@ -6,12 +6,15 @@
 #include "engine/ui/EventSystem.h"
 #include "game/core/SaveData.h"
 #include "game/play/GameScreen.h"
+#include "game/play/OfferBot.h"
 #include "game/play/PlayBot.h"
 #include "game/screens/AppUpdateScreen.h"
 #include "game/screens/DialogBase.h"
 #include "game/screens/ScreenManager.h"
 #include "game/screens/ShipSelect.h"
 #include "game/screens/TitleScreen.h"
+#include "services/advertising/Advertising.h"
+#include "services/advertising/HouseAds.h"
 
 namespace tovira {
 
@@ -31,6 +34,11 @@ void TitleBot::OnUpdate() {
         heldAt.reset();
     }
     engine::Scene& scene = GetScene();
+    if (!GetComponent<OfferBot>()) {
+        auto& offers = Owner().AddComponent<OfferBot>();
+        offers.declineOffers = declineOffers;
+        offers.pauseOnce = pauseOnce;
+    }
     if (GameScreen* game = scene.FindFirst<GameScreen>()) {
         if (!game->GetComponent<PlayBot>()) game->Owner().AddComponent<PlayBot>();
         return;
@@ -43,6 +51,10 @@ void TitleBot::OnUpdate() {
         (void)dialog;
         return;
     }
+    // An interstitial over the title: the offer bot closes it.
+    if (auto* surface = dynamic_cast<services::HouseAdSurface*>(&services::Advertising::Instance());
+        surface && surface->View().fullScreen)
+        return;
     if (scene.FindFirst<AppUpdateScreen>()) {
         Tap("UpdateClose") || Tap("ForceStore");
         return;

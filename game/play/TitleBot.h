@@ -17,6 +17,9 @@ namespace tovira {
 class TitleBot : public engine::Component {
 public:
     bool shop = false;
+    /// Passed to the `OfferBot` it brings along: decline the offers, pause once.
+    bool declineOffers = false;
+    bool pauseOnce = false;
     /// Seconds between two taps, as a player's hand needs.
     float tapInterval = 0.4f;
 

@@ -118,7 +118,7 @@ engine::Routine DialogBase::TweenClose() {
 }
 
 void DialogBase::OnUpdate() {
-    if (!isOpen || isClosing || !engine::Input::BackPressed() || BackTakenThisFrame()) return;
+    if (!backCloses || !isOpen || isClosing || !engine::Input::BackPressed() || BackTakenThisFrame()) return;
     if (Topmost() != this) return;
     backTakenFrame = engine::Time::FrameCount();
     OnClose();

@@ -26,6 +26,9 @@ public:
     engine::Ref<TweenAlpha> tweenAlpha;
     Action action;
     Action action2;
+    /// Whether the Back key closes this dialog when it is the topmost. The play answers the
+    /// Back key itself, in its own order, and turns this off for its dialogs.
+    bool backCloses = true;
 
     /// Closes with the common sound `se`.
     virtual void Open(SoundManager::Sound se, Action onSelect, Action onClose);

@@ -7,6 +7,7 @@
 #include "engine/time/Time.h"
 #include "game/core/GameData.h"
 #include "game/core/SaveData.h"
+#include "game/online/AdManager.h"
 #include "game/online/CloudManager.h"
 #include "game/online/EventManager.h"
 #include "game/screens/ScreenManager.h"
@@ -54,6 +55,8 @@ void LogoScreen::OnCreate() {
 }
 
 void LogoScreen::OnStart() {
+    // A scene without the advertising component (tests) starts without it.
+    if (auto* ads = GetScene().FindFirst<AdManager>()) ads->Init();
     StartRoutine(LogoWait());
     if (auto* l = loading.Get()) l->SetActive(false);
 }
@@ -72,6 +75,7 @@ engine::Routine LogoScreen::LogoWait() {
     }
     co_await CloudInit();
     CloudManager::StartPushNotification();
+    if (auto* events = GetScene().FindFirst<EventManager>()) events->SetUninstallEvent();
     co_await CheckRemoteConfig();
     if (const double left = t0 + LogoTime - Now(); left > 0.0) co_await engine::WaitRealSeconds(left);
 

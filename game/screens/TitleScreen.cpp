@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "game/core/GameData.h"
 #include "game/core/SaveData.h"
+#include "game/online/AdManager.h"
 #include "game/online/EventManager.h"
 #include "game/online/RankingManager.h"
 #include "game/presentation/LocalizeManager.h"
@@ -53,6 +54,7 @@ void TitleScreen::OnStart() {
     if (GameData::Coin() == 0 && sm) sm->PlayBgm(Sound::Bgm);
     // Signs in and uploads what the last play set; a scene without the service skips it.
     if (auto* ranking = GetScene().FindFirst<RankingManager>()) ranking->Setup();
+    if (auto* ads = GetScene().FindFirst<AdManager>()) ads->Load();
 }
 
 void TitleScreen::OnUpdate() {

@@ -37,33 +37,36 @@ void HttpDocumentDatabase::Get(const std::string& collection, const std::string&
         return;
     }
     const std::string key = Key(collection, id);
-    session_->Call("GET", "/v1/documents/" + HttpSession::Escape(collection) + "/" + HttpSession::Escape(id),
-                   "", true,
-                   [copy = copy_, key, source, done = std::move(done)](HttpSession::Answer answer) mutable {
-                       GetResult result;
-                       if (answer.status == 200) {
-                           result.document = ToDocument(answer.body);
-                           result.succeeded = result.document.has_value();
-                           if (!result.succeeded) result.error = "The server's document could not be read";
-                       } else if (answer.status == 404 && answer.body.is_object() &&
-                                  answer.body.value("error", "") == "no document yet") {
-                           result.succeeded = true;
-                       } else if (!answer.reached && source == Source::Default) {
-                           std::lock_guard guard(copy->mutex);
-                           if (auto found = copy->documents.find(key); found != copy->documents.end()) {
-                               result = {true, found->second, true, ""};
-                           } else {
-                               result.error = answer.error;
-                           }
-                       } else {
-                           result.error = answer.error;
-                       }
-                       if (result.succeeded && !result.fromLocalCopy) {
-                           std::lock_guard guard(copy->mutex);
-                           copy->documents[key] = result.document;
-                       }
-                       CompleteOnMainThread(std::move(done), std::move(result));
-                   });
+    session_->Call(
+        "GET", "/v1/documents/" + HttpSession::Escape(collection) + "/" + HttpSession::Escape(id), "", true,
+        [copy = copy_, key, id, source, done = std::move(done)](HttpSession::Answer answer) mutable {
+            GetResult result;
+            if (answer.status == 200) {
+                result.document = ToDocument(answer.body);
+                if (result.document && result.document->id != id) result.document.reset();
+                result.succeeded = result.document.has_value();
+                if (!result.succeeded) result.error = "The server's document could not be read";
+            } else if (answer.status == 404 && HttpSession::Text(answer.body, "error") == "no document yet") {
+                result.succeeded = true;
+            } else if (!answer.reached && source == Source::Default) {
+                std::lock_guard guard(copy->mutex);
+                if (auto found = copy->documents.find(key); found != copy->documents.end()) {
+                    result = {true, found->second, true, ""};
+                } else {
+                    result.error = answer.error;
+                }
+            } else {
+                result.error = answer.error.empty()
+                                   ? "The server's answer to the read could not be understood (status " +
+                                         std::to_string(answer.status) + ")"
+                                   : answer.error;
+            }
+            if (result.succeeded && !result.fromLocalCopy) {
+                std::lock_guard guard(copy->mutex);
+                copy->documents[key] = result.document;
+            }
+            CompleteOnMainThread(std::move(done), std::move(result));
+        });
 }
 
 void HttpDocumentDatabase::Replace(const std::string& collection, const Document& document,
@@ -74,7 +77,9 @@ void HttpDocumentDatabase::Replace(const std::string& collection, const Document
     }
     nlohmann::json body = nlohmann::json::object();
     for (const auto& [name, value] : document.fields) {
-        std::visit([&](const auto& v) { body[name] = v; }, value);
+        // Named again: clang before 16 cannot capture a structured binding.
+        const std::string& field = name;
+        std::visit([&](const auto& v) { body[field] = v; }, value);
     }
     const std::string key = Key(collection, document.id);
     session_->Call(
@@ -82,12 +87,16 @@ void HttpDocumentDatabase::Replace(const std::string& collection, const Document
         body.dump(), true,
         [copy = copy_, key, document, done = std::move(done)](HttpSession::Answer answer) mutable {
             WriteResult result;
-            result.succeeded = answer.status == 200;
+            // The server answers a write with the document as stored; anything else is no
+            // acknowledgement.
+            result.succeeded =
+                answer.status == 200 && HttpSession::Text(answer.body, "userId") == document.id;
             if (result.succeeded) {
                 std::lock_guard guard(copy->mutex);
                 copy->documents[key] = document;
             } else {
-                result.error = answer.error;
+                result.error =
+                    answer.error.empty() ? "The server's answer to the save could not be read" : answer.error;
             }
             CompleteOnMainThread(std::move(done), std::move(result));
         });

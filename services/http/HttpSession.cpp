@@ -72,6 +72,12 @@ void HttpSession::Call(const std::string& method, const std::string& path, const
     });
 }
 
+std::string HttpSession::Text(const nlohmann::json& body, const char* name) {
+    if (!body.is_object()) return "";
+    auto found = body.find(name);
+    return found != body.end() && found->is_string() ? found->get<std::string>() : "";
+}
+
 std::string HttpSession::Escape(const std::string& text) {
     std::string out;
     for (unsigned char c : text) {

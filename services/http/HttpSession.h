@@ -41,6 +41,9 @@ public:
     void Call(const std::string& method, const std::string& path, const std::string& body, bool signedIn,
               std::function<void(Answer)> done);
 
+    /// The text field `name` of a JSON object, or "" when it is missing or not text.
+    static std::string Text(const nlohmann::json& body, const char* name);
+
     /// `text` made safe as one path segment.
     static std::string Escape(const std::string& text);
 

@@ -18,8 +18,8 @@ void HttpSignIn::SignInAnonymously(Completion<Result> done) {
     session_->Call("POST", "/v1/users", "", false,
                    [session = session_, done = std::move(done)](HttpSession::Answer answer) mutable {
                        Result result;
-                       std::string userId = answer.body.is_object() ? answer.body.value("userId", "") : "";
-                       std::string token = answer.body.is_object() ? answer.body.value("token", "") : "";
+                       std::string userId = HttpSession::Text(answer.body, "userId");
+                       std::string token = HttpSession::Text(answer.body, "token");
                        if (answer.status != 201) {
                            result.error = "Sign-in failed. " + answer.error;
                        } else if (!store::DocumentStore::CheckId(userId).empty() || token.size() != 43) {

@@ -88,6 +88,41 @@ std::string Printable(std::string_view text) {
     return text.size() > 40 ? out + "…" : out;
 }
 
+// Well-formed UTF-8: no overlong forms, surrogates or code points beyond U+10FFFF, which the
+// JSON of a stored body could not hold.
+bool IsUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        int extra = 0;
+        char32_t c = 0;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if ((lead & 0xe0) == 0xc0) {
+            extra = 1;
+            c = lead & 0x1f;
+        } else if ((lead & 0xf0) == 0xe0) {
+            extra = 2;
+            c = lead & 0x0f;
+        } else if ((lead & 0xf8) == 0xf0) {
+            extra = 3;
+            c = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (i + static_cast<std::size_t>(extra) >= text.size()) return false;
+        for (int k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xc0) != 0x80) return false;
+            c = (c << 6) | (next & 0x3f);
+        }
+        static constexpr char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
+        if (c < smallest[extra] || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff)) return false;
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return true;
+}
+
 std::string ToJson(const Fields& fields) {
     nlohmann::json body = nlohmann::json::object();
     for (const auto& [name, value] : fields) {
@@ -150,11 +185,7 @@ std::string DocumentStore::CheckDocument(const Document& document) {
             if (text->size() > MaxTextLength)
                 return "field \"" + name + "\" holds " + std::to_string(text->size()) + " bytes; at most " +
                        std::to_string(MaxTextLength) + " are kept";
-            try {
-                (void)nlohmann::json(*text).dump();
-            } catch (const nlohmann::json::type_error&) {
-                return "field \"" + name + "\" is not UTF-8 text";
-            }
+            if (!IsUtf8(*text)) return "field \"" + name + "\" is not UTF-8 text";
         }
     }
     return "";

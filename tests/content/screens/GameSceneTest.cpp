@@ -27,6 +27,7 @@
 #include "game/screens/RankingScreen.h"
 #include "game/screens/ShipSelect.h"
 #include "game/screens/TitleScreen.h"
+#include "services/advertising/FakeAdvertising.h"
 #include "services/database/FakeDocumentDatabase.h"
 #include "services/remoteconfig/FakeRemoteConfig.h"
 #include "services/signin/FakeSignIn.h"
@@ -112,10 +113,38 @@ TEST_F(Flow, StartsOnTheLogoThenTheTitleAndStartSailsIntoAPlayThatReturnsToTheTi
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(GameData::PlayerHeartCount(), 3) << "the first ship's hit points from the ship table";
 
-    player->onWreckWait.Invoke();  // as the play does once the wreck has sunk
+    // Leaving through the pause dialog.
+    ASSERT_TRUE(Tap("PauseButton"));
+    EXPECT_TRUE(player->IsPause());
+    ASSERT_TRUE(Tap("PauseTitle"));
     ASSERT_TRUE(RunUntilShown(Num::Title, 3.0));
     EXPECT_EQ(world.Scene().FindFirst<tovira::GameScreen>(), nullptr);
     EXPECT_EQ(ScreensTraced(), (std::vector<std::string>{"Logo", "Title", "Game", "Title"}));
+}
+
+TEST_F(Flow, TheBannerShowsAfterThePlaysFadeInAndIsGoneBeforeTheTitleIsMade) {
+    auto ads = std::make_shared<tovira::services::FakeAdvertising>();
+    tovira::services::Advertising::Use(ads);
+    ASSERT_TRUE(RunUntilShown(Num::Title));
+    ASSERT_TRUE(Tap("StartButton"));
+    // The play screen fades in for a second: no banner yet.
+    while (Manager().CurrentScreenNum() != Num::Game) world.Step();
+    for (int i = 0; i < 50; ++i) {
+        world.Step();
+        EXPECT_EQ(ads->BannerCount(), 0);
+    }
+    ASSERT_TRUE(RunUntilShown(Num::Game, 2.0));
+    world.Step();
+    EXPECT_EQ(ads->BannerCount(), 1);
+    ASSERT_TRUE(Tap("PauseButton"));
+    ASSERT_TRUE(Tap("PauseTitle"));
+    for (int i = 0; i < 300 && !world.Scene().FindFirst<tovira::TitleScreen>(); ++i) {
+        EXPECT_EQ(world.Scene().FindFirst<tovira::GameScreen>() != nullptr, ads->BannerCount() == 1);
+        world.Step();
+    }
+    ASSERT_NE(world.Scene().FindFirst<tovira::TitleScreen>(), nullptr);
+    EXPECT_EQ(ads->BannerCount(), 0) << "hidden by the time the title exists";
+    tovira::services::Advertising::Use(nullptr);
 }
 
 TEST_F(Flow, AnOpenDialogShieldsTheTitleAndTheBackKeyClosesItInsteadOfQuitting) {
@@ -159,7 +188,8 @@ TEST_F(Flow, AfterAPlayTheRankingButtonShowsThePlayersEntryAndBackReturnsToTheTi
     ASSERT_TRUE(Tap("StartButton"));
     ASSERT_TRUE(RunUntilShown(Num::Game, 3.0));
     EXPECT_TRUE(tovira::RankingManager::UpdateScore(120));  // as the play's display reports it
-    world.Scene().FindFirst<tovira::PlayerController>()->onWreckWait.Invoke();
+    ASSERT_TRUE(Tap("PauseButton"));
+    ASSERT_TRUE(Tap("PauseTitle"));
     ASSERT_TRUE(RunUntilShown(Num::Title, 3.0));
     world.Step(5);
     ASSERT_TRUE(db->Find("Tovira", "fake-user-1")) << "the title uploaded the play's record";

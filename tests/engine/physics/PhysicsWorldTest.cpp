@@ -142,7 +142,9 @@ class SilencedVolume : public PhysicsWorldTest,
                        public ::testing::WithParamInterface<std::tuple<Silence, When>> {};
 
 TEST_P(SilencedVolume, TakesNoPartFromThatMomentOn) {
-    const auto [how, when] = GetParam();
+    // Plain variables: clang before 16 cannot capture a structured binding.
+    const Silence how = std::get<0>(GetParam());
+    const When when = std::get<1>(GetParam());
     // The hub overlaps both; left's contact is delivered before right's.
     auto& hub = Box("hub", {}, {4, 4, 4});
     Sphere("left", {-1, 0, 0}, 0.5f);

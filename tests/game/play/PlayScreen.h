@@ -32,6 +32,8 @@
 #include "game/presentation/SoundManager.h"
 #include "game/presentation/TweenColor.h"
 #include "game/presentation/TweenMove.h"
+#include "game/screens/CommonDialog.h"
+#include "game/screens/PauseDialog.h"
 #include "tests/support/TestWorld.h"
 
 namespace tovira {
@@ -101,6 +103,10 @@ public:
     engine::SceneObject* superBombXCount = nullptr;
     engine::SceneObject* coinPos = nullptr;
     engine::SceneObject* foam = nullptr;
+    CommonDialog* continueDialog = nullptr;
+    CommonDialog* gameOverDialog = nullptr;
+    CommonDialog* errorDialog = nullptr;
+    PauseDialog* pauseDialog = nullptr;
 
     PlayScreen() {
         GameData::Reset();
@@ -297,10 +303,14 @@ private:
         invincibleEffect = &Child("InvincibleEffect", shipObject);
         player->invincibleEffect = invincibleEffect;
         player->pauseButton = &Child("PauseButton", display);
-        player->continueDialog = &Child("ContinueDialog", display);
-        player->gameOverDialog = &Child("GameoverDialog", display);
-        player->errorDialog = &Child("ErrorDialog", display);
-        player->pauseDialog = &Child("PauseDialog", display);
+        continueDialog = &Child("ContinueDialog", display).AddComponent<CommonDialog>();
+        gameOverDialog = &Child("GameoverDialog", display).AddComponent<CommonDialog>();
+        errorDialog = &Child("ErrorDialog", display).AddComponent<CommonDialog>();
+        pauseDialog = &Child("PauseDialog", display).AddComponent<PauseDialog>();
+        player->continueDialog = continueDialog;
+        player->gameOverDialog = gameOverDialog;
+        player->errorDialog = errorDialog;
+        player->pauseDialog = pauseDialog;
         player->enemyCrashEffect =
             engine::Template("EnemyCrashEffect", [](engine::SceneObject& o) { o.SetTag("Effect"); });
         player->itemGetEffect =

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Trace.h"
+#include "engine/storage/PreferenceStore.h"
 #include "game/core/GameConst.h"
 #include "game/core/SaveData.h"
 #include "tests/game/play/PlayScreen.h"
@@ -49,8 +50,8 @@ TEST(PlayerControllerStart, NeitherMovesNorFiresDuringTheFirstStageMessageThenFi
     EXPECT_TRUE(play.stageText->Owner().ActiveSelf());
     EXPECT_EQ(play.worldManager->StageId(), 1);
     EXPECT_EQ(GameData::PlayerHp(), 3);
-    EXPECT_FALSE(play.player->continueDialog->ActiveSelf());
-    EXPECT_FALSE(play.player->pauseDialog->ActiveSelf());
+    EXPECT_FALSE(play.player->continueDialog->Owner().ActiveSelf());
+    EXPECT_FALSE(play.player->pauseDialog->Owner().ActiveSelf());
 
     play.world.RunSeconds(2.9);
     EXPECT_EQ(play.player->GetStatus(), Status::Start);
@@ -451,6 +452,46 @@ TEST(PlayerControllerPickUp, UntaggedAndUnknownContactsAreRememberedButLeftAlone
 
 // ---- the wreck
 
+namespace {
+// Counts the store's checkpoints; keeps its values in memory.
+class CheckpointCounter final : public engine::PreferenceStore {
+public:
+    explicit CheckpointCounter(int& checkpoints) : checkpoints_(checkpoints) {}
+    std::optional<int> FindInt(const std::string& key) const override { return memory_.FindInt(key); }
+    std::optional<std::string> FindString(const std::string& key) const override {
+        return memory_.FindString(key);
+    }
+    void SetInt(const std::string& key, int value) override { memory_.SetInt(key, value); }
+    void SetString(const std::string& key, const std::string& value) override {
+        memory_.SetString(key, value);
+    }
+    bool HasKey(const std::string& key) const override { return memory_.HasKey(key); }
+    void DeleteKey(const std::string& key) override { memory_.DeleteKey(key); }
+    void DeleteAll() override { memory_.DeleteAll(); }
+    bool IsPersistent() const override { return true; }
+    void Checkpoint() override { ++checkpoints_; }
+
+private:
+    int& checkpoints_;
+    engine::MemoryPreferenceStore memory_;
+};
+}  // namespace
+
+TEST(PlayerControllerWreck, TheEndOfAPlayWritesTheSaveThroughToItsMainFile) {
+    PlayScreen play;
+    int checkpoints = 0;
+    engine::Preferences::Use(std::make_unique<CheckpointCounter>(checkpoints));
+    GameData::SetPlayerHeartCount(1);
+    play.StartSailing();
+    play.Ram("Rock");
+    play.world.RunSeconds(0.9);
+    EXPECT_EQ(checkpoints, 0);
+    play.world.RunSeconds(0.15);
+    ASSERT_EQ(play.player->GetStatus(), Status::Wait);
+    EXPECT_EQ(checkpoints, 1);
+    engine::Preferences::UseMemory();
+}
+
 TEST(PlayerControllerWreck, AllBombsVanishAndTheWreckingObjectStaysWithItsVolumeDisabled) {
     PlayScreen play;
     GameData::SetPlayerHeartCount(1);
@@ -580,8 +621,9 @@ TEST(PlayerControllerTrace, WritesTheStageHitPointsScoreAndWreck) {
     EXPECT_EQ(events("stage")[0]["stage"], 1);
     const auto analytics = events("analytics");
     ASSERT_FALSE(analytics.empty());
-    EXPECT_EQ(analytics[0]["name"], "stage_start");
-    EXPECT_EQ(analytics[0]["stage_id"], 1);
+    // The cloud services are not up in this scene: the attribution service alone hears it.
+    EXPECT_EQ(analytics[0]["name"], "af_stage_start");
+    EXPECT_EQ(analytics[0]["params"]["stage_id"], "1");
     std::vector<int> hp;
     for (const auto& l : events("hp")) hp.push_back(l["hp"]);
     EXPECT_EQ(hp, (std::vector<int>{2, 1, 0}));

@@ -135,7 +135,7 @@ TEST(UiControllerSuperBomb, TwoBoughtUsesGrantTwentyEachAndTheButtonComesBackOnc
     }
     engine::Trace::Close();
     int uses = 0;
-    for (const auto& l : ReadTrace(path, "analytics")) uses += l["name"] == "use_item_attack";
+    for (const auto& l : ReadTrace(path, "analytics")) uses += l["name"] == "af_use_item_attack";
     std::remove(path.c_str());
     EXPECT_EQ(uses, 2);
 }

@@ -165,6 +165,10 @@ TEST(DocumentStore, DocumentsBeyondItsLimitsAreRefusedNamingTheField) {
     for (const Case& c :
          {Case{"long text", {{"name", std::string(DocumentStore::MaxTextLength + 1, 'a')}}, "name"},
           Case{"not UTF-8", {{"name", std::string("\xff\xfe")}}, "name"},
+          Case{"an overlong form", {{"name", std::string("a\xc0\xaf")}}, "name"},
+          Case{"a surrogate", {{"name", std::string("\xed\xa0\x80")}}, "name"},
+          Case{"a cut sequence", {{"name", std::string("\xe3\x81")}}, "name"},
+          Case{"beyond U+10FFFF", {{"name", std::string("\xf4\x90\x80\x80")}}, "name"},
           Case{"too many fields", many, "fields"}}) {
         const auto outcome = store->Replace("Tovira", {"a", c.fields});
         EXPECT_FALSE(outcome.ok) << c.what;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace tovira::app {
+
+/// How the house ads behave (`--ads`).
+enum class AdsMode { House, Fail, Slow };
+
+/// Chooses the platform services of this device: analytics and attribution into the durable
+/// queue in the data folder, delivered to `analytics.jsonl` there; house ads from
+/// `data/ads.json`; no push messaging. Returns an error (the file and the field) when the ad
+/// table cannot be used.
+std::optional<std::string> UsePlatformServices(const std::filesystem::path& dataDir, AdsMode ads);
+
+/// Delivers what is still queued (for a few seconds at most) and lets the services go.
+void StopPlatformServices();
+
+}  // namespace tovira::app

@@ -1,0 +1,58 @@
+#include "game/online/HouseAdDisplay.h"
+
+#include <cmath>
+#include <string>
+
+#include "game/presentation/LocalizeManager.h"
+#include "services/advertising/Advertising.h"
+#include "services/advertising/HouseAds.h"
+
+namespace tovira {
+namespace {
+
+services::HouseAdSurface* Surface() {
+    return dynamic_cast<services::HouseAdSurface*>(&services::Advertising::Instance());
+}
+
+engine::Color Colour(const std::string& hex) {
+    const auto part = [&](std::size_t at) { return std::stoi(hex.substr(at, 2), nullptr, 16); };
+    if (hex.size() != 7) return engine::Rgb(30, 90, 160);
+    return engine::Rgb(part(1), part(3), part(5));
+}
+
+void SetText(const engine::Ref<engine::Text>& t, const std::string& value) {
+    if (auto* text = t.Get()) text->text = value;
+}
+
+}  // namespace
+
+void HouseAdDisplay::OnClose() {
+    if (services::HouseAdSurface* s = Surface()) s->PressClose();
+}
+
+void HouseAdDisplay::Refresh() {
+    services::HouseAdSurface* surface = Surface();
+    const services::HouseAdView view = surface ? surface->View() : services::HouseAdView{};
+
+    if (auto* b = banner.Get()) b->SetActive(view.banner.has_value());
+    if (view.banner) {
+        if (auto* p = bannerPanel.Get()) p->color = Colour(view.banner->colour);
+        SetText(bannerTitle, view.banner->title);
+        SetText(bannerText, view.banner->text);
+    }
+
+    if (auto* p = panel.Get()) p->SetActive(view.fullScreen.has_value());
+    if (!view.fullScreen) return;
+    const auto& f = *view.fullScreen;
+    if (auto* p = panelImage.Get()) p->color = Colour(f.promotion.colour);
+    SetText(title, f.promotion.title);
+    SetText(text, f.promotion.text);
+    const bool rewarded = f.format == services::Advertising::Format::Rewarded;
+    SetText(kind, LocalizeManager::Text(rewarded ? "ad_video" : "ad_label"));
+    SetText(countdown, rewarded
+                           ? LocalizeManager::Format(
+                                 "ad_reward_in", {std::to_string(static_cast<int>(std::ceil(f.secondsLeft)))})
+                           : std::string());
+}
+
+}  // namespace tovira

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace tovira {
+
+/// Draws the house ads of the advertising service in use, when it shows its own (a
+/// `services::HouseAdSurface`): the banner strip at the bottom, and over everything the
+/// full-screen panel of an interstitial or of a rewarded video with its countdown. The close
+/// button hands the press to the service. Lives in the persistent part, so an interstitial
+/// stays up while the screen behind it changes.
+class HouseAdDisplay : public engine::Component {
+public:
+    engine::Ref<engine::SceneObject> banner;
+    engine::Ref<engine::Image> bannerPanel;
+    engine::Ref<engine::Text> bannerTitle;
+    engine::Ref<engine::Text> bannerText;
+    engine::Ref<engine::SceneObject> panel;
+    engine::Ref<engine::Image> panelImage;
+    engine::Ref<engine::Text> kind;
+    engine::Ref<engine::Text> title;
+    engine::Ref<engine::Text> text;
+    engine::Ref<engine::Text> countdown;
+
+    /// Bound to the panel's close button.
+    void OnClose();
+
+protected:
+    void OnStart() override { Refresh(); }
+    void OnLateUpdate() override { Refresh(); }
+
+private:
+    void Refresh();
+};
+
+}  // namespace tovira

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "services/analytics/AnalyticsEvent.h"
+
+struct sqlite3;
+
+namespace tovira::services {
+
+/// The durable queue of events not yet delivered: SQLite in WAL mode in the data folder
+/// (`analytics-queue.sqlite3`), each append its own transaction, so an event whose `Append`
+/// returned survives a kill of the program at any later moment. Events leave it only when
+/// `Remove` is told their uuids, after a sink acknowledged them.
+class EventQueue {
+public:
+    static constexpr const char* FileName = "analytics-queue.sqlite3";
+
+    /// Opens the queue in `dir`. A damaged file is moved aside (`…damaged-<time>`) and a fresh
+    /// one started; a folder that cannot be written gives a queue in memory. Either way one
+    /// error is logged and a queue is returned.
+    static std::unique_ptr<EventQueue> Open(const std::filesystem::path& dir);
+    static std::unique_ptr<EventQueue> OpenMemory();
+    ~EventQueue();
+    EventQueue(const EventQueue&) = delete;
+    EventQueue& operator=(const EventQueue&) = delete;
+
+    /// False (and logged) only when the write failed.
+    bool Append(const AnalyticsEvent& event);
+    /// The oldest `limit` events, oldest first.
+    std::vector<AnalyticsEvent> Oldest(int limit) const;
+    /// Removes the events with these uuids, in one transaction.
+    bool Remove(const std::vector<std::string>& uuids);
+    int Count() const;
+    bool IsInMemory() const { return inMemory_; }
+
+private:
+    EventQueue(sqlite3* db, bool inMemory) : db_(db), inMemory_(inMemory) {}
+    static sqlite3* OpenFile(const std::filesystem::path& path, std::string& error);
+
+    sqlite3* db_ = nullptr;
+    bool inMemory_ = false;
+};
+
+}  // namespace tovira::services

@@ -1,0 +1,271 @@
+// The end of a play: the continue offer, the game over, the coin doubling, the interstitial
+// and the pause, with a fake advertising network and the attribution service recording.
+#include <gtest/gtest.h>
+
+#include "engine/input/Input.h"
+#include "engine/input/Key.h"
+#include "game/core/SaveData.h"
+#include "game/online/AdManager.h"
+#include "services/advertising/FakeAdvertising.h"
+#include "services/attribution/FakeAttribution.h"
+#include "tests/game/play/PlayScreen.h"
+
+namespace tovira {
+namespace {
+
+using testing::PlayScreen;
+using Status = PlayerController::Status;
+
+struct EndOfPlay : ::testing::Test {
+    std::shared_ptr<services::FakeAdvertising> ads = std::make_shared<services::FakeAdvertising>();
+    std::shared_ptr<services::FakeAttribution> events = std::make_shared<services::FakeAttribution>();
+    std::unique_ptr<PlayScreen> play;
+    std::size_t seen = 0;
+
+    EndOfPlay() {
+        services::Advertising::Use(ads);
+        services::Attribution::Use(events);
+        play = std::make_unique<PlayScreen>();
+        engine::SceneObject& o = play->scene.CreateObject("AdManager");
+        auto& manager = o.AddComponent<AdManager>();
+        manager.bannerUnitId = {"banner"};
+        manager.interstitialUnitId = {"interstitial"};
+        manager.rewardUnitId = {"continue", "double"};
+        manager.unitHolder = engine::Template("AdUnit", [](engine::SceneObject&) {});
+        play->world.Step();
+        manager.Init();
+        play->StartSailing();
+        Sent();  // the stage's start
+    }
+    ~EndOfPlay() override {
+        play.reset();
+        engine::Time::SetTimeScale(1.0f);
+        services::Advertising::Use(nullptr);
+        services::Attribution::Use(nullptr);
+    }
+
+    /// The events sent since the last call, without the attribution prefix.
+    std::vector<std::string> Sent() {
+        std::vector<std::string> names;
+        for (; seen < events->tracked.size(); ++seen) names.push_back(events->tracked[seen].name.substr(3));
+        return names;
+    }
+    /// The game-over display, and the high score after it (the rocks' points beat a first
+    /// play's record).
+    static constexpr double GameOverSeconds = 3.0 + 4.0 + 0.1;
+    /// Three rocks take the three hit points; the crash lasts a second.
+    void Wreck(const char* by = "Rock") {
+        for (int hp = GameData::PlayerHp(); hp > 0 && play->player->GetStatus() != Status::Crash; --hp)
+            play->Ram(by);
+        ASSERT_EQ(play->player->GetStatus(), Status::Crash);
+        play->world.RunSeconds(1.1);
+        ASSERT_EQ(play->player->GetStatus(), Status::Wait);
+        Sent();
+    }
+    void Back() {
+        play->world.BeforeEachFrame([] { engine::Input::FeedKeyDown(engine::Key::Escape); });
+        play->world.Step();
+        play->world.BeforeEachFrame([] { engine::Input::FeedKeyUp(engine::Key::Escape); });
+        play->world.Step();
+        play->world.BeforeEachFrame(nullptr);
+    }
+    /// Selects (or closes) an open dialog and runs out its closing fade.
+    void Choose(DialogBase* dialog, bool select) {
+        ASSERT_TRUE(dialog->IsOpen()) << dialog->Owner().Name();
+        select ? dialog->OnSelect() : dialog->OnClose();
+        play->world.RunSeconds(0.3);
+    }
+    void WatchVideo(bool toTheEnd) {
+        ASSERT_NE(ads->showing, 0) << "no video on screen";
+        const auto id = ads->showing;
+        if (toTheEnd) ads->EarnReward(id);
+        ads->Close(id);
+        play->world.Step(3);
+    }
+};
+
+TEST_F(EndOfPlay, AWatchedContinueRestoresTheShipOnceAndTheSecondWreckGoesToTheGameOver) {
+    Wreck();
+    ASSERT_TRUE(play->continueDialog->IsOpen());
+    Choose(play->continueDialog, true);
+    play->world.Step(3);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"game_continue", "ads_reward_continue_view"}));
+    WatchVideo(true);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"ads_reward_continue_finish"});
+    EXPECT_EQ(play->player->GetStatus(), Status::Running);
+    EXPECT_EQ(play->player->ContinueCount(), 1);
+    EXPECT_EQ(GameData::PlayerHp(), 3);
+    EXPECT_LT(play->player->InvincibleTime(), -2.9f) << "three seconds of blinking";
+    const float z = play->AdvanceZ();
+    play->world.RunSeconds(3.5);
+    EXPECT_GT(play->AdvanceZ(), z) << "sailing again";
+
+    Wreck();
+    EXPECT_FALSE(play->continueDialog->IsOpen()) << "one continue per play";
+    EXPECT_TRUE(play->ui->gameOver->ActiveSelf());
+    EXPECT_FALSE(play->player->pauseButton->ActiveSelf());
+    EXPECT_TRUE(Sent().empty()) << "no game_over when no offer was declined";
+}
+
+TEST_F(EndOfPlay, AfterRammingTheBossTheContinueAnnouncesTheNextStageBeforeTheShipComesBack) {
+    play->world.RunSeconds(3.5);  // past the blinking a continue would give: the boss strikes anyway
+    engine::Ref<engine::SceneObject> boss = play->Ram("Enemy4");
+    ASSERT_EQ(play->player->GetStatus(), Status::Crash);
+    EXPECT_TRUE(play->player->IsBossCrash());
+    play->world.RunSeconds(1.1);
+    Sent();
+    Choose(play->continueDialog, true);
+    play->world.Step(3);
+    WatchVideo(true);
+    EXPECT_FALSE(boss) << "the rammed boss is gone";
+    EXPECT_EQ(play->stageText->text, "STAGE2");
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"game_continue", "ads_reward_continue_view",
+                                                "ads_reward_continue_finish", "stage_start"}));
+    EXPECT_EQ(play->player->GetStatus(), Status::Wait) << "the stage message first";
+    play->world.RunSeconds(3.1);
+    EXPECT_EQ(play->player->GetStatus(), Status::Running);
+    EXPECT_EQ(play->worldManager->StageId(), 2);
+}
+
+TEST_F(EndOfPlay, WithRewardsOffNoWreckOffersAContinueAndNoCoinsAreDoubled) {
+    GameData::IsRewardAdOff = true;
+    GameData::SetCoin(12);
+    GameData::InterstitialCount = 0;
+    Wreck();
+    EXPECT_FALSE(play->continueDialog->IsOpen());
+    play->world.RunSeconds(8.0);
+    EXPECT_FALSE(play->gameOverDialog->IsOpen());
+    EXPECT_TRUE(play->player->IsEnding());
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(EndOfPlay, DecliningSendsGameOverAndWithNoCoinsTheDoublingIsSkippedButStillSingle) {
+    GameData::SetCoin(0);
+    Wreck();
+    Choose(play->continueDialog, false);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"game_over"});
+    play->world.RunSeconds(GameOverSeconds);
+    EXPECT_FALSE(play->gameOverDialog->IsOpen());
+    EXPECT_EQ(Sent(), std::vector<std::string>{"coin_get_single"});
+    EXPECT_TRUE(play->player->IsEnding());
+}
+
+TEST_F(EndOfPlay, AWatchedDoublingVideoCreditsThePlaysCoinsOnceMoreBeforeThePlayEnds) {
+    Wreck();
+    Choose(play->continueDialog, false);
+    GameData::SetCoin(7);
+    const int saved = SaveData::Coin();
+    play->world.RunSeconds(GameOverSeconds);
+    ASSERT_TRUE(play->gameOverDialog->IsOpen());
+    Choose(play->gameOverDialog, true);
+    play->world.Step(3);
+    WatchVideo(true);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"game_over", "coin_get_double", "ads_reward_coin_double_view",
+                                                "ads_reward_coin_double_finish"}));
+    play->world.RunSeconds(3.9);
+    EXPECT_EQ(GameData::Coin(), 14);
+    EXPECT_EQ(SaveData::Coin(), saved + 7);
+    EXPECT_FALSE(play->player->IsEnding());
+    play->world.RunSeconds(0.2);
+    EXPECT_TRUE(play->player->IsEnding());
+    EXPECT_EQ(GameData::InterstitialCount, 0) << "the doubling path shows no interstitial";
+}
+
+TEST_F(EndOfPlay, AFailedOrUnfinishedVideoMakesTheSameOfferAgain) {
+    Wreck();
+    // Closed early: the close event and the offer again.
+    Choose(play->continueDialog, true);
+    play->world.Step(3);
+    // From now on nothing loads, not even the next video the unit loads after this one.
+    ads->FailNext(1000);
+    WatchVideo(false);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"game_continue", "ads_reward_continue_view",
+                                                "ads_reward_continue_close"}));
+    ASSERT_TRUE(play->continueDialog->IsOpen());
+    // The error dialog, and either of its buttons brings the offer back.
+    for (bool select : {true, false}) {
+        Choose(play->continueDialog, true);
+        play->world.Step(10);
+        ASSERT_TRUE(play->errorDialog->IsOpen());
+        EXPECT_FALSE(play->continueDialog->IsOpen());
+        Choose(play->errorDialog, select);
+        EXPECT_TRUE(play->continueDialog->IsOpen());
+    }
+    EXPECT_EQ(play->player->GetStatus(), Status::Wait);
+}
+
+TEST_F(EndOfPlay, TheBackKeyDeclinesAnOpenContinueOfferAndOverTheGameOverOpensThePause) {
+    Wreck();
+    Back();
+    play->world.RunSeconds(0.3);
+    EXPECT_FALSE(play->continueDialog->IsOpen());
+    EXPECT_EQ(Sent(), std::vector<std::string>{"game_over"});
+    EXPECT_TRUE(play->ui->gameOver->ActiveSelf());
+    GameData::SetCoin(3);
+    play->world.RunSeconds(GameOverSeconds);
+    ASSERT_TRUE(play->gameOverDialog->IsOpen());
+    Back();
+    EXPECT_TRUE(play->gameOverDialog->IsOpen()) << "the Back key leaves the doubling offer alone";
+    EXPECT_TRUE(play->pauseDialog->IsOpen());
+    EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
+}
+
+TEST_F(EndOfPlay, BackPausesEverythingAndBackAgainResumes) {
+    play->world.RunSeconds(1.0);
+    Back();
+    ASSERT_TRUE(play->player->IsPause());
+    EXPECT_TRUE(play->pauseDialog->IsOpen()) << "shown at once, without a fade";
+    EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
+    const float z = play->AdvanceZ();
+    const float timer = play->ui->Timer();
+    play->world.RunSeconds(5.0);
+    EXPECT_EQ(play->AdvanceZ(), z) << "the play does not advance while paused";
+    EXPECT_EQ(play->ui->Timer(), timer);
+    Back();
+    EXPECT_FALSE(play->player->IsPause());
+    EXPECT_FALSE(play->pauseDialog->IsOpen());
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+    play->world.RunSeconds(0.5);
+    EXPECT_GT(play->AdvanceZ(), z);
+}
+
+TEST_F(EndOfPlay, LosingTheWindowPausesAPlayUnderWayAndLeavingFromThePauseRetires) {
+    play->scene.BroadcastFocus(false);
+    ASSERT_TRUE(play->player->IsPause());
+    Choose(play->pauseDialog, true);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"retire"});
+    EXPECT_EQ(play->player->GetStatus(), Status::Wait);
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+    EXPECT_TRUE(play->player->IsEnding());
+}
+
+// The count runs from the application's start: the first end shows none, the second one.
+TEST_F(EndOfPlay, TheFirstEndOfAPlayShowsNoInterstitial) {
+    GameData::InterstitialCount = 0;
+    play->scene.BroadcastFocus(false);
+    Choose(play->pauseDialog, true);
+    play->world.Step(3);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"retire"});
+    EXPECT_EQ(ads->showRequests, 0);
+    EXPECT_EQ(GameData::InterstitialCount, 1);
+    EXPECT_TRUE(play->player->IsEnding());
+}
+
+TEST_F(EndOfPlay, TheSecondEndShowsTheInterstitialAndItsCloseIsSentAfterThePlayIsGone) {
+    GameData::InterstitialCount = 1;
+    play->scene.BroadcastFocus(false);
+    Choose(play->pauseDialog, true);
+    play->world.Step(3);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"retire", "ads_interstatial_home_view"}));
+    EXPECT_TRUE(play->player->IsEnding()) << "the title loads while it plays";
+    // The play screen goes; the advertising component stays and the close still counts.
+    engine::Destroy(play->player->Owner());
+    play->world.Step();
+    ads->Close(ads->showing);
+    play->world.Step(2);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"ads_interstatial_home_close"});
+    EXPECT_EQ(GameData::InterstitialCount, 2);
+}
+
+}  // namespace
+}  // namespace tovira
