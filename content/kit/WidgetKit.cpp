@@ -14,6 +14,9 @@ engine::Text& WidgetKit::Label(engine::SceneObject& parent, std::string name, gl
     engine::SceneObject& o = UiKit::Rect(parent, std::move(name), anchor, position, size);
     engine::Text& t = UiKit::AddText(o, std::move(text), fontSize, color, alignment);
     t.horizontalOverflow = engine::Text::HorizontalOverflow::Wrap;
+    // Dark ink sits on the light cards: the outline that lifts light text off the sea would
+    // only smudge it.
+    if (color.r + color.g + color.b < 1.0f) t.outline = 0.0f;
     if (!key.empty()) o.AddComponent<LocalizeText>().key = key;
     return t;
 }

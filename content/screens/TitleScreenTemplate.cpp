@@ -320,9 +320,10 @@ engine::Template TitleScreenTemplate::Template() {
         auto& aboutDialog = aboutRoot.AddComponent<AboutDialog>();
         engine::SceneObject& aboutCard = WidgetKit::Card(aboutRoot, "Card", {0, 0}, {900, 900});
         WidgetKit::Label(aboutCard, "Title", Top, {0, -100}, {800, 120}, "about_title", 80, WidgetKit::Ink);
-        WidgetKit::Label(aboutCard, "Body", Centre, {0, 110}, {780, 260}, "about_body", 44, WidgetKit::Ink);
+        WidgetKit::Label(aboutCard, "Body", Centre, {0, 110}, {840, 260}, "about_body", 40, WidgetKit::Ink);
         engine::SceneObject& aboutVersion = UiKit::Rect(aboutCard, "Version", Centre, {0, -60}, {780, 70});
         aboutDialog.version = &UiKit::AddText(aboutVersion, "", 44, WidgetKit::Sea);
+        aboutDialog.version->outline = 0.0f;
         engine::Button& privacy = WidgetKit::Button(aboutCard, "PrivacyButton", Centre, {0, -190}, {640, 130},
                                                     WidgetKit::Sea, "privacy_policy", 48);
         WidgetKit::OnClick(privacy, &aboutDialog, &AboutDialog::OnPrivacyPolicy);
@@ -338,14 +339,17 @@ engine::Template TitleScreenTemplate::Template() {
         engine::SceneObject& infoCard = WidgetKit::Card(infoRoot, "Card", {0, 0}, {900, 860});
         engine::SceneObject& name = UiKit::Rect(infoCard, "Name", Top, {0, -100}, {800, 110});
         infoDialog.shipName = &UiKit::AddText(name, "", 72, WidgetKit::Ink);
+        infoDialog.shipName->outline = 0.0f;
         WidgetKit::Label(infoCard, "PriceCaption", Centre, {-200, 170}, {360, 80}, "info_price", 46,
                          WidgetKit::Sea, Text::Alignment::MiddleLeft);
         engine::SceneObject& infoPrice = UiKit::Rect(infoCard, "Price", Centre, {180, 170}, {360, 80});
         infoDialog.price = &UiKit::AddText(infoPrice, "", 56, WidgetKit::Ink, Text::Alignment::MiddleRight);
+        infoDialog.price->outline = 0.0f;
         WidgetKit::Label(infoCard, "CannonCaption", Centre, {-200, 60}, {360, 80}, "info_cannon", 46,
                          WidgetKit::Sea, Text::Alignment::MiddleLeft);
         engine::SceneObject& cannon = UiKit::Rect(infoCard, "Cannon", Centre, {180, 60}, {360, 80});
         infoDialog.cannon = &UiKit::AddText(cannon, "", 56, WidgetKit::Ink, Text::Alignment::MiddleRight);
+        infoDialog.cannon->outline = 0.0f;
         WidgetKit::Label(infoCard, "HeartsCaption", Centre, {-200, -50}, {360, 80}, "info_hearts", 46,
                          WidgetKit::Sea, Text::Alignment::MiddleLeft);
         for (int i = 0; i < 5; ++i) {

@@ -20,7 +20,8 @@ bool LocalPushNotification::IsEnabled() { return !disabledForRun && SaveData::Re
 void LocalPushNotification::NoteUnavailable() {
     if (toldUnavailable) return;
     toldUnavailable = true;
-    engine::Log::Warning(
+    // Every headless run comes here: a line for --verbose and the console, not a warning.
+    engine::Log::Info(
         "Reminders are unavailable here (they need a user session with systemd-run, systemctl and "
         "notify-send); "
         "they are kept in the saved data instead");

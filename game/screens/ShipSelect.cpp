@@ -26,6 +26,14 @@ void Show(const engine::Ref<engine::SceneObject>& o, bool on) {
     if (auto* object = o.Get()) object->SetActive(on);
 }
 
+// A button that cannot be pressed looks faded, so the player sees why nothing happens.
+void SetPressable(const engine::Ref<engine::Button>& button, bool on) {
+    engine::Button* b = button.Get();
+    if (!b) return;
+    b->interactable = on;
+    if (engine::Graphic* face = b->targetGraphic.Get()) face->color.a = on ? 1.0f : 0.45f;
+}
+
 }  // namespace
 
 bool ShipSelect::IsBarrierShown() const {
@@ -125,7 +133,7 @@ void ShipSelect::ShowShipInfo() {
     selectPrice = 0;
     const bool owned = SaveData::Ship(shipIndex) > 0;
     const int coin = SaveData::Coin();
-    if (auto* start = startButton.Get()) start->interactable = owned;
+    SetPressable(startButton, owned);
     Show(uIShine, owned);
     Show(shipItemShow, owned);
     if (auto* buy = buyButton.Get()) buy->Owner().SetActive(!owned);
@@ -133,7 +141,7 @@ void ShipSelect::ShowShipInfo() {
 
     if (!owned) {
         if (auto* t = priceText.Get()) t->text = std::to_string(info.price);
-        if (auto* buy = buyButton.Get()) buy->interactable = coin >= info.price;
+        SetPressable(buyButton, coin >= info.price);
         Show(shortageCoinMessage, coin < info.price);
     } else {
         const std::size_t items = std::min(shipItems.size(), info.shipItemDatas.size());

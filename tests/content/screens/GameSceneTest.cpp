@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Trace.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/SoundSource.h"
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
 #include "game/core/GameData.h"
@@ -22,6 +24,7 @@
 #include "game/play/GameScreen.h"
 #include "game/play/PlayerController.h"
 #include "game/screens/AboutDialog.h"
+#include "game/screens/AppUpdateScreen.h"
 #include "game/screens/DebugScreen.h"
 #include "game/screens/DialogBase.h"
 #include "game/screens/RankingScreen.h"
@@ -44,6 +47,8 @@ namespace {
 // The whole game in a headless scene, driven by taps on named widgets as a player makes them.
 struct Flow : ::testing::Test {
     engine::NullAudioBackend& audio = engine::Audio::UseNullBackend();
+    std::shared_ptr<tovira::services::FakeRemoteConfig> remote =
+        std::make_shared<tovira::services::FakeRemoteConfig>();
     TestWorld world;
     tovira::content::GameScene::Handles game;
     std::filesystem::path trace =
@@ -54,7 +59,7 @@ struct Flow : ::testing::Test {
         CloudManager::Reset();
         tovira::RankingManager::ResetState();
         GameData::Reset();
-        tovira::services::RemoteConfig::Use(std::make_shared<tovira::services::FakeRemoteConfig>());
+        tovira::services::RemoteConfig::Use(remote);
         engine::Trace::Open(trace.string());
         game = tovira::content::GameScene::Build(world.Scene());
     }
@@ -169,12 +174,32 @@ TEST_F(Flow, AnOpenDialogShieldsTheTitleAndTheBackKeyClosesItInsteadOfQuitting) 
     EXPECT_TRUE(engine::Application::IsQuitRequested()) << "with no dialog open, Back leaves the game";
 }
 
-TEST_F(Flow, TheSoundSwitchIsSaved) {
+TEST_F(Flow, TheSoundSwitchTurnsMusicAndEffectsTogetherWithOneClickEitherWay) {
     ASSERT_TRUE(RunUntilShown(Num::Title));
     ASSERT_TRUE(tovira::SaveData::BgmEnable());
-    Tap("SoundButton");
-    EXPECT_FALSE(tovira::SaveData::BgmEnable());
-    EXPECT_FALSE(tovira::SaveData::SeEnable());
+    auto* persistent = world.Scene().Find("Persistent");
+    ASSERT_NE(persistent, nullptr);
+    const engine::SoundSource* click = persistent->GetComponent<engine::SoundSource>();
+    const engine::SoundSource* music =
+        Manager().Screen()->Owner().GetComponents<engine::SoundSource>().front();
+    auto clicks = [&] {
+        const auto r = audio.Requests(click->Voice());
+        return std::count_if(r.begin(), r.end(),
+                             [](const std::string& q) { return q.rfind("play", 0) == 0; });
+    };
+    ASSERT_TRUE(music->IsPlaying());
+    struct Step {
+        bool on;
+        bool musicPlays;
+    };
+    for (const Step step : {Step{false, false}, Step{true, true}}) {
+        audio.ClearRequests();
+        Tap("SoundButton");
+        EXPECT_EQ(tovira::SaveData::BgmEnable(), step.on);
+        EXPECT_EQ(tovira::SaveData::SeEnable(), step.on);
+        EXPECT_EQ(clicks(), 1) << (step.on ? "switching on" : "switching off");
+        EXPECT_EQ(music->IsPlaying(), step.musicPlays);
+    }
 }
 
 TEST_F(Flow, AfterAPlayTheRankingButtonShowsThePlayersEntryAndBackReturnsToTheTitle) {
@@ -255,6 +280,48 @@ TEST_F(Flow, TheDebugScreenSetsTheSavedValuesAndLeavingItRunsTheStartUpAgain) {
     ASSERT_NE(select, nullptr);
     EXPECT_TRUE(select->IsCoinCounting()) << "the coins set there are counted in on the next title";
     EXPECT_EQ(ScreensTraced(), (std::vector<std::string>{"Logo", "Title", "Debug", "Logo", "Title"}));
+}
+
+void Publish(tovira::services::FakeRemoteConfig& remote, const std::string& version, bool force) {
+    remote.remote = {{CloudManager::CurrentVersionKey, version},
+                     {CloudManager::StoreUrlAndroidKey, "https://store.example.org/tovira"},
+                     {CloudManager::RequireForceUpdateKey, force ? "true" : "false"}};
+}
+
+TEST_F(Flow, AnOptionalNoticeTurnedOffStaysAwayUntilTheNextVersion) {
+    Publish(*remote, "9.0", false);
+    ASSERT_TRUE(RunUntilShown(Num::AppUpdate));
+    auto* notice = world.Scene().FindFirst<tovira::AppUpdateScreen>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->normal->ActiveSelf());
+    EXPECT_FALSE(notice->force->ActiveSelf());
+    ASSERT_TRUE(Tap("ShowAgain"));
+    EXPECT_FALSE(notice->showNotification->IsOn());
+    ASSERT_TRUE(Tap("UpdateClose"));
+    ASSERT_TRUE(RunUntilShown(Num::Title, 2.0));
+    EXPECT_EQ(tovira::SaveData::AppUpdateNotificationOffVersion(), "9.0");
+
+    Manager().LoadScreen(Num::Logo, 1.0f);
+    ASSERT_TRUE(RunUntilShown(Num::Logo, 3.0));
+    ASSERT_TRUE(RunUntilShown(Num::Title)) << "not again for the same version";
+
+    Publish(*remote, "9.1", false);
+    Manager().LoadScreen(Num::Logo, 1.0f);
+    ASSERT_TRUE(RunUntilShown(Num::Logo, 3.0));
+    EXPECT_TRUE(RunUntilShown(Num::AppUpdate)) << "a newer version brings it back";
+}
+
+TEST_F(Flow, ARequiredNoticeCannotBeClosedAndTheBackKeyQuits) {
+    tovira::SaveData::SetAppUpdateNotificationOffVersion("9.0");
+    Publish(*remote, "9.0", true);
+    ASSERT_TRUE(RunUntilShown(Num::AppUpdate)) << "the required flag is tested before the switch";
+    auto* notice = world.Scene().FindFirst<tovira::AppUpdateScreen>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->force->ActiveSelf());
+    EXPECT_FALSE(notice->normal->ActiveSelf());
+    EXPECT_FALSE(Tap("UpdateClose")) << "the optional panel's close button is not shown";
+    PressBack();
+    EXPECT_TRUE(engine::Application::IsQuitRequested());
 }
 
 }  // namespace

@@ -283,7 +283,7 @@ TEST_F(Reminders, TurnedOffNothingIsScheduled) {
 
 TEST_F(Reminders, WithoutASchedulerTheyAreKeptInTheSaveAndTheLogSaysSo) {
     desktop->available = false;
-    LogCapture warnings{{engine::LogType::Warning}};
+    LogCapture lines{{engine::LogType::Log}};
     StartAPlay();
     StartAPlay();
     const auto kept = nlohmann::json::parse(SaveData::ReminderSchedule());
@@ -292,7 +292,11 @@ TEST_F(Reminders, WithoutASchedulerTheyAreKeptInTheSaveAndTheLogSaysSo) {
     EXPECT_EQ(kept[1]["badge"], 2);
     EXPECT_GT(kept[1]["at"].get<long long>() - kept[0]["at"].get<long long>(), 86000);
     EXPECT_TRUE(desktop->scheduled.empty());
-    EXPECT_LE(warnings.messages.size(), 1u) << "said once a run";
+    EXPECT_LE(
+        std::count_if(lines.messages.begin(), lines.messages.end(),
+                      [](const std::string& m) { return m.rfind("Reminders are unavailable", 0) == 0; }),
+        1)
+        << "said once a run";
 }
 
 // A store on disk that is killed, as by a power cut or `kill -9`, after a number of writes.
