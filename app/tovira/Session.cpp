@@ -42,7 +42,8 @@ std::unique_ptr<Session> Session::Make(engine::Scene& scene, const Options& opti
         content::BuildTestScene(scene);
         return std::make_unique<TestSession>();
     }
-    const bool bot = options.bot;  // in a window too, for measuring the play as a player sees it
+    // A window may watch the bot sail a play (and record its sound), not play the menus.
+    const bool bot = options.bot && (!window || options.scene == "play");
     const bool keepPlaying = options.keepPlaying || window;
     if (options.scene == "play")
         return std::make_unique<PlaySession>(

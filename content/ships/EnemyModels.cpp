@@ -182,7 +182,7 @@ EnemyModels::Model Fortress(int look) {
     m.body = b.Build(m.name);
     m.length = 3.0f;
     m.beam = 3.9f;
-    m.hpPos = {0, 3.2f, 0};
+    m.hpPos = {0, 1.9f, 1.9f};  // before the bow castle, clear of the sails
     m.hitPos = {0, 0.6f, 1.0f};
     m.contactSize = {3.7f, 1.4f, 2.8f};
     return m;

@@ -26,7 +26,7 @@ public:
         std::shared_ptr<engine::Mesh> body;
         float length = 1.0f;
         float beam = 0.5f;
-        /// Above the masts: where the hit-point counter stands.
+        /// Where the hit-point counter stands: above the masts, or before the boss's castle.
         glm::vec3 hpPos{0, 1.3f, 0};
         /// Amidships: where a bomb's hit bursts.
         glm::vec3 hitPos{0, 0.3f, 0};

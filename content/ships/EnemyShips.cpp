@@ -96,7 +96,7 @@ EnemyController& Common(SceneObject& root, EnemyController::ENEMY_TYPE type, con
     root.AddComponent<engine::TriggerVolume>().SetBox({0, m.contactSize.y * 0.5f - 0.15f, 0}, m.contactSize);
     auto& ec = root.AddComponent<EnemyController>();
     ec.EnemyType = type;
-    ec.scoreManager = &HpCounter(root, m.hpPos, counterSize);
+    ec.scoreManager = &HpCounter(root, Turned(m.hpPos), counterSize);
     ec.hp = &ec.scoreManager->Owner().GetTransform().Parent()->Owner();
     ec.wake = &Wake(hull, m);
     ec.hitPos = &SceneKit::Child(root, "HitPos", Turned(m.hitPos));
@@ -129,7 +129,7 @@ void BuildShip(SceneObject& root, int size) {
 void BuildBoss(SceneObject& root) {
     const auto first = EnemyModels::Boss(0);
     SceneObject& hull = SceneKit::Child(root, "Hull", {}, {0, 180, 0});
-    auto& ec = Common(root, EnemyController::ENEMY_TYPE::BOSS, *first, hull, 0.7f, 0.8f);
+    auto& ec = Common(root, EnemyController::ENEMY_TYPE::BOSS, *first, hull, 0.7f, 1.1f);
     for (int look = 0; look < EnemyModels::BossLooks; ++look) {
         SceneObject& model = SceneKit::Child(hull, "Boss" + std::to_string(look));
         SceneKit::AddMesh(model, EnemyModels::Boss(look)->body, SceneKit::VertexColourMaterial());

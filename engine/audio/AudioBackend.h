@@ -38,6 +38,12 @@ public:
     virtual void Resume(VoiceId voice) = 0;
     /// Takes effect at once, also while playing.
     virtual void SetVolume(VoiceId voice, float volume) = 0;
+    /// Where the voice sounds from, −1 (left) to +1 (right), 0 both sides alike; at once, also
+    /// while playing. A backend without stereo ignores it.
+    virtual void SetPan(VoiceId voice, float pan) {
+        (void)voice;
+        (void)pan;
+    }
 
     virtual VoiceState State(VoiceId voice) const = 0;
     /// Seconds into the clip; 0 when stopped.

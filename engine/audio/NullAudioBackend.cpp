@@ -84,6 +84,15 @@ void NullAudioBackend::SetVolume(VoiceId voice, float volume) {
     if (Voice* v = Find(voice)) v->volume = std::clamp(volume, 0.0f, 1.0f);
 }
 
+void NullAudioBackend::SetPan(VoiceId voice, float pan) {
+    if (Voice* v = Find(voice)) v->pan = std::clamp(pan, -1.0f, 1.0f);
+}
+
+float NullAudioBackend::Pan(VoiceId voice) const {
+    const Voice* v = Find(voice);
+    return v ? v->pan : 0.0f;
+}
+
 AudioBackend::VoiceState NullAudioBackend::State(VoiceId voice) const {
     Sync();
     const Voice* v = Find(voice);

@@ -24,6 +24,7 @@ public:
     void Pause(VoiceId voice) override;
     void Resume(VoiceId voice) override;
     void SetVolume(VoiceId voice, float volume) override;
+    void SetPan(VoiceId voice, float pan) override;
     VoiceState State(VoiceId voice) const override;
     double Position(VoiceId voice) const override;
 
@@ -34,6 +35,7 @@ public:
     /// Forgets the requests of every voice (their state stays).
     void ClearRequests();
     float Volume(VoiceId voice) const;
+    float Pan(VoiceId voice) const;
     /// Live voices.
     std::size_t VoiceCount() const { return voices_.size(); }
 
@@ -42,6 +44,7 @@ private:
         SoundClipPtr clip;
         bool loop = false;
         float volume = 1.0f;
+        float pan = 0.0f;
         VoiceState state = VoiceState::Stopped;
         double position = 0.0;
         std::vector<std::string> requests;

@@ -55,13 +55,20 @@ void SoundSource::SetVolume(float volume) {
     if (Voice() != 0) Audio::Backend().SetVolume(voice_, volume_);
 }
 
+void SoundSource::SetPan(float pan) {
+    pan_ = std::clamp(pan, -1.0f, 1.0f);
+    if (Voice() != 0) Audio::Backend().SetPan(voice_, pan_);
+}
+
 void SoundSource::Play() {
     if (!IsActiveAndEnabled()) {
         Log::Warning("SoundSource on \"" + Owner().Name() +
                      "\" cannot play while it is inactive, disabled or destroyed; activate its object first");
         return;
     }
-    Audio::Backend().Play(EnsureVoice(), clip_, loop_, volume_);
+    const AudioBackend::VoiceId voice = EnsureVoice();
+    Audio::Backend().SetPan(voice, pan_);
+    Audio::Backend().Play(voice, clip_, loop_, volume_);
 }
 
 void SoundSource::Stop() { Audio::Backend().Stop(EnsureVoice()); }

@@ -31,6 +31,10 @@ public:
     /// Clamped to 0…1.
     void SetVolume(float volume);
 
+    float Pan() const { return pan_; }
+    /// −1 left … +1 right, clamped; at once, also while playing.
+    void SetPan(float pan);
+
     /// From the start of the clip.
     void Play();
     void Stop();
@@ -60,6 +64,7 @@ private:
     SoundClipPtr clip_;
     bool loop_ = false;
     float volume_ = 1.0f;
+    float pan_ = 0.0f;
     AudioBackend::VoiceId voice_ = 0;
     std::uint32_t voiceGeneration_ = 0;  // the backend the voice belongs to
 };

@@ -162,7 +162,7 @@ void EnemyController::CannonControl() {
 
 void EnemyController::Fire(CannonData& cannon) {
     Show(cannon.cannonReady, false);
-    if (auto* sound = sm.Get()) sound->PlaySe(GameScreenSound::Cannon, 1.0f);
+    if (auto* sound = sm.Get()) sound->PlaySeAt(GameScreenSound::Cannon, GetTransform().Position().x);
     const glm::vec3 start =
         cannon.cannonReady ? cannon.cannonReady->GetTransform().Position() : GetTransform().Position();
     engine::SceneObject& bomb = GetScene().CreateCopy(bombTemplate, GetTransform().Parent());
@@ -190,7 +190,8 @@ void EnemyController::OnTrigger(engine::SceneObject& other) {
     } else if (other.CompareTag(Tags::Rock)) {
         const int left = scoreManager ? scoreManager->SubScore() : 0;
         if (left > 0) {
-            if (auto* sound = sm.Get()) sound->PlaySe(GameScreenSound::EnemyBomb, 1.0f);
+            if (auto* sound = sm.Get())
+                sound->PlaySeAt(GameScreenSound::EnemyBomb, other.GetTransform().Position().x);
             GetScene()
                 .CreateCopy(crashEffect, other.GetTransform().Parent())
                 .GetTransform()
@@ -212,7 +213,7 @@ bool EnemyController::HitBomb(engine::SceneObject& collider) {
             .CreateCopy(hitEffect, GetTransform().Parent())
             .GetTransform()
             .SetPosition({bombPos.x, bombPos.y, z});
-        if (auto* sound = sm.Get()) sound->PlaySe(GameScreenSound::Hit, 1.0f);
+        if (auto* sound = sm.Get()) sound->PlaySeAt(GameScreenSound::Hit, bombPos.x);
         return false;
     }
     Explosion();
@@ -227,7 +228,7 @@ void EnemyController::Explosion() {
     ++PlayStats::enemiesSunk;
     engine::Trace::Write(
         "enemy", {{"kind", PlayStats::EnemyKindName(static_cast<std::size_t>(EnemyType))}, {"what", "sunk"}});
-    if (auto* sound = sm.Get()) sound->PlaySe(GameScreenSound::EnemyBomb, 1.0f);
+    if (auto* sound = sm.Get()) sound->PlaySeAt(GameScreenSound::EnemyBomb, GetTransform().Position().x);
     engine::Transform* parent = GetTransform().Parent();
     GetScene().CreateCopy(crashEffect, parent).GetTransform().SetPosition(GetTransform().Position());
     if (auto* items = ItemGenerator::Instance())

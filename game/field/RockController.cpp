@@ -36,10 +36,10 @@ bool RockController::HitBomb(engine::SceneObject& collider) {
     if (counter && counter->score > 0) left = counter->SubScore();
     if (left > 0) {
         GetScene().CreateCopy(hitEffect, parent).GetTransform().SetPosition(bombPos);
-        if (auto* sound = sm.Get()) sound->PlaySe(GameScreenSound::Hit, 1.0f);
+        if (auto* sound = sm.Get()) sound->PlaySeAt(GameScreenSound::Hit, bombPos.x);
         return false;
     }
-    if (auto* sound = sm.Get()) sound->PlaySe(GameScreenSound::EnemyBomb, 1.0f);
+    if (auto* sound = sm.Get()) sound->PlaySeAt(GameScreenSound::EnemyBomb, GetTransform().Position().x);
     GetScene().CreateCopy(crashEffect, parent).GetTransform().SetPosition(GetTransform().Position());
     if (auto* items = ItemGenerator::Instance())
         items->Generate(GameData::RockItemCount, GetTransform(), parent);

@@ -228,7 +228,7 @@ void PlayerController::Fire() {
     UiController* ui = uiController.Get();
     const bool isSuper = ui && ui->SuperBombLastCount() > 0;
     if (isSuper)
-        if (SoundManager* s = SoundOf(sm)) s->PlaySe(Sound::SuperCannon, 1.0f);
+        if (SoundManager* s = SoundOf(sm)) s->PlaySeAt(Sound::SuperCannon, ShipX());
     const engine::Template& tmpl = isSuper ? superBomb : bomb;
 
     if (tmpl.IsValid()) {
@@ -267,6 +267,11 @@ void PlayerController::OnFlickRight() {
 }
 
 // ---- contacts
+
+float PlayerController::ShipX() const {
+    const engine::SceneObject* lr = playerLR.Get();
+    return lr ? lr->GetTransform().Position().x : 0.0f;
+}
 
 void PlayerController::OnCollider(engine::SceneObject& other) {
     hitObject = &other;
@@ -312,7 +317,7 @@ bool PlayerController::Hit(HitBy by, int damage) {
     }
     ShipController* ship = shipController.Get();
     if (ship) ship->ShowScore();
-    if (SoundManager* s = SoundOf(sm)) s->PlaySe(Sound::EnemyBomb, 1.0f);
+    if (SoundManager* s = SoundOf(sm)) s->PlaySeAt(Sound::EnemyBomb, ShipX());
     if (ship) {
         engine::Transform* parent = GetTransform().Parent();
         ship->HitEffect(parent ? &parent->Owner() : nullptr);
@@ -322,7 +327,7 @@ bool PlayerController::Hit(HitBy by, int damage) {
 }
 
 void PlayerController::GetItem1() {
-    if (SoundManager* s = SoundOf(sm)) s->PlaySe(Sound::Item1, 1.0f);
+    if (SoundManager* s = SoundOf(sm)) s->PlaySeAt(Sound::Item1, ShipX());
     if (itemGetEffect.IsValid()) {
         engine::SceneObject* parent = itemGetEffectParents.Get();
         engine::SceneObject& effect =
@@ -338,13 +343,13 @@ void PlayerController::GetItem1() {
 
 void PlayerController::GetItem2() {
     if (auto* ship = shipController.Get()) ship->GetHp();
-    if (SoundManager* s = SoundOf(sm)) s->PlaySe(Sound::GetItem, 1.0f);
+    if (SoundManager* s = SoundOf(sm)) s->PlaySeAt(Sound::GetItem, ShipX());
     if (auto* item = hitObject.Get()) engine::Destroy(*item);
     hitObject = nullptr;
 }
 
 void PlayerController::GetItem3() {
-    if (SoundManager* s = SoundOf(sm)) s->PlaySe(Sound::GetItem, 1.0f);
+    if (SoundManager* s = SoundOf(sm)) s->PlaySeAt(Sound::GetItem, ShipX());
     if (UiController* ui = uiController.Get()) ui->AddSuperBombCount(GameConst::SuperBombCount);
     if (auto* item = hitObject.Get()) engine::Destroy(*item);
     hitObject = nullptr;
@@ -366,7 +371,7 @@ void PlayerController::Crash(HitBy by) {
     }
 
     if (GameData::PlayerHp() != 0) SetPlayerHp(0);  // a fatal hit has written its 0 already
-    if (SoundManager* s = SoundOf(sm)) s->PlaySe(Sound::Crash, 1.0f);
+    if (SoundManager* s = SoundOf(sm)) s->PlaySeAt(Sound::Crash, ShipX());
     playerSpeed = 0.0f;
     if (auto* ship = shipController.Get()) ship->Crash();
 

@@ -211,6 +211,8 @@ private:
     void GoTitle();
 
     void OnCollider(engine::SceneObject& other);
+    /// The ship's world x across the lanes, where its sounds come from.
+    float ShipX() const;
     /// True when the hit wrecked the ship.
     bool Hit(HitBy by, int damage);
     void GetItem1();

@@ -1,5 +1,8 @@
 #include "game/presentation/SoundManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/time/Time.h"
 #include "game/core/SaveData.h"
 
@@ -107,10 +110,15 @@ void SoundManager::OnUpdate() {
     }
 }
 
-void SoundManager::PlaySe(int snum, float vol) {
+void SoundManager::PlaySe(int snum, float vol) { PlaySeAt(snum, 0.0f, vol); }
+
+float SoundManager::PanOf(float x) { return std::isfinite(x) ? std::clamp(x / PanWidth, -1.0f, 1.0f) : 0.0f; }
+
+void SoundManager::PlaySeAt(int snum, float x, float vol) {
     if (!Se()) return;
     if (SoundSource* s = At(audioSource, snum)) {
         s->SetVolume(vol);
+        s->SetPan(PanOf(x));
         s->Play();
     }
 }

@@ -58,6 +58,13 @@ public:
     /// With effects on: sets the volume and starts the sound from the beginning (one voice per
     /// number: a sound still sounding starts again).
     void PlaySe(int snum, float volume = 1.0f);
+    /// As `PlaySe`, from where it happens across the lanes: world x −`PanWidth` (left) to
+    /// +`PanWidth` (right) pans the effect from the left speaker to the right one; a plain
+    /// `PlaySe` sounds in the middle.
+    void PlaySeAt(int snum, float x, float volume = 1.0f);
+    /// The outer lanes (x = ±1.2) sound halfway to their side.
+    static constexpr float PanWidth = 2.4f;
+    static float PanOf(float x);
     void PlaySe(Sound snum, float volume = 1.0f);
     void StopSe(int snum);
     void StopSe(Sound snum);
@@ -74,6 +81,10 @@ public:
     template <ScreenSoundNumber N>
     void PlaySe(N snum, float level = 1.0f) {
         PlaySe(static_cast<int>(snum), level);
+    }
+    template <ScreenSoundNumber N>
+    void PlaySeAt(N snum, float x, float level = 1.0f) {
+        PlaySeAt(static_cast<int>(snum), x, level);
     }
     template <ScreenSoundNumber N>
     void StopSe(N snum) {

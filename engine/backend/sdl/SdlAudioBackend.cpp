@@ -11,6 +11,7 @@
 
 #include "engine/app/Log.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/Limiter.h"
 
 namespace engine {
 namespace {
@@ -22,8 +23,16 @@ double Now() {
            static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
+float gHeadroom = 1.0f;
+
 int MixVolume(float volume) {
-    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * gHeadroom * MIX_MAX_VOLUME));
+}
+
+// The mixer hands the summed buffer here before it goes to the device.
+void LimitMasterBus(void* limiter, Uint8* stream, int bytes) {
+    static_cast<Limiter*>(limiter)->Process(reinterpret_cast<std::int16_t*>(stream),
+                                            static_cast<std::size_t>(bytes) / sizeof(std::int16_t));
 }
 
 }  // namespace
@@ -51,8 +60,10 @@ struct SdlAudioBackend::Impl {
     std::unordered_map<VoiceId, Voice> voices;
     VoiceId nextVoice = 1;
     std::unordered_map<const SoundClip*, Converted> converted;
+    std::unique_ptr<Limiter> limiter;
 
     ~Impl() {
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
         for (auto& [key, c] : converted) Mix_FreeChunk(c.chunk);
         Mix_CloseAudio();
@@ -137,6 +148,11 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(const Settings& settings)
     auto impl = std::make_unique<Impl>();
     Mix_QuerySpec(&impl->frequency, &impl->format, &impl->channels);
     impl->allocated = Mix_AllocateChannels(16);
+    gHeadroom = std::clamp(settings.headroom, 0.0f, 1.0f);
+    if (settings.limit && impl->format == AUDIO_S16SYS) {
+        impl->limiter = std::make_unique<Limiter>(impl->frequency, impl->channels, settings.ceiling);
+        Mix_SetPostMix(LimitMasterBus, impl->limiter.get());
+    }
     const char* driver = SDL_GetCurrentAudioDriver();
     Log::Info("audio: " + std::string(driver ? driver : "?") + " device at " +
               std::to_string(impl->frequency) + " Hz, " + std::to_string(impl->channels) + " channels");
@@ -220,6 +236,17 @@ void SdlAudioBackend::Resume(VoiceId voice) {
 
 void SdlAudioBackend::SetVolume(VoiceId voice, float volume) {
     if (Impl::Voice* v = impl_->Find(voice)) Mix_Volume(v->channel, MixVolume(volume));
+}
+
+void SdlAudioBackend::SetPan(VoiceId voice, float pan) {
+    Impl::Voice* v = impl_->Find(voice);
+    if (!v) return;
+    // A balance: the middle leaves both sides at full level, a side fades the other one out.
+    pan = std::clamp(pan, -1.0f, 1.0f);
+    const auto side = [](float level) {
+        return static_cast<Uint8>(std::lround(std::clamp(level, 0.0f, 1.0f) * 255));
+    };
+    Mix_SetPanning(v->channel, side(1.0f - pan), side(1.0f + pan));
 }
 
 AudioBackend::VoiceState SdlAudioBackend::State(VoiceId voice) const {

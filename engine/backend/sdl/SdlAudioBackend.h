@@ -8,7 +8,8 @@ namespace engine {
 
 /// Sound through SDL2_mixer: one mixer channel per voice, each clip converted once to the
 /// device's format (the converted copy is kept while the clip lives), the voice volume mapped
-/// linearly onto the mixer's 0…128. One device at a time: a second `Open` is refused.
+/// linearly onto the mixer's 0…128 under a common headroom, a voice's pan as a balance between
+/// the sides, and a limiter on the master bus. One device at a time: a second `Open` is refused.
 ///
 /// Positions are counted on the real clock from the moment a voice starts, held while it is
 /// paused; the mixer itself says when a sound has ended.
@@ -19,6 +20,13 @@ public:
         int channels = 2;
         /// Frames per mixer buffer: smaller answers sooner, larger is safer on slow machines.
         int chunkSize = 1024;
+        /// Every voice's volume is scaled by this, so that several loud sounds at once stay
+        /// below full scale.
+        float headroom = 0.5f;
+        /// A limiter on the master bus holds what still stacks up below `ceiling` (in full
+        /// scale), so that no sample reaches full scale.
+        bool limit = true;
+        float ceiling = 0.89f;
     };
 
     /// Opens the sound device; null, with a warning in the log, when there is none (a machine
@@ -40,6 +48,7 @@ public:
     void Pause(VoiceId voice) override;
     void Resume(VoiceId voice) override;
     void SetVolume(VoiceId voice, float volume) override;
+    void SetPan(VoiceId voice, float pan) override;
     VoiceState State(VoiceId voice) const override;
     double Position(VoiceId voice) const override;
 

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -267,4 +269,23 @@ TEST_F(SoundManagerTest, SetupAddressesTheNewScreenWhoseSourcesReplaceTheOldOnes
     sm->PlayBgm(TitleScreenSound::Bgm);
     EXPECT_TRUE(title[0]->IsPlaying());
     EXPECT_THAT(Requests(*title[3]), IsEmpty());
+}
+
+// One source serves every lane: each effect is panned where it happens, and a plain effect
+// after a panned one sounds in the middle again.
+TEST_F(SoundManagerTest, EffectsArePannedByTheirLaneAndPlainOnesSoundInTheMiddle) {
+    struct Case {
+        float x;
+        float pan;
+    };
+    for (const Case c : {Case{-1.2f, -0.5f}, Case{0.0f, 0.0f}, Case{1.2f, 0.5f}, Case{9.0f, 1.0f},
+                         Case{std::nanf(""), 0.0f}}) {
+        SCOPED_TRACE(c.x);
+        sm->PlaySeAt(GameScreenSound::Cannon, c.x);
+        EXPECT_TRUE(sm->IsPlaying(GameScreenSound::Cannon));
+        EXPECT_FLOAT_EQ(audio.Pan(Game(GameScreenSound::Cannon).Voice()), c.pan);
+    }
+    sm->PlaySeAt(GameScreenSound::Cannon, 1.2f);
+    sm->PlaySe(GameScreenSound::Cannon);
+    EXPECT_FLOAT_EQ(audio.Pan(Game(GameScreenSound::Cannon).Voice()), 0.0f);
 }
