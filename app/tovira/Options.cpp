@@ -63,7 +63,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
                            ->check(FiniteRange(1e-3, MaxSeconds));
     auto* framesOpt =
         cli.add_option("--frames", frames,
-                       "Headless: stop after this many frames; with --screenshot, frames to render")
+                       "Stop after this many frames; with --screenshot, the frames to render (default 60)")
             ->check(CLI::Range(1L, MaxFrames));
     cli.add_option("--dt", o.dt, "Headless: seconds per frame")
         ->check(FiniteRange(1e-4, 1.0))
@@ -75,8 +75,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--trace", trace, "Write one JSON line per game event to this file");
     cli.add_option("--screenshot", screenshot,
                    "Render frames in a window and write the last one to this PNG");
+    cli.add_flag("--fullscreen", o.fullscreen, "Open the window full screen (F11 switches)");
+    std::string renderScale = "auto";
+    cli.add_option("--render-scale", renderScale,
+                   "Draw the 3-D world at this part of the resolution, 0.25 to 1, or auto (window: "
+                   "lowered while frames miss 8 ms; screenshot: 1)")
+        ->capture_default_str();
     cli.add_flag("--verbose", o.verbose, "Print every log line, not only warnings and errors");
-    cli.add_flag("--bot", o.bot, "Headless: a bot plays, looking ahead lane by lane");
+    cli.add_flag("--bot", o.bot, "A bot plays, looking ahead lane by lane");
     cli.add_flag("--keep-playing", o.keepPlaying, "Headless: start a new play after each wreck");
     cli.add_flag("--bot-shop", o.botShop,
                  "Headless, with --bot: buy the next ship when affordable, and items once all are owned");
@@ -121,6 +127,16 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         return 2;
     }
     if (seedOpt->count()) o.seed = seed;
+    if (renderScale != "auto") {
+        char* end = nullptr;
+        const float scale = std::strtof(renderScale.c_str(), &end);
+        if (end == renderScale.c_str() || *end != '\0' || !std::isfinite(scale) || scale < 0.25f ||
+            scale > 1.0f) {
+            std::cerr << "--render-scale " << renderScale << ": give a number from 0.25 to 1, or auto\n";
+            return 2;
+        }
+        o.renderScale = scale;
+    }
     if (startOpt->count()) {
         if (!std::isfinite(startDistance)) {
             std::cerr << "--start-distance " << startDistance << ": not a number of units; give 0 to "
