@@ -51,7 +51,7 @@ fuzz: deps
 	tools/run-fuzz build/fuzz $(FUZZ_SECONDS)
 
 bench: build-release
-	tools/with-display tools/run-bench build/release
+	TOVIRA_SCREEN=1080x1920 tools/with-display tools/run-bench build/release
 
 clean:
 	rm -rf build

@@ -1,12 +1,9 @@
 #include "app/tovira/HeadlessRunner.h"
 
+#include "app/tovira/RunSummary.h"
 #include "app/tovira/Session.h"
 
-#include <sys/resource.h>
-
-#include <chrono>
 #include <cmath>
-#include <fstream>
 #include <iostream>
 
 #include <nlohmann/json.hpp>
@@ -15,7 +12,6 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/scene/Scene.h"
-#include "engine/storage/AtomicFile.h"
 #include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
 
@@ -56,7 +52,7 @@ int RunHeadless(const Options& options) {
         });
     int code = 0;
 
-    const auto wallStart = std::chrono::steady_clock::now();
+    const RunSummary run;
     long frames = 0;
     while (frames < frameLimit && !engine::Application::IsQuitRequested()) {
         engine::Input::BeginFrame();
@@ -73,27 +69,15 @@ int RunHeadless(const Options& options) {
         session->AfterFrame();
         if (session->Finished()) break;
     }
-    const double wallSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
-    nlohmann::ordered_json summary;
-    summary["frames"] = frames;
-    summary["simSeconds"] = engine::Time::RealTime();
-    summary["wallSeconds"] = wallSeconds;
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    summary["peakMemoryKiB"] = usage.ru_maxrss;
+    nlohmann::ordered_json summary = run.Json(frames, engine::Time::RealTime());
     const nlohmann::ordered_json play = session->Summary();
     for (const auto& [key, value] : play.items()) summary[key] = value;
     // The run ends as a play returns to the title: the records go to the ranking.
     session->SaveRanking(dt);
-    if (options.summaryJson) {
-        std::string error;
-        if (!engine::AtomicFile::WriteWhole(*options.summaryJson, summary.dump(2) + "\n", error)) {
-            std::cerr << "tovira: the summary " << error << "\n";
-            engine::Application::SetLifecycleListener(nullptr);
-            return 1;
-        }
+    if (options.summaryJson && !RunSummary::Write(summary, *options.summaryJson)) {
+        engine::Application::SetLifecycleListener(nullptr);
+        return 1;
     }
     engine::Application::SetLifecycleListener(nullptr);
     return code;

@@ -45,6 +45,7 @@ CLI::Validator FiniteRange(double lo, double hi) {
 // tell an option given from one left at its default.
 struct Given {
     std::string server, dataDir, language, input, summary, trace, screenshot;
+    std::string renderScale = "auto";
     double seconds = 0;
     long frames = 0;
     int seed = 0;
@@ -69,9 +70,10 @@ void AddRunOptions(CLI::App& cli, Options& o, Given& g) {
     cli.add_flag("--headless", o.headless, "Run without a window or sound, on a fixed time step");
     g.secondsOpt = cli.add_option("--seconds", g.seconds, "Headless: stop after this many seconds")
                        ->check(FiniteRange(1e-3, MaxSeconds));
-    g.framesOpt = cli.add_option("--frames", g.frames,
-                                 "Headless: stop after this many frames; with --screenshot, frames to render")
-                      ->check(CLI::Range(1L, MaxFrames));
+    g.framesOpt =
+        cli.add_option("--frames", g.frames,
+                       "Stop after this many frames; with --screenshot, the frames to render (default 60)")
+            ->check(CLI::Range(1L, MaxFrames));
     cli.add_option("--dt", o.dt, "Headless: seconds per frame")
         ->check(FiniteRange(1e-4, 1.0))
         ->capture_default_str();
@@ -82,12 +84,17 @@ void AddRunOptions(CLI::App& cli, Options& o, Given& g) {
     cli.add_option("--trace", g.trace, "Write one JSON line per game event to this file");
     cli.add_option("--screenshot", g.screenshot,
                    "Render frames in a window and write the last one to this PNG");
+    cli.add_flag("--fullscreen", o.fullscreen, "Open the window full screen (F11 switches)");
+    cli.add_option("--render-scale", g.renderScale,
+                   "Draw the 3-D world at this part of the resolution, 0.25 to 1, or auto (window: "
+                   "lowered while frames miss 8 ms; screenshot: 1)")
+        ->capture_default_str();
     cli.add_flag("--verbose", o.verbose, "Print every log line, not only warnings and errors");
 }
 
 // Who plays and what is shown: the bot, the ads, the debug aids and where a run starts.
 void AddPlayOptions(CLI::App& cli, Options& o, Given& g) {
-    cli.add_flag("--bot", o.bot, "Headless: a bot plays, looking ahead lane by lane");
+    cli.add_flag("--bot", o.bot, "A bot plays, looking ahead lane by lane");
     cli.add_flag("--keep-playing", o.keepPlaying, "Headless: start a new play after each wreck");
     cli.add_flag("--bot-shop", o.botShop,
                  "Headless, with --bot: buy the next ship when affordable, and items once all are owned");
@@ -126,6 +133,16 @@ std::optional<int> Apply(const Given& g, Options& o) {
         return 2;
     }
     if (g.seedOpt->count()) o.seed = g.seed;
+    if (g.renderScale != "auto") {
+        char* end = nullptr;
+        const float scale = std::strtof(g.renderScale.c_str(), &end);
+        if (end == g.renderScale.c_str() || *end != '\0' || !std::isfinite(scale) || scale < 0.25f ||
+            scale > 1.0f) {
+            std::cerr << "--render-scale " << g.renderScale << ": give a number from 0.25 to 1, or auto\n";
+            return 2;
+        }
+        o.renderScale = scale;
+    }
     if (g.startOpt->count()) {
         if (!std::isfinite(g.startDistance)) {
             std::cerr << "--start-distance " << g.startDistance << ": not a number of units; give 0 to "

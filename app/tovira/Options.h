@@ -21,6 +21,11 @@ struct Options {
     std::optional<std::string> summaryJson;
     std::optional<std::string> trace;
     std::optional<std::string> screenshot;
+    /// The window fills the screen from the start.
+    bool fullscreen = false;
+    /// The part of the resolution the 3-D world is drawn at; nothing for automatic (window)
+    /// or full (screenshot).
+    std::optional<float> renderScale;
     bool verbose = false;
     /// A bot plays (headless).
     bool bot = false;

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "app/tovira/RunSummary.h"
 #include "app/tovira/Session.h"
 #include "content/display/SaveWarningBanner.h"
+#include "content/kit/ContentCache.h"
+#include "content/screens/PlayScene.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
 #include "engine/audio/Audio.h"
@@ -22,6 +26,7 @@
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
+#include "engine/render/DynamicResolution.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/time/Time.h"
@@ -35,6 +40,15 @@ constexpr double MaxFrameSeconds = 0.1;
 constexpr double FrameSeconds = 1.0 / 60.0;
 constexpr glm::ivec2 ScreenshotSize{540, 960};
 
+double MsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+template <class T>
+bool Ready(const std::future<T>& f) {
+    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 int Fail(const std::string& message) {
     std::cerr << "tovira: " << message << "\n";
     return 1;
@@ -42,9 +56,12 @@ int Fail(const std::string& message) {
 
 // Opens the window (hidden for a screenshot) and the fonts, and makes the fonts the ones
 // text is measured with.
-bool OpenWindow(engine::SdlWindow& window, engine::FontLibrary& fonts, bool screenshot, std::string& error) {
+bool OpenWindow(engine::SdlWindow& window, engine::FontLibrary& fonts, const Options& options,
+                std::string& error) {
+    const bool screenshot = options.screenshot.has_value();
     engine::SdlWindow::Settings settings;
     settings.hidden = screenshot;
+    settings.fullscreen = options.fullscreen && !screenshot;
     if (!window.Open(settings, error)) return false;
     engine::Log::Info("window: " + window.RendererName());
     if (!fonts.Open(error)) return false;
@@ -92,10 +109,19 @@ std::unique_ptr<Session> BuildScene(engine::Scene& scene, const Options& options
     return session;
 }
 
+// The sound device, opened on a worker while the first frames show (a tenth of a second to
+// find there is none), and for a run straight into a play its content (the music synthesised).
+struct Preparation {
+    std::future<std::unique_ptr<engine::SdlAudioBackend>> audio;
+    std::future<void> content;
+};
+
 // Draws the frames at a fixed step off screen and writes the last one to the PNG.
 int RunScreenshot(const Options& options, engine::SdlWindow& window, engine::GlRenderer& renderer,
-                  engine::GlFramebuffer& offscreen, engine::Scene& scene, Session& session) {
-    const long frames = options.frames.value_or(60);
+                  engine::GlFramebuffer& offscreen, engine::Scene& scene, Session& session, RunSummary& run,
+                  long& frames) {
+    const long frameLimit = options.frames.value_or(60);
+    renderer.SetWorldScale(options.renderScale.value_or(1.0f));
     // A script drives the run to the moment to show (a dialog opened, a ship slid to).
     std::optional<engine::InputScript> script;
     if (options.inputScript) {
@@ -110,7 +136,8 @@ int RunScreenshot(const Options& options, engine::SdlWindow& window, engine::GlR
         });
     }
     offscreen.Bind();
-    for (long i = 0; i < frames && !engine::Application::IsQuitRequested(); ++i) {
+    for (; frames < frameLimit && !engine::Application::IsQuitRequested(); ++frames) {
+        const auto start = std::chrono::steady_clock::now();
         engine::Input::BeginFrame();
         window.PumpEvents();
         engine::Input::SetScreenSize(glm::vec2(ScreenshotSize));
@@ -125,6 +152,10 @@ int RunScreenshot(const Options& options, engine::SdlWindow& window, engine::GlR
         scene.Step(FrameSeconds);
         session.AfterFrame();
         renderer.Render(scene, ScreenshotSize);
+        // Each frame is drawn before the next is sent, as a swap would: otherwise the driver
+        // keeps every frame's commands until the picture is read.
+        glFinish();
+        run.FramePresented(MsSince(start));
     }
     engine::Png png{ScreenshotSize.x, ScreenshotSize.y, engine::GlFramebuffer::ReadPixels(ScreenshotSize)};
     engine::GlFramebuffer::BindWindow();
@@ -141,11 +172,27 @@ void HoldFrameRate(const engine::SdlWindow& window, std::chrono::steady_clock::t
         std::this_thread::sleep_for(std::chrono::duration<double>(FrameSeconds - spent));
 }
 
-// Plays in the window on the steady clock until the game is asked to quit.
-int RunInteractive(engine::SdlWindow& window, engine::GlRenderer& renderer, engine::Scene& scene,
-                   engine::EventSystem& events, Session& session) {
+// Plays in the window on the steady clock until the game is asked to quit (or has shown the
+// frames asked for). The first frame shows at once. The start-up screen is built at once too
+// (it makes its heavy content on a worker); a play waits for the sound device and its content,
+// as sources made before the device would stay on the silent backend.
+int RunInteractive(const Options& options, engine::SdlWindow& window, engine::GlRenderer& renderer,
+                   engine::Scene& scene, engine::EventSystem& events, std::unique_ptr<Session>& session,
+                   Preparation& preparation, RunSummary& run, long& frames) {
+    const long frameLimit = options.frames.value_or(0);
+    renderer.SetWorldScale(options.renderScale.value_or(1.0f));
+    // Without vsync the frame's work says how the machine keeps up; with it, the swap's wait
+    // would hide that, and the world stays at the scale asked for.
+    const bool automaticScale = !options.renderScale && !window.HasVsync();
+    engine::DynamicResolution scaler;
+    const bool waitForSound = options.scene == "play";
     auto last = std::chrono::steady_clock::now();
-    while (!engine::Application::IsQuitRequested()) {
+    while (!engine::Application::IsQuitRequested() && (frameLimit == 0 || frames < frameLimit)) {
+        if (preparation.audio.valid() && Ready(preparation.audio))
+            if (auto device = preparation.audio.get()) engine::Audio::UseBackend(std::move(device));
+        if (!session && (!waitForSound || (!preparation.audio.valid() &&
+                                           (!preparation.content.valid() || Ready(preparation.content)))))
+            session = BuildScene(scene, options);
         engine::Input::BeginFrame();
         window.PumpEvents();
         window.SetTextInput(events.FocusedField() != nullptr);
@@ -153,12 +200,26 @@ int RunInteractive(engine::SdlWindow& window, engine::GlRenderer& renderer, engi
         const double dt = std::min(std::chrono::duration<double>(now - last).count(), MaxFrameSeconds);
         last = now;
         scene.Step(dt);
-        session.AfterFrame();
+        if (session) session->AfterFrame();
         renderer.Render(scene, window.DrawableSize());
         window.Swap();
+        run.FramePresented(MsSince(now));
+        if (automaticScale && session) renderer.SetWorldScale(scaler.Frame(MsSince(now)));
+        ++frames;
         HoldFrameRate(window, now);
     }
     return 0;
+}
+
+bool WriteSummary(const std::string& path, const RunSummary& run, long frames,
+                  const engine::SdlWindow& window, const Session* session) {
+    nlohmann::ordered_json summary = run.Json(frames, engine::Time::RealTime());
+    summary["renderer"] = window.RendererName();
+    if (session) {
+        const nlohmann::ordered_json play = session->Summary();
+        for (const auto& [key, value] : play.items()) summary[key] = value;
+    }
+    return RunSummary::Write(summary, path);
 }
 
 }  // namespace
@@ -168,7 +229,7 @@ int RunWindow(const Options& options) {
     std::string error;
     engine::SdlWindow window;
     engine::FontLibrary fonts;
-    if (!OpenWindow(window, fonts, screenshot, error)) return Fail(error);
+    if (!OpenWindow(window, fonts, options, error)) return Fail(error);
     engine::GlRenderer renderer(fonts);
     engine::GlFramebuffer offscreen;
     if (!StartDrawing(renderer, offscreen, screenshot, error)) {
@@ -177,7 +238,13 @@ int RunWindow(const Options& options) {
     }
 
     // Screenshots are silent; a run without a sound device plays on without sound.
-    if (!screenshot) engine::SdlAudioBackend::Install();
+    Preparation preparation;
+    if (!screenshot) {
+        content::ContentCache::AllowWorkers(true);
+        preparation.audio = std::async(std::launch::async, [] { return engine::SdlAudioBackend::Open(); });
+        if (options.scene == "play")
+            preparation.content = std::async(std::launch::async, [] { content::PlayScene::Prewarm(); });
+    }
 
     engine::Time::Reset();
     int code = 0;
@@ -186,11 +253,21 @@ int RunWindow(const Options& options) {
         engine::EventSystem& events = engine::EventSystem::Of(scene);
         ConnectScene(scene, window, events);
         if (screenshot) engine::Input::SetScreenSize(glm::vec2(ScreenshotSize));
-        std::unique_ptr<Session> session = BuildScene(scene, options);
-        code = screenshot ? RunScreenshot(options, window, renderer, offscreen, scene, *session)
-                          : RunInteractive(window, renderer, scene, events, *session);
+        std::unique_ptr<Session> session;
+        RunSummary run;
+        long frames = 0;
+        if (screenshot) {
+            session = BuildScene(scene, options);
+            code = RunScreenshot(options, window, renderer, offscreen, scene, *session, run, frames);
+        } else {
+            code =
+                RunInteractive(options, window, renderer, scene, events, session, preparation, run, frames);
+        }
+        if (options.summaryJson && !WriteSummary(*options.summaryJson, run, frames, window, session.get()))
+            code = 1;
         DisconnectScene(window);
     }
+    content::ContentCache::FinishWork();
     engine::Audio::UseBackend(nullptr);
     engine::FontMetrics::Use(nullptr);
     return code;

@@ -27,13 +27,15 @@ HouseAdOverlay::Result HouseAdOverlay::Build(engine::Scene& scene) {
     engine::SceneObject& banner = UiKit::Rect(canvas, "Banner", Bottom, {0, 90}, {1080, 180});
     display.bannerPanel =
         &UiKit::AddPanel(banner, engine::Rgb(30, 90, 160), 0.0f, engine::Image::Shape::Rectangle);
-    engine::SceneObject& adTag = UiKit::Rect(banner, "AdTag", {0.0f, 1.0f}, {60, -28}, {90, 44});
+    engine::SceneObject& adTag = UiKit::Rect(banner, "AdTag", {0.0f, 1.0f}, {70, -30}, {120, 48});
     UiKit::AddPanel(adTag, WidgetKit::Gold, 8.0f);
-    WidgetKit::Label(adTag, "Label", Centre, {0, 0}, {90, 44}, "ad_label", 30, WidgetKit::Ink);
+    engine::SceneObject& adTagLabel = UiKit::Rect(adTag, "Label", Centre, {0, 0}, {120, 48});
+    display.bannerTag = &UiKit::AddText(adTagLabel, "", 30, WidgetKit::Ink);
     engine::SceneObject& bannerTitle = UiKit::Rect(banner, "Title", Top, {40, -52}, {900, 64});
     display.bannerTitle = &UiKit::AddText(bannerTitle, "", 46, WidgetKit::Gold);
     engine::SceneObject& bannerText = UiKit::Rect(banner, "Text", Bottom, {0, 52}, {1000, 80});
     display.bannerText = &UiKit::AddText(bannerText, "", 32, engine::colors::White);
+    display.bannerText->horizontalOverflow = engine::Text::HorizontalOverflow::Wrap;
     display.banner = &banner;
     banner.SetActive(false);
 
@@ -46,8 +48,10 @@ HouseAdOverlay::Result HouseAdOverlay::Build(engine::Scene& scene) {
     display.kind = &UiKit::AddText(kind, "", 44, WidgetKit::Gold);
     engine::SceneObject& title = UiKit::Rect(art, "Title", Top, {0, -320}, {880, 200});
     display.title = &UiKit::AddText(title, "", 96, engine::colors::White);
+    display.title->horizontalOverflow = engine::Text::HorizontalOverflow::Wrap;
     engine::SceneObject& text = UiKit::Rect(art, "Text", Centre, {0, -40}, {820, 420});
     display.text = &UiKit::AddText(text, "", 54, engine::colors::White);
+    display.text->horizontalOverflow = engine::Text::HorizontalOverflow::Wrap;
     engine::SceneObject& countdown = UiKit::Rect(art, "Countdown", Bottom, {0, 170}, {820, 110});
     display.countdown = &UiKit::AddText(countdown, "", 64, WidgetKit::Gold);
     engine::Button& close = WidgetKit::Button(panel, "HouseAdClose", TopRight, {-110, -110}, {150, 150},

@@ -1,6 +1,7 @@
 #include "content/screens/GameScene.h"
 
 #include "content/ads/HouseAdOverlay.h"
+#include "content/kit/ContentCache.h"
 #include "content/kit/UiKit.h"
 #include "content/screens/AppUpdateScreenTemplate.h"
 #include "content/screens/DebugScreenTemplate.h"
@@ -102,10 +103,13 @@ GameScene::Handles GameScene::Build(engine::Scene& scene) {
         return manager.screenList[static_cast<std::size_t>(n)];
     };
     slot(Num::Logo) = LogoScreenTemplate::Template([] {
-        // What the title and the first play would otherwise make on their first frame.
-        ShipTable::Get();
-        TitleSounds::Entries();
-        PlayScene::Prewarm();
+        // What the title and the first play would otherwise make on their first frame; in a
+        // window on a worker, so that the logo's frames go on (the music takes a while).
+        ContentCache::Prepare([] {
+            ShipTable::Get();
+            TitleSounds::Entries();
+            PlayScene::Prewarm();
+        });
     });
     slot(Num::Title) = TitleScreenTemplate::Template();
     slot(Num::Game) = GameScreenTemplate::Template();

@@ -28,11 +28,13 @@ WorldBuilder::Result WorldBuilder::Build(engine::SceneObject& root, engine::Scen
     engine::Environment::fogDensity = 0.022f;
     engine::Environment::ambientLight = {0.42f, 0.42f, 0.46f, 1.0f};
 
-    // The sea rides along too; only its texture moves, so it never ends.
+    // The sea rides along too; only its texture moves, so it never ends. One quad: it is flat,
+    // lit by one normal, and its fog and texture coordinates are linear over it, so more cells
+    // would only cost the rasteriser their triangles.
     const glm::vec2 seaSize(70.0f, 130.0f);
     auto plane = ContentCache::Get<engine::Mesh>("mesh/sea", [&] {
         return engine::MeshBuilder()
-            .Plane(seaSize, {14, 26}, engine::colors::White, engine::MeshBuilder::Place({0, 0, 0}),
+            .Plane(seaSize, {1, 1}, engine::colors::White, engine::MeshBuilder::Place({0, 0, 0}),
                    seaSize / SeaTile)
             .Build("sea");
     });

@@ -37,6 +37,7 @@ void HouseAdDisplay::Refresh() {
     if (auto* b = banner.Get()) b->SetActive(view.banner.has_value());
     if (view.banner) {
         if (auto* p = bannerPanel.Get()) p->color = Colour(view.banner->colour);
+        SetText(bannerTag, LocalizeManager::Text("ad_label"));
         SetText(bannerTitle, view.banner->title);
         SetText(bannerText, view.banner->text);
     }

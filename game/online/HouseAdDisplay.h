@@ -17,6 +17,8 @@ class HouseAdDisplay : public engine::Component {
 public:
     engine::Ref<engine::SceneObject> banner;
     engine::Ref<engine::Image> bannerPanel;
+    /// The "AD" mark on the banner.
+    engine::Ref<engine::Text> bannerTag;
     engine::Ref<engine::Text> bannerTitle;
     engine::Ref<engine::Text> bannerText;
     engine::Ref<engine::SceneObject> panel;

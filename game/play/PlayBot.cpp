@@ -37,19 +37,31 @@ int HitPointsOf(const engine::SceneObject& o, int fallback) {
 std::optional<float> PlayBot::FirstBallContact(const std::vector<Ball>& balls, float shipX, float targetX,
                                                float shipSpeed, float delay) {
     constexpr float step = 0.05f;
+    const int steps = static_cast<int>(ContactHorizon / step);
+    // The turn starts at the first step at or after `delay`; the ship then slides at side speed.
+    const int turnAt = static_cast<int>(std::ceil(delay / step - 1e-4f));
+    const float slide = GameConst::PlayerMoveSideSpeed * step;
+    auto shipXAt = [&](int k) {
+        const float moved = slide * static_cast<float>(std::max(0, k - turnAt));
+        return targetX > shipX ? std::min(targetX, shipX + moved) : std::max(targetX, shipX - moved);
+    };
     std::optional<float> first;
     for (const Ball& ball : balls) {
-        float x = shipX;
-        for (float t = 0.0f; t <= ContactHorizon; t += step) {
-            const float dz = ball.dz + (ball.vz - shipSpeed) * t;
-            if (std::abs(dz) < ContactHalfLength && std::abs(x - ball.x) < ContactHalfWidth) {
+        const float closing = shipSpeed - ball.vz;
+        // Only the steps while the ball is alongside the ship along the course can meet it.
+        int from = 0;
+        if (ball.dz >= ContactHalfLength) {
+            if (closing <= 0.0f) continue;
+            from = static_cast<int>(std::ceil((ball.dz - ContactHalfLength) / closing / step - 1e-4f));
+        }
+        for (int k = from; k <= steps; ++k) {
+            const float t = static_cast<float>(k) * step;
+            const float dz = ball.dz - closing * t;
+            if (dz < -ContactHalfLength) break;  // passed behind the ship
+            if (std::abs(dz) < ContactHalfLength && std::abs(shipXAt(k) - ball.x) < ContactHalfWidth) {
                 if (!first || t < *first) first = t;
                 break;
             }
-            if (dz < -ContactHalfLength) break;  // passed behind the ship
-            if (t < delay) continue;
-            const float move = GameConst::PlayerMoveSideSpeed * step;
-            x = targetX > x ? std::min(targetX, x + move) : std::max(targetX, x - move);
         }
     }
     return first;

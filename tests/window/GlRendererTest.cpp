@@ -94,6 +94,50 @@ TEST_F(GlRendererTest, SkyGoesFromTheHorizonColourUpToTheZenithColour) {
     EXPECT_THAT(top, NearColour(glm::ivec3(191, 0, 64), 4)) << Show(top);
 }
 
+// Looking down, every row of the sky lies below the horizon and is left to the clear; tilted
+// up, the rows above it are drawn. Either way the picture is the gradient's.
+TEST_F(GlRendererTest, SkyRowsBelowTheHorizonShowTheHorizonColour) {
+    TOVIRA_NEED_WINDOW();
+    auto sky =
+        engine::Material::Create("sky", engine::Rgb(255, 0, 0), engine::Material::Shading::SkyGradient);
+    sky->secondaryColor = engine::Rgb(0, 0, 255);
+    engine::Environment::skyMaterial = sky;
+    auto& camera = AddCamera({0, 0, 0}, {60, 0, 0});
+    Picture p = Draw();
+    for (const glm::ivec2 at : {glm::ivec2(0, 0), glm::ivec2(32, 32), glm::ivec2(63, 63)})
+        EXPECT_THAT(p.At(at.x, at.y), NearColour(glm::ivec3(0, 0, 255), 1)) << at.x << "," << at.y;
+    camera.Owner().GetTransform().SetLocalEulerAngles({-60, 0, 0});
+    p = Draw();
+    EXPECT_GT(p.At(32, 0).r, 200) << "high up, near the zenith: " << Show(p.At(32, 0));
+    EXPECT_GT(p.At(32, 63).r, 60) << "even the bottom row looks up: " << Show(p.At(32, 63));
+}
+
+// The world drawn smaller and scaled up keeps its colours and place; the interface over it
+// stays at full resolution, its edges sharp.
+TEST_F(GlRendererTest, WorldAtALowerScaleKeepsItsPictureAndTheInterfaceStaysSharp) {
+    TOVIRA_NEED_WINDOW();
+    AddCamera();
+    AddQuad({-10, 0, 5},
+            engine::Material::Create("red", engine::Rgb(255, 0, 0), engine::Material::Shading::Unlit));
+    auto& canvas = world.Scene().CreateObject("canvas");
+    canvas.AddComponent<engine::Canvas>();
+    auto& panel = world.Scene().CreateObject("panel", &canvas.GetTransform());
+    // A tenth of the canvas's reference size: 30 pixels wide, from x = 78 to the right side.
+    panel.AddComponent<engine::RectTransform>().sizeDelta = {300, 2000};
+    panel.GetTransform().SetLocalPosition({390, 0, 0});
+    panel.AddComponent<engine::Image>().color = engine::Rgb(0, 255, 0);
+    engine::GlRenderer& renderer = *tovira::testing::WindowTestContext::Get().renderer;
+    for (const float scale : {1.0f, 0.5f, 0.3f}) {
+        renderer.SetWorldScale(scale);
+        const Picture p = Draw({108, 192});
+        EXPECT_THAT(p.At(5, 96), NearColour(glm::ivec3(255, 0, 0), 1)) << "the quad, at " << scale;
+        EXPECT_THAT(p.At(65, 96), NearColour(glm::ivec3(0, 0, 0), 1)) << "the background, at " << scale;
+        EXPECT_THAT(p.At(78, 96), NearColour(glm::ivec3(0, 255, 0), 1)) << "the panel's edge, at " << scale;
+        EXPECT_THAT(p.At(77, 96), NearColour(glm::ivec3(0, 0, 0), 1)) << "beside the panel, at " << scale;
+    }
+    renderer.SetWorldScale(1.0f);
+}
+
 TEST_F(GlRendererTest, LitFacesTakeTheLightColourTimesIntensityPlusAmbient) {
     TOVIRA_NEED_WINDOW();
     AddCamera();

@@ -23,6 +23,7 @@ public:
     /// Back to the window's own framebuffer.
     static void BindWindow();
     glm::ivec2 Size() const { return size_; }
+    GLuint Id() const { return fbo_; }
 
     /// The currently bound framebuffer's pixels of `size`, RGBA, rows from the top.
     static std::vector<std::uint8_t> ReadPixels(glm::ivec2 size);

@@ -1,6 +1,7 @@
 #include "engine/backend/sdl/GlRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 
@@ -9,6 +10,7 @@
 
 #include "engine/app/Log.h"
 #include "engine/backend/sdl/FontLibrary.h"
+#include "engine/backend/sdl/GlShaders.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Environment.h"
 #include "engine/render/Light.h"
@@ -19,176 +21,16 @@
 namespace engine {
 namespace {
 
-// Meshes and sprites share the fragment shader: colour × (lit) vertex colour × texture,
-// then exponential-squared fog over the depth along the view (additive things fade to
-// nothing instead). Lighting is per vertex: with a directional light and flat faces that is
-// exact, and it keeps software rasterisers fast.
-constexpr const char* WorldFragment = R"(#version 330 core
-in vec4 vColor;
-in vec2 vUv;
-in float vDepth;
-out vec4 fragColor;
-uniform sampler2D uTexture;
-uniform vec4 uColor;
-uniform int uAdditive;
-uniform vec3 uFogColor;
-uniform float uFogDensity;
-void main() {
-    vec4 c = uColor * vColor * texture(uTexture, vUv);
-    float f = uFogDensity * vDepth;
-    float visibility = exp(-f * f);
-    if (uAdditive == 1) c.rgb *= visibility;
-    else c.rgb = mix(uFogColor, c.rgb, visibility);
-    fragColor = c;
-}
-)";
+namespace at = shaders::location;
 
-constexpr const char* MeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec2 aUv;
-layout(location = 4) in mat4 iModel;
-layout(location = 8) in vec3 iNormal0;
-layout(location = 9) in vec3 iNormal1;
-layout(location = 10) in vec3 iNormal2;
-uniform mat4 uViewProjection;
-uniform vec4 uUvTransform;
-uniform int uLit;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uCameraPosition;
-uniform vec3 uCameraForward;
-out vec4 vColor;
-out vec2 vUv;
-out float vDepth;
-void main() {
-    vec4 world = iModel * vec4(aPosition, 1.0);
-    vColor = aColor;
-    if (uLit == 1) {
-        vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
-        vColor.rgb *= uAmbient + uLightColor * max(dot(n, uToLight), 0.0);
-    }
-    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-    vDepth = dot(world.xyz - uCameraPosition, uCameraForward);
-    gl_Position = uViewProjection * world;
-}
-)";
-
-constexpr const char* SpriteVertexSource = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProjection;
-uniform vec3 uCameraPosition;
-uniform vec3 uCameraForward;
-out vec4 vColor;
-out vec2 vUv;
-out float vDepth;
-void main() {
-    vColor = aColor;
-    vUv = aUv;
-    vDepth = dot(aPosition - uCameraPosition, uCameraForward);
-    gl_Position = uViewProjection * vec4(aPosition, 1.0);
-}
-)";
-
-// A grid over the screen at the far plane, drawn after the opaque things so that only the
-// sky that shows is shaded; each corner finds its view direction and blends the horizon
-// colour up to the zenith colour.
-constexpr int SkyColumns = 4, SkyRows = 24;
-constexpr const char* SkyVertex = R"(#version 330 core
-uniform mat4 uInverseViewProjection;
-uniform vec3 uCameraPosition;
-uniform vec4 uZenith;
-uniform vec4 uHorizon;
-out vec3 vColor;
-const int Columns = 4;
-const int Rows = 24;
-void main() {
-    int cell = gl_VertexID / 6, corner = gl_VertexID % 6;
-    int cx = cell % Columns + ((corner == 1 || corner == 2 || corner == 4) ? 1 : 0);
-    int cy = cell / Columns + ((corner == 2 || corner == 4 || corner == 5) ? 1 : 0);
-    vec2 ndc = vec2(cx, cy) / vec2(Columns, Rows) * 2.0 - 1.0;
-    vec4 far = uInverseViewProjection * vec4(ndc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
-    float t = 1.0 - clamp(dir.y, 0.0, 1.0);
-    vColor = mix(uHorizon.rgb, uZenith.rgb, 1.0 - t * t);
-    gl_Position = vec4(ndc, 1.0, 1.0);
-}
-)";
-
-constexpr const char* SkyFragment = R"(#version 330 core
-in vec3 vColor;
-out vec4 fragColor;
-void main() { fragColor = vec4(vColor, 1.0); }
-)";
-
-constexpr const char* UiVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 aLocal;
-layout(location = 4) in vec3 aShape;
-layout(location = 5) in vec4 aOutline;
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-out vec4 vLocal;
-flat out vec3 vShape;
-flat out vec4 vOutline;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    vOutline = aOutline;
-    vLocal = aLocal;
-    vShape = aShape;
-    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-// Shapes are cut by their signed distance in pixels, which gives a one-pixel smooth edge.
-// Glyphs lay their fill over their outline in one go.
-constexpr const char* UiFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vLocal;
-flat in vec3 vShape;
-flat in vec4 vOutline;
-out vec4 fragColor;
-uniform sampler2D uTexture;
-uniform sampler2D uAtlas;
-void main() {
-    vec4 c = vColor;
-    if (vShape.z > 0.5) {
-        vec2 coverage = texture(uAtlas, vUv / vec2(textureSize(uAtlas, 0))).rg;
-        float fill = vColor.a * coverage.r;
-        float border = vOutline.a * coverage.g * (1.0 - fill);
-        float a = fill + border;
-        c = vec4(a > 0.0 ? (vColor.rgb * fill + vOutline.rgb * border) / a : vColor.rgb, a);
-    } else {
-        c *= texture(uTexture, vUv);
-    }
-    if (vShape.y > 0.5) {
-        vec2 halfSize = max(vLocal.zw, vec2(0.5));
-        vec2 p = vLocal.xy;
-        float d;
-        if (vShape.y > 1.5) {
-            d = (length(p / halfSize) - 1.0) * min(halfSize.x, halfSize.y);
-        } else {
-            float r = min(vShape.x, min(halfSize.x, halfSize.y));
-            vec2 q = abs(p) - (halfSize - r);
-            d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-        }
-        c.a *= clamp(0.5 - d, 0.0, 1.0);
-    }
-    if (c.a <= 0.0) discard;
-    fragColor = c;
-}
-)";
-
+// Quads (sprites, the interface) are drawn from one shared index buffer: two triangles of
+// six indices over each four vertices. It starts big enough for a busy screen and doubles.
 constexpr std::size_t InitialQuads = 4096;
+constexpr std::size_t IndicesPerQuad = 6, VerticesPerQuad = 4;
+// Texture units: what a draw samples, and the interface's glyph atlas beside it.
+constexpr GLint TextureUnit = 0, AtlasUnit = 1;
+// Below a quarter of the resolution the world is a blur of blocks.
+constexpr float MinWorldScale = 0.25f;
 
 void* Offset(std::size_t bytes) { return reinterpret_cast<void*>(bytes); }
 
@@ -197,33 +39,27 @@ void* Offset(std::size_t bytes) { return reinterpret_cast<void*>(bytes); }
 GlRenderer::GlRenderer(FontLibrary& fonts) : fonts_(fonts), text_(fonts) {}
 
 GlRenderer::~GlRenderer() {
-    for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
-    for (auto& [key, m] : meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
-    }
     const GLuint buffers[] = {instanceBuffer_, spriteBuffer_, uiBuffer_, quadIndices_};
-    glDeleteBuffers(4, buffers);
+    glDeleteBuffers(std::size(buffers), buffers);
     const GLuint arrays[] = {emptyVao_, spriteVao_, uiVao_};
-    glDeleteVertexArrays(3, arrays);
+    glDeleteVertexArrays(std::size(arrays), arrays);
     const GLuint own[] = {white_, atlas_};
-    glDeleteTextures(2, own);
+    glDeleteTextures(std::size(own), own);
 }
 
 bool GlRenderer::Init(std::string& error) {
-    if (!worldProgram_.Build("mesh", MeshVertex, WorldFragment, error) ||
-        !spriteProgram_.Build("sprite", SpriteVertexSource, WorldFragment, error) ||
-        !skyProgram_.Build("sky", SkyVertex, SkyFragment, error) ||
-        !uiProgram_.Build("ui", UiVertex, UiFragment, error))
+    if (!worldProgram_.Build("mesh", shaders::MeshVertex, shaders::WorldFragment, error) ||
+        !spriteProgram_.Build("sprite", shaders::SpriteVertex, shaders::WorldFragment, error) ||
+        !skyProgram_.Build("sky", shaders::SkyVertex, shaders::SkyFragment, error) ||
+        !uiProgram_.Build("ui", shaders::UiVertex, shaders::UiFragment, error))
         return false;
     for (const GlProgram* p : {&worldProgram_, &spriteProgram_}) {
         p->Use();
-        glUniform1i(p->Uniform("uTexture"), 0);
+        glUniform1i(p->Uniform("uTexture"), TextureUnit);
     }
     uiProgram_.Use();
-    glUniform1i(uiProgram_.Uniform("uTexture"), 0);
-    glUniform1i(uiProgram_.Uniform("uAtlas"), 1);
+    glUniform1i(uiProgram_.Uniform("uTexture"), TextureUnit);
+    glUniform1i(uiProgram_.Uniform("uAtlas"), AtlasUnit);
 
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceBuffer_);
@@ -235,14 +71,15 @@ bool GlRenderer::Init(std::string& error) {
     glBindVertexArray(spriteVao_);
     glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
-                          Offset(offsetof(SpriteVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), Offset(offsetof(SpriteVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
-                          Offset(offsetof(SpriteVertex, color)));
+    // The sprite shader's own order: position, texture coordinates, colour.
+    const std::pair<int, std::size_t> spriteAttributes[] = {{3, offsetof(SpriteVertex, position)},
+                                                            {2, offsetof(SpriteVertex, uv)},
+                                                            {4, offsetof(SpriteVertex, color)}};
+    for (GLuint i = 0; i < std::size(spriteAttributes); ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, spriteAttributes[i].first, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                              Offset(spriteAttributes[i].second));
+    }
 
     glGenVertexArrays(1, &uiVao_);
     glGenBuffers(1, &uiBuffer_);
@@ -250,17 +87,18 @@ bool GlRenderer::Init(std::string& error) {
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices_);
     using V = UiBatch::Vertex;
+    // The interface shader's order: its attribute locations are these indices.
     const std::pair<int, std::size_t> uiAttributes[] = {
         {2, offsetof(V, position)}, {2, offsetof(V, uv)},    {4, offsetof(V, color)},
         {4, offsetof(V, local)},    {3, offsetof(V, shape)}, {4, offsetof(V, outline)}};
-    for (GLuint i = 0; i < 6; ++i) {
+    for (GLuint i = 0; i < std::size(uiAttributes); ++i) {
         glEnableVertexAttribArray(i);
         glVertexAttribPointer(i, uiAttributes[i].first, GL_FLOAT, GL_FALSE, sizeof(V),
                               Offset(uiAttributes[i].second));
     }
     glBindVertexArray(0);
 
-    const std::uint8_t white[4] = {255, 255, 255, 255};
+    const std::uint8_t white[] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
@@ -285,11 +123,12 @@ void GlRenderer::EnsureQuadIndices(std::size_t quads) {
     if (quads <= quadIndexCapacity_) return;
     std::size_t capacity = std::max(quadIndexCapacity_ * 2, InitialQuads);
     while (capacity < quads) capacity *= 2;
-    std::vector<std::uint32_t> indices(capacity * 6);
+    std::vector<std::uint32_t> indices(capacity * IndicesPerQuad);
     for (std::size_t q = 0; q < capacity; ++q) {
-        const auto v = static_cast<std::uint32_t>(q * 4);
-        const std::uint32_t quad[6] = {v, v + 1, v + 2, v, v + 2, v + 3};
-        std::copy(quad, quad + 6, indices.begin() + static_cast<std::ptrdiff_t>(q * 6));
+        const auto v = static_cast<std::uint32_t>(q * VerticesPerQuad);
+        const std::uint32_t quad[IndicesPerQuad] = {v, v + 1, v + 2, v, v + 2, v + 3};
+        std::copy(quad, quad + IndicesPerQuad,
+                  indices.begin() + static_cast<std::ptrdiff_t>(q * IndicesPerQuad));
     }
     // The index buffer is part of whichever vertex array is bound; bind none while filling it.
     glBindVertexArray(emptyVao_);
@@ -301,119 +140,9 @@ void GlRenderer::EnsureQuadIndices(std::size_t quads) {
     quadIndexCapacity_ = capacity;
 }
 
-void GlRenderer::Upload(GpuTexture& gpu, const Texture& texture) {
-    if (!gpu.id) glGenTextures(1, &gpu.id);
-    glBindTexture(GL_TEXTURE_2D, gpu.id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    // Rows are stored from the bottom up, which is GL's own order.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width, texture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texture.pixels.data());
-    const GLint wrap = texture.wrap == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    if (texture.filter == Texture::Filter::Nearest) {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    } else {
-        // Mipmaps keep a tiled sea from shimmering towards the horizon; the nearest level
-        // filtered, not a blend of two, is half the work for a software rasteriser.
-        glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    }
-    gpu.version = texture.version;
-    gpu.filter = texture.filter;
-    gpu.wrap = texture.wrap;
-    ++stats_.textureUploads;
-}
-
 GLuint GlRenderer::TextureFor(const std::shared_ptr<Texture>& texture) {
-    if (!texture || texture->width <= 0 || texture->height <= 0 ||
-        texture->pixels.size() != static_cast<std::size_t>(texture->width) * texture->height * 4)
-        return white_;
-    GpuTexture& gpu = textures_[texture.get()];
-    // An expired source means another texture now lives at this address.
-    if (!gpu.id || gpu.source.expired() || gpu.version != texture->version || gpu.filter != texture->filter ||
-        gpu.wrap != texture->wrap) {
-        gpu.source = texture;
-        Upload(gpu, *texture);
-    }
-    return gpu.id;
-}
-
-void GlRenderer::Upload(GpuMesh& gpu, const Mesh& mesh) {
-    if (!gpu.vao) {
-        glGenVertexArrays(1, &gpu.vao);
-        glGenBuffers(1, &gpu.vbo);
-        glGenBuffers(1, &gpu.ibo);
-        glBindVertexArray(gpu.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-        using V = Mesh::Vertex;
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), Offset(offsetof(V, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V), Offset(offsetof(V, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(V), Offset(offsetof(V, color)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(V), Offset(offsetof(V, uv)));
-        for (GLuint loc = 4; loc <= 10; ++loc) {
-            glEnableVertexAttribArray(loc);
-            glVertexAttribDivisor(loc, 1);
-        }
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
-    } else {
-        glBindVertexArray(gpu.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-    }
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Mesh::Vertex)),
-                 mesh.vertices.data(), GL_STATIC_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
-                 GL_STATIC_DRAW);
-    glBindVertexArray(0);
-    gpu.indexCount = static_cast<GLsizei>(mesh.indices.size() / 3 * 3);
-    gpu.version = mesh.version;
-    const glm::vec3 lo = mesh.BoundsMin(), hi = mesh.BoundsMax();
-    gpu.centre = (lo + hi) * 0.5f;
-    gpu.radius = glm::length(hi - lo) * 0.5f;
-    ++stats_.meshUploads;
-}
-
-GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
-    if (!mesh) return nullptr;
-    GpuMesh& gpu = meshes_[mesh.get()];
-    if (gpu.vao && !gpu.source.expired() && gpu.version == mesh->version)
-        return gpu.indexCount > 0 ? &gpu : nullptr;
-    gpu.source = mesh;
-    const auto count = mesh->vertices.size();
-    if (std::any_of(mesh->indices.begin(), mesh->indices.end(),
-                    [count](std::uint32_t i) { return i >= count; })) {
-        // Drawing it would read past the vertices; leave it out until it is mended.
-        Log::Warning("mesh \"" + mesh->name + "\" has indices past its vertices and is not drawn");
-        gpu.version = mesh->version;
-        gpu.indexCount = 0;
-        if (!gpu.vao) glGenVertexArrays(1, &gpu.vao);
-        return nullptr;
-    }
-    Upload(gpu, *mesh);
-    return gpu.indexCount > 0 ? &gpu : nullptr;
-}
-
-void GlRenderer::Sweep() {
-    std::erase_if(textures_, [](auto& entry) {
-        if (!entry.second.source.expired()) return false;
-        glDeleteTextures(1, &entry.second.id);
-        return true;
-    });
-    std::erase_if(meshes_, [](auto& entry) {
-        if (!entry.second.source.expired()) return false;
-        const GpuMesh& m = entry.second;
-        glDeleteVertexArrays(1, &m.vao);
-        if (m.vbo) glDeleteBuffers(1, &m.vbo);
-        if (m.ibo) glDeleteBuffers(1, &m.ibo);
-        return true;
-    });
+    const GLuint id = cache_.TextureFor(texture);
+    return id ? id : white_;
 }
 
 void GlRenderer::SetWorldUniforms(const GlProgram& p) {
@@ -440,7 +169,7 @@ void GlRenderer::BindMaterial(const Material& m, bool additive) {
                 m.mainTextureOffset.y);
     glUniform1i(p.Uniform("uLit"), m.shading == Material::Shading::Lit ? 1 : 0);  // per vertex
     glUniform1i(p.Uniform("uAdditive"), additive ? 1 : 0);
-    glActiveTexture(GL_TEXTURE0);
+    glActiveTexture(GL_TEXTURE0 + TextureUnit);
     glBindTexture(GL_TEXTURE_2D, TextureFor(m.texture));
 }
 
@@ -451,7 +180,8 @@ void GlRenderer::ExtractFrustum() {
     auto row = [&m](int r) { return glm::vec4(m[0][r], m[1][r], m[2][r], m[3][r]); };
     const glm::vec4 w = row(3);
     const glm::vec4 planes[6] = {w + row(0), w - row(0), w + row(1), w - row(1), w + row(2), w - row(2)};
-    for (int i = 0; i < 6; ++i) frustum_[i] = planes[i] / glm::length(glm::vec3(planes[i]));
+    for (std::size_t i = 0; i < std::size(planes); ++i)
+        frustum_[i] = planes[i] / glm::length(glm::vec3(planes[i]));
 }
 
 bool GlRenderer::AddInstance(const RenderQueue::MeshDraw& d, const GpuMesh& mesh) {
@@ -478,31 +208,52 @@ void GlRenderer::DrawMeshes(const RenderQueue::MeshDraw& d, const GpuMesh& mesh,
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     const std::size_t base = firstInstance * sizeof(Instance);
-    for (GLuint i = 0; i < 4; ++i)
-        glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              Offset(base + offsetof(Instance, model) + i * 4 * sizeof(float)));
-    for (GLuint i = 0; i < 3; ++i)
-        glVertexAttribPointer(8 + i, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              Offset(base + offsetof(Instance, normal) + i * 3 * sizeof(float)));
+    for (GLuint i = 0; i < at::ModelColumns; ++i)
+        glVertexAttribPointer(
+            at::InstanceModel + i, at::ModelColumns, GL_FLOAT, GL_FALSE, sizeof(Instance),
+            Offset(base + offsetof(Instance, model) + i * at::ModelColumns * sizeof(float)));
+    for (GLuint i = 0; i < at::NormalColumns; ++i)
+        glVertexAttribPointer(
+            at::InstanceNormal + i, at::NormalColumns, GL_FLOAT, GL_FALSE, sizeof(Instance),
+            Offset(base + offsetof(Instance, normal) + i * at::NormalColumns * sizeof(float)));
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(count));
     ++stats_.drawCalls;
 }
 
+int GlRenderer::FirstSkyRow(const glm::mat4& inverseViewProjection) const {
+    // The sky's colour depends on how far a view direction points above the horizon, and is
+    // the horizon's colour at and below it: the rows of cells whose corners all look down
+    // would draw what the clear already put there.
+    for (int row = 0; row < shaders::SkyGrid.y; ++row)
+        for (int edge = row; edge <= row + 1; ++edge)
+            for (int column = 0; column <= shaders::SkyGrid.x; ++column) {
+                const glm::vec2 ndc = glm::vec2(column, edge) / glm::vec2(shaders::SkyGrid) * 2.0f - 1.0f;
+                const glm::vec4 far = inverseViewProjection * glm::vec4(ndc, 1.0f, 1.0f);
+                if ((glm::vec3(far) / far.w - queue_.cameraPosition).y > 0.0f) return row;
+            }
+    return shaders::SkyGrid.y;
+}
+
 void GlRenderer::DrawSky() {
     const Material& sky = *Environment::skyMaterial;
+    const glm::mat4 inverse = glm::inverse(viewProjection_);
+    const int firstRow = FirstSkyRow(inverse);
+    if (firstRow >= shaders::SkyGrid.y) return;
     skyProgram_.Use();
-    glUniformMatrix4fv(skyProgram_.Uniform("uInverseViewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(glm::inverse(viewProjection_)));
+    glUniformMatrix4fv(skyProgram_.Uniform("uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inverse));
     glUniform3fv(skyProgram_.Uniform("uCameraPosition"), 1, glm::value_ptr(queue_.cameraPosition));
     glUniform4fv(skyProgram_.Uniform("uZenith"), 1, glm::value_ptr(sky.color));
     glUniform4fv(skyProgram_.Uniform("uHorizon"), 1, glm::value_ptr(sky.secondaryColor));
+    glUniform2i(skyProgram_.Uniform("uGrid"), shaders::SkyGrid.x, shaders::SkyGrid.y);
+    glUniform1i(skyProgram_.Uniform("uFirstRow"), firstRow);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);  // only where nothing was drawn: the depth there is still the far plane
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, SkyColumns * SkyRows * 6);
+    glDrawArrays(GL_TRIANGLES, 0,
+                 shaders::SkyGrid.x * (shaders::SkyGrid.y - firstRow) * shaders::VerticesPerCell);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
     ++stats_.drawCalls;
@@ -519,7 +270,7 @@ void GlRenderer::DrawBlended() {
         for (int i = 0; i < 4; ++i) spriteVertices_.push_back({s.corners[i], uvs[i], s.color});
     }
     if (!spriteVertices_.empty()) {
-        EnsureQuadIndices(spriteVertices_.size() / 4);
+        EnsureQuadIndices(spriteVertices_.size() / VerticesPerQuad);
         glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteVertices_.size() * sizeof(SpriteVertex)),
                      spriteVertices_.data(), GL_STREAM_DRAW);
@@ -542,8 +293,8 @@ void GlRenderer::DrawBlended() {
         blendFor(runAdditive);
         glUniform1i(spriteProgram_.Uniform("uAdditive"), runAdditive ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, runTexture);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(runCount * 6), GL_UNSIGNED_INT,
-                       Offset(runFirst * 6 * sizeof(std::uint32_t)));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(runCount * IndicesPerQuad), GL_UNSIGNED_INT,
+                       Offset(runFirst * IndicesPerQuad * sizeof(std::uint32_t)));
         ++stats_.drawCalls;
         runCount = 0;
     };
@@ -559,7 +310,7 @@ void GlRenderer::DrawBlended() {
             const RenderQueue::MeshDraw& d = queue_.blendedMeshes[b.index];
             blendFor(d.material->shading == Material::Shading::Additive);
             glEnable(GL_CULL_FACE);
-            DrawMeshes(d, meshes_.at(d.mesh), blendedInstance_[b.index], 1);
+            DrawMeshes(d, cache_.At(d.mesh), blendedInstance_[b.index], 1);
             continue;
         }
         const RenderQueue::SpriteDraw& s = queue_.sprites[b.index];
@@ -567,7 +318,7 @@ void GlRenderer::DrawBlended() {
             spriteProgram_.Use();
             glBindVertexArray(spriteVao_);
             glDisable(GL_CULL_FACE);
-            glActiveTexture(GL_TEXTURE0);
+            glActiveTexture(GL_TEXTURE0 + TextureUnit);
             spriteState = true;
             boundMaterial_ = nullptr;
         }
@@ -590,7 +341,7 @@ void GlRenderer::UploadAtlas() {
     GlyphAtlas& atlas = fonts_.Atlas();
     const GlyphAtlas::Dirty dirty = atlas.TakeDirty();
     if (!dirty.resized && dirty.first >= dirty.last && atlasSize_ == atlas.Size()) return;
-    glActiveTexture(GL_TEXTURE1);
+    glActiveTexture(GL_TEXTURE0 + AtlasUnit);
     glBindTexture(GL_TEXTURE_2D, atlas_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const glm::ivec2 size = atlas.Size();
@@ -605,7 +356,7 @@ void GlRenderer::UploadAtlas() {
                         atlas.Pixels().data() + static_cast<std::size_t>(dirty.first) * size.x * 2);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glActiveTexture(GL_TEXTURE0);
+    glActiveTexture(GL_TEXTURE0 + TextureUnit);
 }
 
 void GlRenderer::DrawUi(glm::ivec2 size) {
@@ -658,93 +409,125 @@ void GlRenderer::DrawUi(glm::ivec2 size) {
     glBufferData(GL_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(uiBatch_.Vertices().size() * sizeof(UiBatch::Vertex)),
                  uiBatch_.Vertices().data(), GL_STREAM_DRAW);
-    glActiveTexture(GL_TEXTURE1);
+    glActiveTexture(GL_TEXTURE0 + AtlasUnit);
     glBindTexture(GL_TEXTURE_2D, atlas_);
-    glActiveTexture(GL_TEXTURE0);
+    glActiveTexture(GL_TEXTURE0 + TextureUnit);
     for (const UiBatch::Run& run : uiBatch_.Runs()) {
         glBindTexture(GL_TEXTURE_2D, run.texture ? run.texture : white_);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quadCount * 6), GL_UNSIGNED_INT,
-                       Offset(static_cast<std::size_t>(run.firstQuad) * 6 * sizeof(std::uint32_t)));
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(run.quadCount * IndicesPerQuad), GL_UNSIGNED_INT,
+            Offset(static_cast<std::size_t>(run.firstQuad) * IndicesPerQuad * sizeof(std::uint32_t)));
         ++stats_.drawCalls;
     }
     glDisable(GL_BLEND);
 }
 
+void GlRenderer::DrawWorld(bool gradient) {
+    viewProjection_ = queue_.projection * queue_.view;
+
+    ExtractFrustum();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    SetWorldUniforms(spriteProgram_);
+    glUniform4f(spriteProgram_.Uniform("uColor"), 1, 1, 1, 1);
+    SetWorldUniforms(worldProgram_);
+
+    // Runs of one mesh and material, the copies in view instanced together; the runs go
+    // nearest first, so that what lies behind (the sea under everything) fails the depth
+    // test before it is shaded.
+    instances_.clear();
+    groups_.clear();
+    const auto& opaque = queue_.opaque;
+    for (std::size_t i = 0; i < opaque.size();) {
+        std::size_t j = i + 1;
+        while (j < opaque.size() && opaque[j].material == opaque[i].material &&
+               opaque[j].mesh == opaque[i].mesh && opaque[j].mirrored == opaque[i].mirrored)
+            ++j;
+        if (GpuMesh* mesh = cache_.MeshFor(opaque[i].renderer->mesh)) {
+            Group g{i, instances_.size(), 0, std::numeric_limits<float>::max(), mesh};
+            for (std::size_t k = i; k < j; ++k)
+                if (AddInstance(opaque[k], *mesh))
+                    g.nearest = std::min(g.nearest, opaque[k].depth), ++g.count;
+            if (g.count) groups_.push_back(g);
+        }
+        i = j;
+    }
+    blendedInstance_.assign(queue_.blendedMeshes.size(), NotDrawn);
+    for (std::size_t k = 0; k < queue_.blendedMeshes.size(); ++k)
+        if (GpuMesh* mesh = cache_.MeshFor(queue_.blendedMeshes[k].renderer->mesh)) {
+            const std::size_t at = instances_.size();
+            if (AddInstance(queue_.blendedMeshes[k], *mesh)) blendedInstance_[k] = at;
+        }
+    stats_.meshesDrawn = static_cast<int>(instances_.size());
+    if (!instances_.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
+                     instances_.data(), GL_STREAM_DRAW);
+    }
+    std::sort(groups_.begin(), groups_.end(),
+              [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
+    for (const Group& g : groups_) DrawMeshes(opaque[g.draw], *g.mesh, g.firstInstance, g.count);
+    glFrontFace(GL_CCW);
+    if (gradient) DrawSky();
+    DrawBlended();
+    glFrontFace(GL_CCW);
+}
+
+void GlRenderer::SetWorldScale(float scale) {
+    worldScale_ = std::isfinite(scale) ? std::clamp(scale, MinWorldScale, 1.0f) : 1.0f;
+}
+
 void GlRenderer::Render(const Scene& scene, glm::ivec2 size) {
-    ++frame_;
     stats_ = {};
     boundMaterial_ = nullptr;
     queue_.Gather(scene, glm::vec2(size));
     ui_.Gather(scene, glm::vec2(size));
 
-    glViewport(0, 0, size.x, size.y);
     const Material* sky = Environment::skyMaterial.get();
     const bool gradient = sky && sky->shading == Material::Shading::SkyGradient;
     Color clear = queue_.camera ? queue_.camera->backgroundColor : colors::Black;
-    if (queue_.camera && sky && !gradient) clear = sky->color;
+    // Under a gradient sky the clear is its horizon colour, which is all the sky shows at
+    // and below the horizon; the sky is drawn only above it.
+    if (queue_.camera && sky) clear = gradient ? sky->secondaryColor : sky->color;
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glDepthMask(GL_TRUE);
-    // A gradient sky covers every pixel nothing else does, so the colour needs no clearing.
-    glClear(queue_.camera && gradient ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    if (queue_.camera) {
-        viewProjection_ = queue_.projection * queue_.view;
-
-        ExtractFrustum();
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glDisable(GL_BLEND);
-        SetWorldUniforms(spriteProgram_);
-        glUniform4f(spriteProgram_.Uniform("uColor"), 1, 1, 1, 1);
-        SetWorldUniforms(worldProgram_);
-
-        // Runs of one mesh and material, the copies in view instanced together; the runs go
-        // nearest first, so that what lies behind (the sea under everything) fails the depth
-        // test before it is shaded.
-        instances_.clear();
-        groups_.clear();
-        const auto& opaque = queue_.opaque;
-        for (std::size_t i = 0; i < opaque.size();) {
-            std::size_t j = i + 1;
-            while (j < opaque.size() && opaque[j].material == opaque[i].material &&
-                   opaque[j].mesh == opaque[i].mesh && opaque[j].mirrored == opaque[i].mirrored)
-                ++j;
-            if (GpuMesh* mesh = MeshFor(opaque[i].renderer->mesh)) {
-                Group g{i, instances_.size(), 0, std::numeric_limits<float>::max(), mesh};
-                for (std::size_t k = i; k < j; ++k)
-                    if (AddInstance(opaque[k], *mesh))
-                        g.nearest = std::min(g.nearest, opaque[k].depth), ++g.count;
-                if (g.count) groups_.push_back(g);
-            }
-            i = j;
+    const glm::ivec2 worldSize =
+        glm::max(glm::ivec2(glm::round(glm::vec2(size) * worldScale_)), glm::ivec2(1));
+    GLint target = 0;
+    bool scaled = queue_.camera && worldSize != size;
+    if (scaled) {
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+        if (worldTarget_.Size() != worldSize && !worldTarget_.Create(worldSize)) {
+            Log::Warning(
+                "the driver refused a picture for the world at a lower resolution; drawing it in full");
+            worldScale_ = 1.0f;
+            scaled = false;
         }
-        blendedInstance_.assign(queue_.blendedMeshes.size(), NotDrawn);
-        for (std::size_t k = 0; k < queue_.blendedMeshes.size(); ++k)
-            if (GpuMesh* mesh = MeshFor(queue_.blendedMeshes[k].renderer->mesh)) {
-                const std::size_t at = instances_.size();
-                if (AddInstance(queue_.blendedMeshes[k], *mesh)) blendedInstance_[k] = at;
-            }
-        stats_.meshesDrawn = static_cast<int>(instances_.size());
-        if (!instances_.empty()) {
-            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
-                         instances_.data(), GL_STREAM_DRAW);
-        }
-        std::sort(groups_.begin(), groups_.end(),
-                  [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
-        for (const Group& g : groups_) DrawMeshes(opaque[g.draw], *g.mesh, g.firstInstance, g.count);
-        glFrontFace(GL_CCW);
-        if (gradient) DrawSky();
-        DrawBlended();
-        glFrontFace(GL_CCW);
+        if (scaled) worldTarget_.Bind();
+    }
+    glViewport(0, 0, scaled ? worldSize.x : size.x, scaled ? worldSize.y : size.y);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (queue_.camera) DrawWorld(gradient);
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, worldTarget_.Id());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+        glBlitFramebuffer(0, 0, worldSize.x, worldSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        glViewport(0, 0, size.x, size.y);
+        ++stats_.drawCalls;
     }
     DrawUi(size);
     glBindVertexArray(0);
 
     text_.EndFrame();
-    if (frame_ % 300 == 0) Sweep();
+    stats_.meshUploads = cache_.MeshUploads();
+    stats_.textureUploads += cache_.TextureUploads();
+    cache_.EndFrame();
 }
 
 }  // namespace engine

@@ -3,12 +3,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include <epoxy/gl.h>
 
+#include "engine/backend/sdl/GlFramebuffer.h"
 #include "engine/backend/sdl/GlProgram.h"
+#include "engine/backend/sdl/GlResourceCache.h"
 #include "engine/backend/sdl/TextBatcher.h"
 #include "engine/backend/sdl/UiBatch.h"
 #include "engine/render/Mesh.h"
@@ -45,26 +46,19 @@ public:
     bool Init(std::string& error);
     void Render(const Scene& scene, glm::ivec2 size) override;
 
+    /// Draws the 3-D world at this part of the target's resolution (0.25…1) into a picture of
+    /// its own, scaled up to the target before the user interface, which stays sharp. The
+    /// cost of a software rasteriser's frame follows its pixels; 1, the default, draws the
+    /// world straight into the target.
+    void SetWorldScale(float scale);
+    float WorldScale() const { return worldScale_; }
+
     const Stats& LastFrame() const { return stats_; }
     const RenderQueue& World() const { return queue_; }
     const UiDrawList& Ui() const { return ui_; }
 
 private:
-    struct GpuTexture {
-        GLuint id = 0;
-        std::uint32_t version = 0;
-        std::weak_ptr<Texture> source;
-        Texture::Filter filter = Texture::Filter::Linear;
-        Texture::Wrap wrap = Texture::Wrap::Clamp;
-    };
-    struct GpuMesh {
-        GLuint vao = 0, vbo = 0, ibo = 0;
-        GLsizei indexCount = 0;
-        std::uint32_t version = 0;
-        std::weak_ptr<Mesh> source;
-        glm::vec3 centre{0.0f};  // a sphere around the vertices, for culling
-        float radius = 0.0f;
-    };
+    using GpuMesh = GlResourceCache::GpuMesh;
     struct Instance {
         float model[16];
         float normal[9];
@@ -75,14 +69,13 @@ private:
         Color color;
     };
 
+    /// The texture's GL name, or plain white when it has no usable pixels.
     GLuint TextureFor(const std::shared_ptr<Texture>& texture);
-    GpuMesh* MeshFor(const std::shared_ptr<Mesh>& mesh);
-    void Upload(GpuTexture& gpu, const Texture& texture);
-    void Upload(GpuMesh& gpu, const Mesh& mesh);
-    void Sweep();
     void EnsureQuadIndices(std::size_t quads);
 
     void DrawSky();
+    /// The lowest row of the sky's grid that shows anything above the horizon.
+    int FirstSkyRow(const glm::mat4& inverseViewProjection) const;
     void SetWorldUniforms(const GlProgram& program);
     void BindMaterial(const Material& material, bool additive);
     void ExtractFrustum();
@@ -90,6 +83,7 @@ private:
     bool AddInstance(const RenderQueue::MeshDraw& draw, const GpuMesh& mesh);
     void DrawMeshes(const RenderQueue::MeshDraw& draw, const GpuMesh& mesh, std::size_t firstInstance,
                     std::size_t count);
+    void DrawWorld(bool gradient);
     void DrawBlended();
     void DrawUi(glm::ivec2 size);
     void UploadAtlas();
@@ -107,9 +101,9 @@ private:
     GLuint atlas_ = 0;
     glm::ivec2 atlasSize_{0};
 
-    std::unordered_map<const Texture*, GpuTexture> textures_;
-    std::unordered_map<const Mesh*, GpuMesh> meshes_;
-    std::uint64_t frame_ = 0;
+    GlResourceCache cache_;
+    GlFramebuffer worldTarget_;
+    float worldScale_ = 1.0f;
 
     RenderQueue queue_;
     UiDrawList ui_;

@@ -2,12 +2,38 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
 #include "engine/input/Input.h"
 
 namespace engine {
+namespace {
+
+// Mesa's software rasteriser starts one thread per core. On a machine with few cores the
+// frame's last tiles then wait for a core the game's own thread holds; a few more threads
+// than cores share the picture out more finely. Someone who set the number keeps it.
+void UseEnoughRasterThreads() {
+#ifdef __linux__
+    constexpr unsigned Fewest = 4;
+    if (std::getenv("LP_NUM_THREADS")) return;
+    // The cores this process may run on, as the driver counts them (a pinned run has fewer).
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const int available = sched_getaffinity(0, sizeof(cores), &cores) == 0 ? CPU_COUNT(&cores) : 1;
+    const unsigned threads = std::max(Fewest, static_cast<unsigned>(available));
+    setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
+#endif
+}
+
+}  // namespace
 
 SdlWindow::~SdlWindow() {
     if (textInput_) SDL_StopTextInput();
@@ -36,12 +62,14 @@ bool SdlWindow::Open(const Settings& settings, std::string& error) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                settings.width, settings.height, flags);
     if (!window_) {
         error = std::string("the window could not be opened: ") + SDL_GetError();
         return false;
     }
+    UseEnoughRasterThreads();
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError() +
@@ -49,6 +77,7 @@ bool SdlWindow::Open(const Settings& settings, std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
+    fullscreen_ = settings.fullscreen;
     if (epoxy_gl_version() < 33) {
         error = "OpenGL 3.3 is needed, the driver gives " + std::to_string(epoxy_gl_version() / 10) + "." +
                 std::to_string(epoxy_gl_version() % 10);

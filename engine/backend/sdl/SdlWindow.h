@@ -31,6 +31,8 @@ public:
         int width = 540;  // in the desktop's points; the drawable may have more pixels
         int height = 960;
         bool hidden = false;
+        /// Fills the desktop from the start (the size above is then the windowed size).
+        bool fullscreen = false;
         bool vsync = true;
         bool resizable = true;
     };
