@@ -41,47 +41,59 @@ CLI::Validator FiniteRange(double lo, double hi) {
         "NUMBER in " + Shown(lo) + " … " + Shown(hi));
 }
 
-}  // namespace
+// What the command line gave before it is checked and copied into the options; the counts
+// tell an option given from one left at its default.
+struct Given {
+    std::string server, dataDir, language, input, summary, trace, screenshot;
+    std::string renderScale = "auto";
+    double seconds = 0;
+    long frames = 0;
+    int seed = 0;
+    double startDistance = 0;
+    CLI::Option* secondsOpt = nullptr;
+    CLI::Option* framesOpt = nullptr;
+    CLI::Option* seedOpt = nullptr;
+    CLI::Option* startOpt = nullptr;
+    CLI::Option* sceneOpt = nullptr;
+};
 
-std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
-    CLI::App cli{"Tovira: sail the three lanes, break the rocks, sink the bosses."};
-    cli.set_version_flag("--version", engine::Application::Version());
-
-    std::string server;
+// Where the run goes: the services, the saved data, the language, the headless clock and what
+// it reads and writes.
+void AddRunOptions(CLI::App& cli, Options& o, Given& g) {
     cli.add_option(
-           "--server", server,
+           "--server", g.server,
            "Address of a tovira-server (http://host:port) for sign-in, documents and the shared ranking, "
            "instead of the local cloud")
         ->envname("TOVIRA_SERVER");
-    std::string dataDir, language, input, summary, trace, screenshot;
-    double seconds = 0;
-    long frames = 0;
-    cli.add_option("--data-dir", dataDir, "Folder of the saved data (default $XDG_DATA_HOME/tovira)");
-    cli.add_option("--language", language, "Language of the texts instead of the system's: ja, en, …");
+    cli.add_option("--data-dir", g.dataDir, "Folder of the saved data (default $XDG_DATA_HOME/tovira)");
+    cli.add_option("--language", g.language, "Language of the texts instead of the system's: ja, en, …");
     cli.add_flag("--headless", o.headless, "Run without a window or sound, on a fixed time step");
-    auto* secondsOpt = cli.add_option("--seconds", seconds, "Headless: stop after this many seconds")
-                           ->check(FiniteRange(1e-3, MaxSeconds));
-    auto* framesOpt =
-        cli.add_option("--frames", frames,
+    g.secondsOpt = cli.add_option("--seconds", g.seconds, "Headless: stop after this many seconds")
+                       ->check(FiniteRange(1e-3, MaxSeconds));
+    g.framesOpt =
+        cli.add_option("--frames", g.frames,
                        "Stop after this many frames; with --screenshot, the frames to render (default 60)")
             ->check(CLI::Range(1L, MaxFrames));
     cli.add_option("--dt", o.dt, "Headless: seconds per frame")
         ->check(FiniteRange(1e-4, 1.0))
         ->capture_default_str();
-    cli.add_option("--input", input,
+    cli.add_option("--input", g.input,
                    "Headless or --screenshot: a script of timed pointer and key events (see README)")
         ->check(CLI::ExistingFile);
-    cli.add_option("--summary-json", summary, "Write a JSON summary of the run to this file");
-    cli.add_option("--trace", trace, "Write one JSON line per game event to this file");
-    cli.add_option("--screenshot", screenshot,
+    cli.add_option("--summary-json", g.summary, "Write a JSON summary of the run to this file");
+    cli.add_option("--trace", g.trace, "Write one JSON line per game event to this file");
+    cli.add_option("--screenshot", g.screenshot,
                    "Render frames in a window and write the last one to this PNG");
     cli.add_flag("--fullscreen", o.fullscreen, "Open the window full screen (F11 switches)");
-    std::string renderScale = "auto";
-    cli.add_option("--render-scale", renderScale,
+    cli.add_option("--render-scale", g.renderScale,
                    "Draw the 3-D world at this part of the resolution, 0.25 to 1, or auto (window: "
                    "lowered while frames miss 8 ms; screenshot: 1)")
         ->capture_default_str();
     cli.add_flag("--verbose", o.verbose, "Print every log line, not only warnings and errors");
+}
+
+// Who plays and what is shown: the bot, the ads, the debug aids and where a run starts.
+void AddPlayOptions(CLI::App& cli, Options& o, Given& g) {
     cli.add_flag("--bot", o.bot, "A bot plays, looking ahead lane by lane");
     cli.add_flag("--keep-playing", o.keepPlaying, "Headless: start a new play after each wreck");
     cli.add_flag("--bot-shop", o.botShop,
@@ -97,79 +109,90 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_flag("--debug", o.debug, "Show the debug button on the title screen (also Ctrl+Shift+D there)");
     cli.add_flag("--print-ranking", o.printRanking,
                  "Print the score ranking, one entry a line: place, name, score, bosses (tab-separated)");
-    int seed = 0;
-    auto* seedOpt = cli.add_option(
-        "--seed", seed,
+    g.seedOpt = cli.add_option(
+        "--seed", g.seed,
         "Seed of the course generator and of the game's own random numbers, so that a headless run "
         "can be replayed (default: course seed 1, game numbers from the clock)");
-    double startDistance = 0;
-    auto* startOpt =
-        cli.add_option("--start-distance", startDistance,
-                       "Start a play as if this many units had been travelled: the course, stage "
-                       "and world of that distance (a debug aid)")
-            ->check(CLI::Range(0.0, MaxStartDistance));
-    auto* sceneOpt =
-        cli.add_option(
-               "--scene", o.scene,
-               "What to show: start (the game from its start-up screen), play (straight into a play), "
-               "or the renderer's test scene")
+    g.startOpt = cli.add_option("--start-distance", g.startDistance,
+                                "Start a play as if this many units had been travelled: the course, stage "
+                                "and world of that distance (a debug aid)")
+                     ->check(CLI::Range(0.0, MaxStartDistance));
+    g.sceneOpt =
+        cli.add_option("--scene", o.scene,
+                       "What to show: start (the game from its start-up screen), play (straight into a "
+                       "play), or the renderer's test scene")
             ->check(CLI::IsMember({"start", "play", "test"}))
             ->capture_default_str();
+}
 
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        // Help and version end well; every refused command line ends with 2, as below.
-        return cli.exit(e) == 0 ? 0 : 2;
-    }
-    if (secondsOpt->count() && framesOpt->count() && o.headless) {
+// The checks that need more than one option or more than CLI11 knows, then the copy into the
+// options. Returns 2 for a refused command line.
+std::optional<int> Apply(const Given& g, Options& o) {
+    if (g.secondsOpt->count() && g.framesOpt->count() && o.headless) {
         std::cerr << "--seconds and --frames cannot be used together; choose one\n";
         return 2;
     }
-    if (seedOpt->count()) o.seed = seed;
-    if (renderScale != "auto") {
+    if (g.seedOpt->count()) o.seed = g.seed;
+    if (g.renderScale != "auto") {
         char* end = nullptr;
-        const float scale = std::strtof(renderScale.c_str(), &end);
-        if (end == renderScale.c_str() || *end != '\0' || !std::isfinite(scale) || scale < 0.25f ||
+        const float scale = std::strtof(g.renderScale.c_str(), &end);
+        if (end == g.renderScale.c_str() || *end != '\0' || !std::isfinite(scale) || scale < 0.25f ||
             scale > 1.0f) {
-            std::cerr << "--render-scale " << renderScale << ": give a number from 0.25 to 1, or auto\n";
+            std::cerr << "--render-scale " << g.renderScale << ": give a number from 0.25 to 1, or auto\n";
             return 2;
         }
         o.renderScale = scale;
     }
-    if (startOpt->count()) {
-        if (!std::isfinite(startDistance)) {
-            std::cerr << "--start-distance " << startDistance << ": not a number of units; give 0 to "
+    if (g.startOpt->count()) {
+        if (!std::isfinite(g.startDistance)) {
+            std::cerr << "--start-distance " << g.startDistance << ": not a number of units; give 0 to "
                       << MaxStartDistance << "\n";
             return 2;
         }
-        o.startDistance = static_cast<float>(startDistance);
+        o.startDistance = static_cast<float>(g.startDistance);
         // A start along the course is a play's: go straight into one unless told otherwise.
-        if (!sceneOpt->count()) o.scene = "play";
+        if (!g.sceneOpt->count()) o.scene = "play";
     }
-    if (!dataDir.empty()) o.dataDir = dataDir;
-    if (!server.empty()) {
-        if (!server.starts_with("http://") && !server.starts_with("https://")) {
-            std::cerr << "--server " << server << ": not an http:// or https:// address\n";
+    if (!g.dataDir.empty()) o.dataDir = g.dataDir;
+    if (!g.server.empty()) {
+        if (!g.server.starts_with("http://") && !g.server.starts_with("https://")) {
+            std::cerr << "--server " << g.server << ": not an http:// or https:// address\n";
             return 2;
         }
-        o.server = server;
+        o.server = g.server;
     }
-    if (!language.empty()) {
-        auto lang = engine::LanguageFromLocale(language);
+    if (!g.language.empty()) {
+        auto lang = engine::LanguageFromLocale(g.language);
         if (lang == engine::SystemLanguage::Unknown) {
-            std::cerr << "--language " << language << ": unknown language; use a code such as ja or en\n";
+            std::cerr << "--language " << g.language << ": unknown language; use a code such as ja or en\n";
             return 2;
         }
         o.language = lang;
     }
-    if (secondsOpt->count()) o.seconds = seconds;
-    if (framesOpt->count()) o.frames = frames;
-    if (!input.empty()) o.inputScript = input;
-    if (!summary.empty()) o.summaryJson = summary;
-    if (!trace.empty()) o.trace = trace;
-    if (!screenshot.empty()) o.screenshot = screenshot;
+    if (g.secondsOpt->count()) o.seconds = g.seconds;
+    if (g.framesOpt->count()) o.frames = g.frames;
+    if (!g.input.empty()) o.inputScript = g.input;
+    if (!g.summary.empty()) o.summaryJson = g.summary;
+    if (!g.trace.empty()) o.trace = g.trace;
+    if (!g.screenshot.empty()) o.screenshot = g.screenshot;
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
+    CLI::App cli{"Tovira: sail the three lanes, break the rocks, sink the bosses."};
+    cli.set_version_flag("--version", engine::Application::Version());
+    Given given;
+    AddRunOptions(cli, o, given);
+    AddPlayOptions(cli, o, given);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help and version end well; every refused command line ends with 2, as in Apply.
+        return cli.exit(e) == 0 ? 0 : 2;
+    }
+    return Apply(given, o);
 }
 
 }  // namespace tovira::app

@@ -148,6 +148,222 @@ ShipItem& Item(engine::SceneObject& parent, int id, vec2 position) {
     return item;
 }
 
+// The name of the game and the best score, at the top.
+void AddHeader(engine::SceneObject& ui, TitleScreen& title) {
+    engine::SceneObject& logo = UiKit::Rect(ui, "Logo", Top, {0, -190}, {1000, 220});
+    UiKit::AddText(logo, "TOVIRA", 190, WidgetKit::Gold).outline = 9.0f;
+    engine::SceneObject& best = UiKit::Rect(ui, "Best", Top, {0, -380}, {560, 120});
+    UiKit::AddPanel(best, Panel, 60.0f);
+    WidgetKit::Label(best, "Caption", {0, 0.5f}, {150, 0}, {260, 100}, "best_score", 44, Rgb(255, 235, 150));
+    engine::SceneObject& score = UiKit::Rect(best, "Score", {1, 0.5f}, {-150, 0}, {260, 100});
+    title.score = &UiKit::AddText(score, "0", 72, engine::colors::White);
+}
+
+// Sound, top left; about and ranking, top right.
+void AddCornerButtons(engine::SceneObject& ui, TitleScreen& title) {
+    engine::Button& sound = WidgetKit::Button(ui, "SoundButton", TopLeft, {100, -100}, {130, 130}, Panel, "");
+    auto& toggle = sound.Owner().AddComponent<ToggleButton>();
+    engine::SceneObject& on = UiKit::Rect(sound.Owner(), "On", Centre, {0, 0}, {120, 120});
+    UiKit::AddText(on, "♪", 80, engine::colors::White);
+    engine::SceneObject& off = UiKit::Rect(sound.Owner(), "Off", Centre, {0, 0}, {120, 120});
+    UiKit::AddText(off, "×", 80, Rgb(255, 120, 100));
+    toggle.onObject = &on;
+    toggle.offObject = &off;
+    title.soundButton = &toggle;
+    engine::Button& about =
+        WidgetKit::Button(ui, "AboutButton", TopRight, {-100, -100}, {130, 130}, Panel, "");
+    UiKit::AddText(UiKit::Rect(about.Owner(), "Mark", Centre, {0, 0}, {120, 120}), "?", 80,
+                   engine::colors::White);
+    WidgetKit::OnClick(about, &title, &TitleScreen::OnAboutButton);
+    engine::Button& ranking =
+        WidgetKit::Button(ui, "RankingButton", TopRight, {-250, -100}, {130, 130}, Panel, "");
+    UiKit::AddText(UiKit::Rect(ranking.Owner(), "Mark", Centre, {0, 0}, {120, 120}), "★", 80,
+                   WidgetKit::Gold);
+    WidgetKit::OnClick(ranking, &title, &TitleScreen::OnRankingButton);
+}
+
+// The ship select: arrows beside the ship, the lamps and the ship's details under it.
+void AddShipBrowser(engine::SceneObject& ui, ShipSelect& select) {
+    engine::Button& left = WidgetKit::Button(ui, "ArrowLeft", Centre, {-430, 180}, {150, 190}, Panel, "");
+    UiKit::AddText(UiKit::Rect(left.Owner(), "Mark", Centre, {0, 0}, {140, 180}), "◀", 90,
+                   engine::colors::White);
+    engine::Button& right = WidgetKit::Button(ui, "ArrowRight", Centre, {430, 180}, {150, 190}, Panel, "");
+    UiKit::AddText(UiKit::Rect(right.Owner(), "Mark", Centre, {0, 0}, {140, 180}), "▶", 90,
+                   engine::colors::White);
+    engine::Ref<ShipSelect> s(&select);
+    left.onClick.AddListener([s] {
+        if (ShipSelect* p = s.Get()) p->OnChangeShip(-1);
+    });
+    right.onClick.AddListener([s] {
+        if (ShipSelect* p = s.Get()) p->OnChangeShip(1);
+    });
+    select.arrowShipLeft = &left.Owner();
+    select.arrowShipRight = &right.Owner();
+
+    engine::SceneObject& lamps = UiKit::Rect(ui, "Lamps", Centre, {0, -60}, {600, 40});
+    auto& lampRow = lamps.AddComponent<LampController>();
+    lampRow.item = engine::Template("Lamp", [](engine::SceneObject& lamp) {
+        lamp.AddComponent<engine::RectTransform>().sizeDelta = {34, 34};
+        UiKit::AddPanel(lamp, engine::colors::White, 17.0f, engine::Image::Shape::Circle);
+    });
+    lamps.AddComponent<engine::HorizontalLayout>().spacing = 24.0f;
+    select.lampController = &lampRow;
+
+    engine::Button& info = WidgetKit::Button(ui, "InfoButton", Centre, {380, -60}, {110, 110}, Panel, "");
+    UiKit::AddText(UiKit::Rect(info.Owner(), "Mark", Centre, {0, 0}, {100, 100}), "i", 70,
+                   engine::colors::White);
+    WidgetKit::OnClick(info, &select, &ShipSelect::OnShipInformationOpen);
+}
+
+// Coins held.
+void AddWallet(engine::SceneObject& ui, ShipSelect& select) {
+    engine::SceneObject& wallet = UiKit::Rect(ui, "Wallet", Centre, {0, -170}, {460, 110});
+    UiKit::AddPanel(wallet, Panel, 55.0f);
+    UiKit::AddImage(UiKit::Rect(wallet, "Coin", {0, 0.5f}, {70, 0}, {90, 90}), HudSprites::Coin());
+    engine::SceneObject& coins = UiKit::Rect(wallet, "Coins", {0, 0.5f}, {270, 0}, {320, 100});
+    select.coinText = &UiKit::AddText(coins, "0", 72, WidgetKit::Gold);
+}
+
+// A ship not owned yet: its price and the buy button, or what is missing.
+void AddPurchase(engine::SceneObject& ui, ShipSelect& select) {
+    engine::Button& buy =
+        WidgetKit::Button(ui, "BuyButton", Centre, {0, -340}, {620, 170}, Rgb(230, 120, 30), "");
+    WidgetKit::Label(buy.Owner(), "Caption", {0, 0.5f}, {160, 0}, {280, 150}, "buy", 64,
+                     engine::colors::White);
+    UiKit::AddImage(UiKit::Rect(buy.Owner(), "Coin", {1, 0.5f}, {-250, 0}, {80, 80}), HudSprites::Coin());
+    engine::SceneObject& price = UiKit::Rect(buy.Owner(), "Price", {1, 0.5f}, {-110, 0}, {200, 150});
+    select.priceText = &UiKit::AddText(price, "0", 70, engine::colors::White);
+    WidgetKit::OnClick(buy, &select, &ShipSelect::OnBuyButton);
+    select.buyButton = &buy;
+    engine::Text& shortage = WidgetKit::Label(ui, "Shortage", Centre, {0, -470}, {900, 80}, "shortage_coin",
+                                              46, Rgb(255, 140, 120));
+    select.shortageCoinMessage = &shortage.Owner();
+    engine::Text& bought =
+        WidgetKit::Label(ui, "BuyNow", Centre, {0, 420}, {900, 140}, "buy_now", 110, WidgetKit::Gold);
+    bought.Owner().AddComponent<AutoDisable>().time = 1.6f;
+    auto& pop = bought.Owner().AddComponent<TweenScale>();
+    pop.playOnAwake = true;
+    pop.useStartScale = true;
+    pop.startScale = 0.3f;
+    pop.scale = 1.0f;
+    pop.time = 0.4f;
+    pop.easeType = engine::Ease::Type::EaseOutBack;
+    bought.Owner().SetActive(false);
+    select.buyNow = &bought.Owner();
+}
+
+// An owned ship: the guide, the two items and what they cost.
+void AddItems(engine::SceneObject& ui, ShipSelect& select) {
+    engine::SceneObject& items = UiKit::Rect(ui, "Items", Centre, {0, -420}, {1000, 380});
+    const char* guides[] = {"guide_choose", "guide_short", "guide_chosen"};
+    for (std::size_t g = 0; g < 3; ++g)
+        select.guideText[g] = &WidgetKit::Label(items, "Guide" + std::to_string(g), Centre, {0, 150},
+                                                {980, 70}, guides[g], 42, engine::colors::White)
+                                   .Owner();
+    select.shipItems.push_back(&Item(items, 0, {-170, 10}));
+    select.shipItems.push_back(&Item(items, 1, {170, 10}));
+    engine::SceneObject& change = UiKit::Rect(items, "CoinChange", Centre, {0, -150}, {980, 70});
+    select.coinChange = &UiKit::AddText(change, "", 44, Rgb(255, 235, 150));
+    select.shipItemShow = &items;
+}
+
+// Start, at the bottom, with a shine that breathes; under it the version and the debug button.
+void AddFooter(engine::SceneObject& ui, TitleScreen& title, ShipSelect& select) {
+    engine::Button& start =
+        WidgetKit::Button(ui, "StartButton", Bottom, {0, 250}, {640, 200}, WidgetKit::Go, "start", 96);
+    engine::SceneObject& shine = UiKit::Rect(start.Owner(), "Shine", Centre, {0, 0}, {700, 260});
+    UiKit::AddImage(shine, EffectSprites::Glow(), Color(1, 1, 0.7f, 0.35f)).preserveAspect = false;
+    Pulse(shine, 1.08f, 0.6f);
+    WidgetKit::OnClick(start, &select, &ShipSelect::OnStartButton);
+    select.startButton = &start;
+    select.uIShine = &shine;
+
+    engine::SceneObject& version = UiKit::Rect(ui, "Version", Bottom, {0, 70}, {800, 60});
+    title.version = &UiKit::AddText(version, "", 36, Color(1, 1, 1, 0.8f));
+    engine::Button& debug =
+        WidgetKit::Button(ui, "DebugButton", BottomLeft, {110, 80}, {180, 80}, Rgb(120, 40, 40), "debug", 36);
+    WidgetKit::OnClick(debug, &title, &TitleScreen::OnDebugButton);
+    title.debugButton = &debug.Owner();
+}
+
+// The coins of the last play, counted into the total; a press skips the count.
+void AddCoinCount(engine::SceneObject& canvas, ShipSelect& select) {
+    engine::SceneObject& count = UiKit::Stretch(canvas, "CoinCount");
+    engine::Button& skip = WidgetKit::Button(count, "CoinCountSkip", Centre, {0, 0}, {3000, 3000}, Dim, "");
+    WidgetKit::OnClick(skip, &select, &ShipSelect::OnGetCoinActionSkip);
+    engine::SceneObject& card = WidgetKit::Card(count, "Card", {0, 200}, {800, 420});
+    WidgetKit::Label(card, "Caption", Top, {0, -80}, {740, 90}, "coins_won", 56, WidgetKit::Ink);
+    UiKit::AddImage(UiKit::Rect(card, "Coin", Centre, {-170, -20}, {120, 120}), HudSprites::Coin());
+    engine::SceneObject& won = UiKit::Rect(card, "Won", Centre, {60, -20}, {360, 140});
+    select.getCoinText = &UiKit::AddText(won, "0", 110, WidgetKit::Gold);
+    WidgetKit::Label(card, "Hint", Bottom, {0, 50}, {740, 60}, "tap_to_skip", 36, WidgetKit::Ink);
+    count.SetActive(false);
+    select.getCoinAction = &count;
+}
+
+// The barriers: while shown, the buttons behind them take nothing.
+void AddBarriers(engine::SceneObject& canvas, TitleScreen& title, ShipSelect& select) {
+    engine::SceneObject& shipBarrier = WidgetKit::Shield(canvas, "ShipSelectBarrier", Color(0, 0, 0, 0));
+    shipBarrier.SetActive(false);
+    select.barrier = &shipBarrier;
+    engine::SceneObject& titleBarrier = WidgetKit::Shield(canvas, "TitleBarrier", Color(0, 0, 0, 0));
+    titleBarrier.SetActive(false);
+    title.barrier = &titleBarrier;
+}
+
+void AddAboutDialog(engine::SceneObject& canvas, TitleScreen& title) {
+    engine::SceneObject& root = DialogRoot(canvas, "AboutDialog");
+    auto& dialog = root.AddComponent<AboutDialog>();
+    engine::SceneObject& card = WidgetKit::Card(root, "Card", {0, 0}, {900, 900});
+    WidgetKit::Label(card, "Title", Top, {0, -100}, {800, 120}, "about_title", 80, WidgetKit::Ink);
+    WidgetKit::Label(card, "Body", Centre, {0, 110}, {840, 260}, "about_body", 40, WidgetKit::Ink);
+    engine::SceneObject& version = UiKit::Rect(card, "Version", Centre, {0, -60}, {780, 70});
+    dialog.version = &UiKit::AddText(version, "", 44, WidgetKit::Sea);
+    dialog.version->outline = 0.0f;
+    engine::Button& privacy = WidgetKit::Button(card, "PrivacyButton", Centre, {0, -190}, {640, 130},
+                                                WidgetKit::Sea, "privacy_policy", 48);
+    WidgetKit::OnClick(privacy, &dialog, &AboutDialog::OnPrivacyPolicy);
+    engine::Button& close =
+        WidgetKit::Button(card, "AboutClose", Bottom, {0, 110}, {400, 130}, Rgb(90, 90, 110), "close", 52);
+    WidgetKit::OnClick(close, static_cast<DialogBase*>(&dialog), &DialogBase::OnClose);
+    root.SetActive(false);
+    title.aboutDialog = &dialog;
+}
+
+// One row of the ship details: a caption on the left and its value on the right.
+Text& DetailRow(engine::SceneObject& card, const std::string& name, const char* caption, float y) {
+    WidgetKit::Label(card, name + "Caption", Centre, {-200, y}, {360, 80}, caption, 46, WidgetKit::Sea,
+                     Text::Alignment::MiddleLeft);
+    engine::SceneObject& value = UiKit::Rect(card, name, Centre, {180, y}, {360, 80});
+    Text& text = UiKit::AddText(value, "", 56, WidgetKit::Ink, Text::Alignment::MiddleRight);
+    text.outline = 0.0f;
+    return text;
+}
+
+void AddShipInformationDialog(engine::SceneObject& canvas, ShipSelect& select) {
+    engine::SceneObject& root = DialogRoot(canvas, "ShipInformationDialog");
+    auto& dialog = root.AddComponent<ShipInformationDialog>();
+    engine::SceneObject& card = WidgetKit::Card(root, "Card", {0, 0}, {900, 860});
+    engine::SceneObject& name = UiKit::Rect(card, "Name", Top, {0, -100}, {800, 110});
+    dialog.shipName = &UiKit::AddText(name, "", 72, WidgetKit::Ink);
+    dialog.shipName->outline = 0.0f;
+    dialog.price = &DetailRow(card, "Price", "info_price", 170);
+    dialog.cannon = &DetailRow(card, "Cannon", "info_cannon", 60);
+    WidgetKit::Label(card, "HeartsCaption", Centre, {-200, -50}, {360, 80}, "info_hearts", 46, WidgetKit::Sea,
+                     Text::Alignment::MiddleLeft);
+    for (int i = 0; i < 5; ++i) {
+        engine::SceneObject& heart =
+            UiKit::Rect(card, "Heart" + std::to_string(i), Centre, {20.0f + i * 70.0f, -50}, {64, 64});
+        UiKit::AddImage(heart, EffectSprites::Heart());
+        dialog.hearts.emplace_back(&heart);
+    }
+    engine::Button& close =
+        WidgetKit::Button(card, "ShipInfoClose", Bottom, {0, 110}, {400, 130}, Rgb(90, 90, 110), "close", 52);
+    WidgetKit::OnClick(close, static_cast<DialogBase*>(&dialog), &DialogBase::OnClose);
+    root.SetActive(false);
+    select.shipInformationDialog = &dialog;
+}
+
 }  // namespace
 
 engine::Template TitleScreenTemplate::Template() {
@@ -163,206 +379,19 @@ engine::Template TitleScreenTemplate::Template() {
         canvas.AddComponent<engine::RectTransform>();
         canvas.AddComponent<engine::Canvas>().sortingOrder = 0;
         engine::SceneObject& ui = UiKit::Stretch(canvas, "Ui");
+        AddHeader(ui, title);
+        AddCornerButtons(ui, title);
+        AddShipBrowser(ui, select);
+        AddWallet(ui, select);
+        AddPurchase(ui, select);
+        AddItems(ui, select);
+        AddFooter(ui, title, select);
 
-        // The name of the game and the best score, at the top.
-        engine::SceneObject& logo = UiKit::Rect(ui, "Logo", Top, {0, -190}, {1000, 220});
-        UiKit::AddText(logo, "TOVIRA", 190, WidgetKit::Gold).outline = 9.0f;
-        engine::SceneObject& best = UiKit::Rect(ui, "Best", Top, {0, -380}, {560, 120});
-        UiKit::AddPanel(best, Panel, 60.0f);
-        WidgetKit::Label(best, "Caption", {0, 0.5f}, {150, 0}, {260, 100}, "best_score", 44,
-                         Rgb(255, 235, 150));
-        engine::SceneObject& score = UiKit::Rect(best, "Score", {1, 0.5f}, {-150, 0}, {260, 100});
-        title.score = &UiKit::AddText(score, "0", 72, engine::colors::White);
-
-        // Sound, top left; about and ranking, top right.
-        engine::Button& sound =
-            WidgetKit::Button(ui, "SoundButton", TopLeft, {100, -100}, {130, 130}, Panel, "");
-        auto& toggle = sound.Owner().AddComponent<ToggleButton>();
-        engine::SceneObject& on = UiKit::Rect(sound.Owner(), "On", Centre, {0, 0}, {120, 120});
-        UiKit::AddText(on, "♪", 80, engine::colors::White);
-        engine::SceneObject& off = UiKit::Rect(sound.Owner(), "Off", Centre, {0, 0}, {120, 120});
-        UiKit::AddText(off, "×", 80, Rgb(255, 120, 100));
-        toggle.onObject = &on;
-        toggle.offObject = &off;
-        title.soundButton = &toggle;
-        engine::Button& about =
-            WidgetKit::Button(ui, "AboutButton", TopRight, {-100, -100}, {130, 130}, Panel, "");
-        UiKit::AddText(UiKit::Rect(about.Owner(), "Mark", Centre, {0, 0}, {120, 120}), "?", 80,
-                       engine::colors::White);
-        WidgetKit::OnClick(about, &title, &TitleScreen::OnAboutButton);
-        engine::Button& ranking =
-            WidgetKit::Button(ui, "RankingButton", TopRight, {-250, -100}, {130, 130}, Panel, "");
-        UiKit::AddText(UiKit::Rect(ranking.Owner(), "Mark", Centre, {0, 0}, {120, 120}), "★", 80,
-                       WidgetKit::Gold);
-        WidgetKit::OnClick(ranking, &title, &TitleScreen::OnRankingButton);
-
-        // The ship select: arrows beside the ship, the lamps and the ship's details under it.
-        engine::Button& left = WidgetKit::Button(ui, "ArrowLeft", Centre, {-430, 180}, {150, 190}, Panel, "");
-        UiKit::AddText(UiKit::Rect(left.Owner(), "Mark", Centre, {0, 0}, {140, 180}), "◀", 90,
-                       engine::colors::White);
-        engine::Button& right =
-            WidgetKit::Button(ui, "ArrowRight", Centre, {430, 180}, {150, 190}, Panel, "");
-        UiKit::AddText(UiKit::Rect(right.Owner(), "Mark", Centre, {0, 0}, {140, 180}), "▶", 90,
-                       engine::colors::White);
-        {
-            engine::Ref<ShipSelect> s(&select);
-            left.onClick.AddListener([s] {
-                if (ShipSelect* p = s.Get()) p->OnChangeShip(-1);
-            });
-            right.onClick.AddListener([s] {
-                if (ShipSelect* p = s.Get()) p->OnChangeShip(1);
-            });
-        }
-        select.arrowShipLeft = &left.Owner();
-        select.arrowShipRight = &right.Owner();
-
-        engine::SceneObject& lamps = UiKit::Rect(ui, "Lamps", Centre, {0, -60}, {600, 40});
-        auto& lampRow = lamps.AddComponent<LampController>();
-        lampRow.item = engine::Template("Lamp", [](engine::SceneObject& lamp) {
-            lamp.AddComponent<engine::RectTransform>().sizeDelta = {34, 34};
-            UiKit::AddPanel(lamp, engine::colors::White, 17.0f, engine::Image::Shape::Circle);
-        });
-        lamps.AddComponent<engine::HorizontalLayout>().spacing = 24.0f;
-        select.lampController = &lampRow;
-
-        engine::Button& info = WidgetKit::Button(ui, "InfoButton", Centre, {380, -60}, {110, 110}, Panel, "");
-        UiKit::AddText(UiKit::Rect(info.Owner(), "Mark", Centre, {0, 0}, {100, 100}), "i", 70,
-                       engine::colors::White);
-        WidgetKit::OnClick(info, &select, &ShipSelect::OnShipInformationOpen);
-
-        // Coins held.
-        engine::SceneObject& wallet = UiKit::Rect(ui, "Wallet", Centre, {0, -170}, {460, 110});
-        UiKit::AddPanel(wallet, Panel, 55.0f);
-        UiKit::AddImage(UiKit::Rect(wallet, "Coin", {0, 0.5f}, {70, 0}, {90, 90}), HudSprites::Coin());
-        engine::SceneObject& coins = UiKit::Rect(wallet, "Coins", {0, 0.5f}, {270, 0}, {320, 100});
-        select.coinText = &UiKit::AddText(coins, "0", 72, WidgetKit::Gold);
-
-        // A ship not owned yet: its price and the buy button, or what is missing.
-        engine::Button& buy =
-            WidgetKit::Button(ui, "BuyButton", Centre, {0, -340}, {620, 170}, Rgb(230, 120, 30), "");
-        WidgetKit::Label(buy.Owner(), "Caption", {0, 0.5f}, {160, 0}, {280, 150}, "buy", 64,
-                         engine::colors::White);
-        UiKit::AddImage(UiKit::Rect(buy.Owner(), "Coin", {1, 0.5f}, {-250, 0}, {80, 80}), HudSprites::Coin());
-        engine::SceneObject& price = UiKit::Rect(buy.Owner(), "Price", {1, 0.5f}, {-110, 0}, {200, 150});
-        select.priceText = &UiKit::AddText(price, "0", 70, engine::colors::White);
-        WidgetKit::OnClick(buy, &select, &ShipSelect::OnBuyButton);
-        select.buyButton = &buy;
-        engine::Text& shortage = WidgetKit::Label(ui, "Shortage", Centre, {0, -470}, {900, 80},
-                                                  "shortage_coin", 46, Rgb(255, 140, 120));
-        select.shortageCoinMessage = &shortage.Owner();
-        engine::Text& bought =
-            WidgetKit::Label(ui, "BuyNow", Centre, {0, 420}, {900, 140}, "buy_now", 110, WidgetKit::Gold);
-        bought.Owner().AddComponent<AutoDisable>().time = 1.6f;
-        auto& pop = bought.Owner().AddComponent<TweenScale>();
-        pop.playOnAwake = true;
-        pop.useStartScale = true;
-        pop.startScale = 0.3f;
-        pop.scale = 1.0f;
-        pop.time = 0.4f;
-        pop.easeType = engine::Ease::Type::EaseOutBack;
-        bought.Owner().SetActive(false);
-        select.buyNow = &bought.Owner();
-
-        // An owned ship: the guide, the two items and what they cost.
-        engine::SceneObject& items = UiKit::Rect(ui, "Items", Centre, {0, -420}, {1000, 380});
-        const char* guides[] = {"guide_choose", "guide_short", "guide_chosen"};
-        for (std::size_t g = 0; g < 3; ++g)
-            select.guideText[g] = &WidgetKit::Label(items, "Guide" + std::to_string(g), Centre, {0, 150},
-                                                    {980, 70}, guides[g], 42, engine::colors::White)
-                                       .Owner();
-        select.shipItems.push_back(&Item(items, 0, {-170, 10}));
-        select.shipItems.push_back(&Item(items, 1, {170, 10}));
-        engine::SceneObject& change = UiKit::Rect(items, "CoinChange", Centre, {0, -150}, {980, 70});
-        select.coinChange = &UiKit::AddText(change, "", 44, Rgb(255, 235, 150));
-        select.shipItemShow = &items;
-
-        // Start, at the bottom, with a shine that breathes.
-        engine::Button& start =
-            WidgetKit::Button(ui, "StartButton", Bottom, {0, 250}, {640, 200}, WidgetKit::Go, "start", 96);
-        engine::SceneObject& shine = UiKit::Rect(start.Owner(), "Shine", Centre, {0, 0}, {700, 260});
-        UiKit::AddImage(shine, EffectSprites::Glow(), Color(1, 1, 0.7f, 0.35f)).preserveAspect = false;
-        Pulse(shine, 1.08f, 0.6f);
-        WidgetKit::OnClick(start, &select, &ShipSelect::OnStartButton);
-        select.startButton = &start;
-        select.uIShine = &shine;
-
-        engine::SceneObject& version = UiKit::Rect(ui, "Version", Bottom, {0, 70}, {800, 60});
-        title.version = &UiKit::AddText(version, "", 36, Color(1, 1, 1, 0.8f));
-        engine::Button& debug = WidgetKit::Button(ui, "DebugButton", BottomLeft, {110, 80}, {180, 80},
-                                                  Rgb(120, 40, 40), "debug", 36);
-        WidgetKit::OnClick(debug, &title, &TitleScreen::OnDebugButton);
-        title.debugButton = &debug.Owner();
-
-        // The coins of the last play, counted into the total; a press skips the count.
-        engine::SceneObject& count = UiKit::Stretch(canvas, "CoinCount");
-        engine::Button& skip =
-            WidgetKit::Button(count, "CoinCountSkip", Centre, {0, 0}, {3000, 3000}, Dim, "");
-        WidgetKit::OnClick(skip, &select, &ShipSelect::OnGetCoinActionSkip);
-        engine::SceneObject& card = WidgetKit::Card(count, "Card", {0, 200}, {800, 420});
-        WidgetKit::Label(card, "Caption", Top, {0, -80}, {740, 90}, "coins_won", 56, WidgetKit::Ink);
-        UiKit::AddImage(UiKit::Rect(card, "Coin", Centre, {-170, -20}, {120, 120}), HudSprites::Coin());
-        engine::SceneObject& won = UiKit::Rect(card, "Won", Centre, {60, -20}, {360, 140});
-        select.getCoinText = &UiKit::AddText(won, "0", 110, WidgetKit::Gold);
-        WidgetKit::Label(card, "Hint", Bottom, {0, 50}, {740, 60}, "tap_to_skip", 36, WidgetKit::Ink);
-        count.SetActive(false);
-        select.getCoinAction = &count;
-
-        // The barriers: while shown, the buttons behind them take nothing.
-        engine::SceneObject& shipBarrier = WidgetKit::Shield(canvas, "ShipSelectBarrier", Color(0, 0, 0, 0));
-        shipBarrier.SetActive(false);
-        select.barrier = &shipBarrier;
-        engine::SceneObject& titleBarrier = WidgetKit::Shield(canvas, "TitleBarrier", Color(0, 0, 0, 0));
-        titleBarrier.SetActive(false);
-        title.barrier = &titleBarrier;
-
-        // The about dialog.
-        engine::SceneObject& aboutRoot = DialogRoot(canvas, "AboutDialog");
-        auto& aboutDialog = aboutRoot.AddComponent<AboutDialog>();
-        engine::SceneObject& aboutCard = WidgetKit::Card(aboutRoot, "Card", {0, 0}, {900, 900});
-        WidgetKit::Label(aboutCard, "Title", Top, {0, -100}, {800, 120}, "about_title", 80, WidgetKit::Ink);
-        WidgetKit::Label(aboutCard, "Body", Centre, {0, 110}, {840, 260}, "about_body", 40, WidgetKit::Ink);
-        engine::SceneObject& aboutVersion = UiKit::Rect(aboutCard, "Version", Centre, {0, -60}, {780, 70});
-        aboutDialog.version = &UiKit::AddText(aboutVersion, "", 44, WidgetKit::Sea);
-        aboutDialog.version->outline = 0.0f;
-        engine::Button& privacy = WidgetKit::Button(aboutCard, "PrivacyButton", Centre, {0, -190}, {640, 130},
-                                                    WidgetKit::Sea, "privacy_policy", 48);
-        WidgetKit::OnClick(privacy, &aboutDialog, &AboutDialog::OnPrivacyPolicy);
-        engine::Button& aboutClose = WidgetKit::Button(aboutCard, "AboutClose", Bottom, {0, 110}, {400, 130},
-                                                       Rgb(90, 90, 110), "close", 52);
-        WidgetKit::OnClick(aboutClose, static_cast<DialogBase*>(&aboutDialog), &DialogBase::OnClose);
-        aboutRoot.SetActive(false);
-        title.aboutDialog = &aboutDialog;
-
-        // The ship details dialog.
-        engine::SceneObject& infoRoot = DialogRoot(canvas, "ShipInformationDialog");
-        auto& infoDialog = infoRoot.AddComponent<ShipInformationDialog>();
-        engine::SceneObject& infoCard = WidgetKit::Card(infoRoot, "Card", {0, 0}, {900, 860});
-        engine::SceneObject& name = UiKit::Rect(infoCard, "Name", Top, {0, -100}, {800, 110});
-        infoDialog.shipName = &UiKit::AddText(name, "", 72, WidgetKit::Ink);
-        infoDialog.shipName->outline = 0.0f;
-        WidgetKit::Label(infoCard, "PriceCaption", Centre, {-200, 170}, {360, 80}, "info_price", 46,
-                         WidgetKit::Sea, Text::Alignment::MiddleLeft);
-        engine::SceneObject& infoPrice = UiKit::Rect(infoCard, "Price", Centre, {180, 170}, {360, 80});
-        infoDialog.price = &UiKit::AddText(infoPrice, "", 56, WidgetKit::Ink, Text::Alignment::MiddleRight);
-        infoDialog.price->outline = 0.0f;
-        WidgetKit::Label(infoCard, "CannonCaption", Centre, {-200, 60}, {360, 80}, "info_cannon", 46,
-                         WidgetKit::Sea, Text::Alignment::MiddleLeft);
-        engine::SceneObject& cannon = UiKit::Rect(infoCard, "Cannon", Centre, {180, 60}, {360, 80});
-        infoDialog.cannon = &UiKit::AddText(cannon, "", 56, WidgetKit::Ink, Text::Alignment::MiddleRight);
-        infoDialog.cannon->outline = 0.0f;
-        WidgetKit::Label(infoCard, "HeartsCaption", Centre, {-200, -50}, {360, 80}, "info_hearts", 46,
-                         WidgetKit::Sea, Text::Alignment::MiddleLeft);
-        for (int i = 0; i < 5; ++i) {
-            engine::SceneObject& heart = UiKit::Rect(infoCard, "Heart" + std::to_string(i), Centre,
-                                                     {20.0f + i * 70.0f, -50}, {64, 64});
-            UiKit::AddImage(heart, EffectSprites::Heart());
-            infoDialog.hearts.emplace_back(&heart);
-        }
-        engine::Button& infoClose = WidgetKit::Button(infoCard, "ShipInfoClose", Bottom, {0, 110}, {400, 130},
-                                                      Rgb(90, 90, 110), "close", 52);
-        WidgetKit::OnClick(infoClose, static_cast<DialogBase*>(&infoDialog), &DialogBase::OnClose);
-        infoRoot.SetActive(false);
-        select.shipInformationDialog = &infoDialog;
+        // Over the screen, in the order they stack.
+        AddCoinCount(canvas, select);
+        AddBarriers(canvas, title, select);
+        AddAboutDialog(canvas, title);
+        AddShipInformationDialog(canvas, select);
     });
 }
 
