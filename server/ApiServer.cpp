@@ -193,7 +193,20 @@ bool ApiServer::Bind(const std::string& host, int port) {
 
 void ApiServer::Serve() { http_->listen_after_bind(); }
 
-void ApiServer::Stop() { http_->stop(); }
+void ApiServer::Stop() {
+    std::lock_guard lock(stopMutex_);
+    if (stopRequested_) {
+        return;
+    }
+    stopRequested_ = true;
+    if (http_->is_running()) {
+        http_->stop();
+    } else if (listenSocket_ >= 0) {
+        // The library ignores a stop before it runs (a signal during start-up would be lost and
+        // the server serve on): the socket is shut instead, so that Serve ends at its first accept.
+        ::shutdown(listenSocket_, SHUT_RDWR);
+    }
+}
 
 bool ApiServer::Admit(const httplib::Request& req, httplib::Response& res) {
     const std::string& header = req.get_header_value("Authorization");

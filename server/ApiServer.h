@@ -83,6 +83,8 @@ private:
     std::unique_ptr<httplib::Server> http_;
     int port_ = 0;
     int listenSocket_ = -1;
+    std::mutex stopMutex_;
+    bool stopRequested_ = false;
 
     struct CachedRanking {
         std::string body;

@@ -5,6 +5,7 @@
 #include "services/database/DocumentDatabase.h"
 #include "services/database/LocalDocumentDatabase.h"
 #include "services/http/HttpDocumentDatabase.h"
+#include "services/http/HttpEventSink.h"
 #include "services/http/HttpRemoteConfig.h"
 #include "services/http/HttpSession.h"
 #include "services/http/HttpSignIn.h"
@@ -13,11 +14,20 @@
 #include "services/signin/SignIn.h"
 
 namespace tovira::app {
+namespace {
+
+std::shared_ptr<services::HttpSession>& Session() {
+    static std::shared_ptr<services::HttpSession> session;
+    return session;
+}
+
+}  // namespace
 
 void UseOnlineServices(const std::filesystem::path& dataDir, const std::optional<std::string>& server) {
     auto cloud = services::LocalCloud::Open(dataDir);
     if (server) {
         auto session = std::make_shared<services::HttpSession>(*server, cloud);
+        Session() = session;
         services::RemoteConfig::Use(std::make_shared<services::HttpRemoteConfig>(session));
         services::SignIn::Use(std::make_shared<services::HttpSignIn>(session));
         services::DocumentDatabase::Use(std::make_shared<services::HttpDocumentDatabase>(session));
@@ -30,7 +40,13 @@ void UseOnlineServices(const std::filesystem::path& dataDir, const std::optional
     services::DocumentDatabase::Use(std::make_shared<services::LocalDocumentDatabase>(cloud));
 }
 
+std::shared_ptr<services::EventSink> ServerEventSink() {
+    if (!Session()) return nullptr;
+    return std::make_shared<services::HttpEventSink>(Session());
+}
+
 void StopOnlineServices() {
+    Session().reset();
     services::SignIn::Use(nullptr);
     services::DocumentDatabase::Use(nullptr);
     services::RemoteConfig::Use(nullptr);

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "services/analytics/EventSink.h"
 
 namespace tovira::app {
 
@@ -10,6 +13,9 @@ namespace tovira::app {
 /// (`cloud.sqlite3`), or, given a server address, tovira-server (with the player's token kept
 /// in that same file). Call once, after the preferences are open.
 void UseOnlineServices(const std::filesystem::path& dataDir, const std::optional<std::string>& server = {});
+
+/// Where the analytics go with a server: its sink, signed in as the player; null without one.
+std::shared_ptr<services::EventSink> ServerEventSink();
 
 /// Lets the online services go before the program ends, while the engine is still whole: a
 /// server client sends what is still queued (the last save) for a few seconds at most.

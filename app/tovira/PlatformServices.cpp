@@ -24,7 +24,8 @@ std::shared_ptr<services::EventDelivery>& Delivery() {
 
 }  // namespace
 
-std::optional<std::string> UsePlatformServices(const std::filesystem::path& dataDir, AdsMode ads) {
+std::optional<std::string> UsePlatformServices(const std::filesystem::path& dataDir, AdsMode ads,
+                                               std::shared_ptr<services::EventSink> sink) {
     std::string error;
     auto table = services::HouseAdConfig::Load(engine::Resources::PathOf("ads.json"), error);
     if (!table) return error;
@@ -33,8 +34,9 @@ std::optional<std::string> UsePlatformServices(const std::filesystem::path& data
                                              : services::LocalAdvertising::Mode::House;
     services::Advertising::Use(std::make_shared<services::LocalAdvertising>(std::move(*table), mode));
 
-    Delivery() = std::make_shared<services::EventDelivery>(
-        services::EventQueue::Open(dataDir), std::make_shared<services::FileEventSink>(dataDir));
+    if (!sink) sink = std::make_shared<services::FileEventSink>(dataDir);
+    Delivery() =
+        std::make_shared<services::EventDelivery>(services::EventQueue::Open(dataDir), std::move(sink));
     const std::string session = services::NewUuid();
     services::Analytics::Use(std::make_shared<services::LocalAnalytics>(Delivery(), session));
     services::Attribution::Use(std::make_shared<services::LocalAttribution>(Delivery(), session));

@@ -49,10 +49,11 @@ int main(int argc, char** argv) {
         }
     engine::Preferences::Open(dataDir);
     tovira::app::UseOnlineServices(dataDir, options.server);
-    if (auto error = tovira::app::UsePlatformServices(
-            dataDir, options.ads == "fail"   ? tovira::app::AdsMode::Fail
-                     : options.ads == "slow" ? tovira::app::AdsMode::Slow
-                                             : tovira::app::AdsMode::House)) {
+    if (auto error = tovira::app::UsePlatformServices(dataDir,
+                                                      options.ads == "fail"   ? tovira::app::AdsMode::Fail
+                                                      : options.ads == "slow" ? tovira::app::AdsMode::Slow
+                                                                              : tovira::app::AdsMode::House,
+                                                      tovira::app::ServerEventSink())) {
         std::cerr << "tovira: " << *error << "\n";
         return 2;
     }

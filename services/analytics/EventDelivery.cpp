@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <random>
 #include <thread>
 
 #include "engine/app/Application.h"
@@ -14,6 +15,13 @@ namespace {
 double Now() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Between half and all of `wait`: games that lost the server at the same moment do not all
+// come back at the same moment.
+double Jittered(double wait) {
+    static std::mt19937 random{std::random_device{}()};
+    return wait * std::uniform_real_distribution<double>(0.5, 1.0)(random);
 }
 
 }  // namespace
@@ -62,7 +70,7 @@ void EventDelivery::Pump() {
         } else {
             ++d->failures_;
             const double wait = std::min(60.0, std::pow(2.0, d->failures_ - 1));
-            d->retryAt_ = Now() + wait;
+            d->retryAt_ = Now() + Jittered(wait);
             if (d->failures_ == 1)
                 engine::Log::Warning("Analytics: events could not be delivered (" + result.error +
                                      "); they stay queued and are tried again");

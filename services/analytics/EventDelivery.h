@@ -12,7 +12,8 @@ namespace tovira::services {
 /// Moves events from the durable queue to a sink: `Enqueue` writes the event to the queue
 /// before it returns, and the oldest events go to the sink in batches of up to `MaxBatch`,
 /// one batch at a time, from the main thread's dispatcher. A batch leaves the queue only when
-/// the sink acknowledged it; a failed batch is tried again after 1, 2, 4 … at most 60 seconds.
+/// the sink acknowledged it; a failed batch is tried again after 1, 2, 4 … at most 60 seconds,
+/// each wait cut by a random part of up to half.
 /// What a run leaves queued is delivered by the next one.
 class EventDelivery {
 public:

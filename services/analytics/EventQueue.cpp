@@ -46,9 +46,10 @@ sqlite3* EventQueue::OpenFile(const std::filesystem::path& path, std::string& er
     sqlite3_busy_timeout(db, 2000);
     if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail("is not an event queue");
-    // A program killed after a commit keeps it in WAL mode at NORMAL; FULL also keeps it through
-    // a power cut, and events are few.
-    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    // In WAL mode at NORMAL a commit is in the log, not yet on the disk: a killed program keeps
+    // it, only a power cut may lose the last few. FULL would sync the disk on every event, a
+    // stall of many milliseconds on the frame that sends it.
+    sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     {
         Statement check(db, "PRAGMA quick_check");
         const bool ok =
@@ -97,15 +98,26 @@ std::unique_ptr<EventQueue> EventQueue::OpenMemory() {
     return std::unique_ptr<EventQueue>(new EventQueue(db, true));
 }
 
-EventQueue::~EventQueue() { sqlite3_close(db_); }
+EventQueue::~EventQueue() {
+    sqlite3_finalize(insert_);
+    sqlite3_close(db_);
+}
 
 bool EventQueue::Append(const AnalyticsEvent& event) {
-    Statement insert(db_, "INSERT OR IGNORE INTO events (uuid, body) VALUES (?1, ?2)");
+    if (!insert_)
+        sqlite3_prepare_v2(db_, "INSERT OR IGNORE INTO events (uuid, body) VALUES (?1, ?2)", -1, &insert_,
+                           nullptr);
     const std::string body = event.ToJson().dump();
-    if (insert) {
-        sqlite3_bind_text(insert.stmt, 1, event.uuid.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert.stmt, 2, body.c_str(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(insert.stmt) == SQLITE_DONE) return true;
+    if (insert_) {
+        sqlite3_bind_text(insert_, 1, event.uuid.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert_, 2, body.c_str(), -1, SQLITE_TRANSIENT);
+        const bool done = sqlite3_step(insert_) == SQLITE_DONE;
+        const std::string error = sqlite3_errmsg(db_);
+        sqlite3_reset(insert_);
+        if (done) return true;
+        engine::Log::Error(std::string("Analytics: the event \"") + event.name + "\" could not be queued (" +
+                           error + ")");
+        return false;
     }
     engine::Log::Error(std::string("Analytics: the event \"") + event.name + "\" could not be queued (" +
                        sqlite3_errmsg(db_) + ")");

@@ -8,12 +8,14 @@
 #include "services/analytics/AnalyticsEvent.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace tovira::services {
 
 /// The durable queue of events not yet delivered: SQLite in WAL mode in the data folder
 /// (`analytics-queue.sqlite3`), each append its own transaction, so an event whose `Append`
-/// returned survives a kill of the program at any later moment. Events leave it only when
+/// returned survives a kill of the program at any later moment (a power cut may lose the last
+/// few: commits are not synced to the disk one by one). Events leave it only when
 /// `Remove` is told their uuids, after a sink acknowledged them.
 class EventQueue {
 public:
@@ -42,6 +44,7 @@ private:
     static sqlite3* OpenFile(const std::filesystem::path& path, std::string& error);
 
     sqlite3* db_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;  // prepared once: every event of a play goes through it
     bool inMemory_ = false;
 };
 

@@ -55,8 +55,36 @@ FileEventSink::FileEventSink(std::filesystem::path dir) : path_(std::move(dir) /
                              " are not events; they are kept as they are");
 }
 
+FileEventSink::~FileEventSink() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    if (worker_.joinable()) worker_.join();
+}
+
 void FileEventSink::Deliver(std::vector<AnalyticsEvent> batch, Completion<Result> done) {
-    CompleteOnMainThread(std::move(done), Append(batch));
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(Job{std::move(batch), std::move(done)});
+        // Started on the first batch: a sink that is never handed one costs no thread.
+        if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+    }
+    wake_.notify_one();
+}
+
+void FileEventSink::Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        if (jobs_.empty()) return;  // stopping, and every batch handed over is done
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        lock.unlock();
+        CompleteOnMainThread(std::move(job.done), Append(job.batch));
+        lock.lock();
+    }
 }
 
 FileEventSink::Result FileEventSink::Append(const std::vector<AnalyticsEvent>& batch) {

@@ -2,6 +2,10 @@
 // replacement, remote configuration, events delivered once, and the operational routes.
 #include "tests/server/ServerFixture.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+
 #include "server/RemoteConfig.h"
 
 namespace tovira::server::test {
@@ -195,6 +199,29 @@ TEST_P(ApiTest, ASavedBestIsCachedForTheConfiguredTimeOnly) {
     EXPECT_EQ(Get("/v1/ranking", Bearer(player.token)).body["entries"].size(), 1u) << "served from the cache";
     EXPECT_EQ(Get("/v1/ranking?limit=10", Bearer(player.token)).body["entries"].size(), 2u)
         << "another limit is another answer";
+}
+
+TEST_P(ApiTest, AStopBeforeServingStartsEndsServingAtOnce) {
+    // A signal during start-up stops the server before it serves: that stop must not be lost.
+    AccessLog log;
+    ApiServer api(*store_, DefaultSettings(), log);
+    ASSERT_TRUE(api.Bind("127.0.0.1", 0));
+    api.Stop();
+    std::promise<void> served;
+    auto done = served.get_future();
+    std::thread serving([&] {
+        api.Serve();
+        served.set_value();
+    });
+    // A bound, not a measure: only a lost stop keeps Serve running this long.
+    bool ended = done.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    if (!ended) {
+        // Serve would never return to be joined: this test's process ends here, failed.
+        ADD_FAILURE() << "Serve went on after a stop made before it started";
+        std::fflush(stdout);
+        std::_Exit(1);
+    }
+    serving.join();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ApiTest, testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreName);

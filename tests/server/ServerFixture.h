@@ -131,8 +131,9 @@ private:
 /// A server over a store, serving on its own thread until destroyed.
 class RunningServer {
 public:
-    RunningServer(Store& store, ApiServer::Settings settings) : api_(store, settings, log_) {
-        if (!api_.Bind("127.0.0.1", 0)) {
+    /// On `port`, or a free one when it is 0.
+    RunningServer(Store& store, ApiServer::Settings settings, int port = 0) : api_(store, settings, log_) {
+        if (!api_.Bind("127.0.0.1", port)) {
             throw std::runtime_error("cannot bind a loopback port");
         }
         thread_ = std::thread([this] { api_.Serve(); });

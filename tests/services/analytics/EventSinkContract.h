@@ -9,9 +9,15 @@
 //       std::vector<std::string> StoredUuids(); // what the storage holds, in order
 //       void Break();                          // from now on, deliveries cannot succeed
 //   };
+//
+// A harness whose storage does not keep the order of the events within a batch (a server that
+// lists them by arrival, then by uuid) says so with `static constexpr bool keepsOrder = false;`
+// and its stored uuids are compared as a set, still each uuid once.
 //   INSTANTIATE_TYPED_TEST_SUITE_P(File, EventSinkContract, FileSinkHarness);
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "engine/app/Application.h"
 #include "services/analytics/EventSink.h"
@@ -38,6 +44,22 @@ protected:
         return Await<Result>([&](auto done) { sink.Deliver(std::move(batch), std::move(done)); });
     }
 
+    std::vector<std::string> Stored() {
+        std::vector<std::string> uuids = harness.StoredUuids();
+        if constexpr (!KeepsOrder()) std::sort(uuids.begin(), uuids.end());
+        return uuids;
+    }
+    static std::vector<std::string> Expected(std::vector<std::string> uuids) {
+        if constexpr (!KeepsOrder()) std::sort(uuids.begin(), uuids.end());
+        return uuids;
+    }
+    static constexpr bool KeepsOrder() {
+        if constexpr (requires { Harness::keepsOrder; })
+            return Harness::keepsOrder;
+        else
+            return true;
+    }
+
     Harness harness;
 };
 
@@ -49,7 +71,7 @@ TYPED_TEST_P(EventSinkContract, ABatchHandedOverAgainIsStoredOnce) {
     ASSERT_TRUE(this->Deliver(*sink, {a, b}).succeeded);
     // The queue was killed before it removed {a, b}: they come again, with a new one.
     ASSERT_TRUE(this->Deliver(*sink, {a, b, c}).succeeded);
-    EXPECT_EQ(this->harness.StoredUuids(), (std::vector<std::string>{a.uuid, b.uuid, c.uuid}));
+    EXPECT_EQ(this->Stored(), this->Expected({a.uuid, b.uuid, c.uuid}));
 }
 
 TYPED_TEST_P(EventSinkContract, WhatWasAcknowledgedIsKeptAcrossARestartAndStillRecognised) {
@@ -59,7 +81,7 @@ TYPED_TEST_P(EventSinkContract, WhatWasAcknowledgedIsKeptAcrossARestartAndStillR
     sink.reset();
     auto again = this->harness.Restart();
     ASSERT_TRUE(this->Deliver(*again, {a}).succeeded);
-    EXPECT_EQ(this->harness.StoredUuids(), (std::vector<std::string>{a.uuid}));
+    EXPECT_EQ(this->Stored(), this->Expected({a.uuid}));
 }
 
 TYPED_TEST_P(EventSinkContract, AFailedDeliveryIsAFailureWithAReason) {

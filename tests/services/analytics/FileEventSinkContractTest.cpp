@@ -55,4 +55,28 @@ TEST(FileEventSink, ALineCutOffByAKillIsRemovedAndItsEventStoredWholeWhenSentAga
     engine::Application::Reset();
 }
 
+TEST(FileEventSink, BatchesHandedOverBeforeItIsDestroyedAreAllStoredInOrderAndAcknowledged) {
+    engine::Application::Reset();
+    engine::Application::BindMainThread();
+    TempFolder folder{"tovira-sink"};
+    const std::vector<services::AnalyticsEvent> events = {SinkEvent("stage_start"), SinkEvent("start_boss"),
+                                                          SinkEvent("game_over")};
+    std::vector<services::EventSink::Result> results;
+    {
+        services::FileEventSink sink(folder.Path());
+        for (const auto& e : events)
+            sink.Deliver({e}, [&](services::EventSink::Result r) { results.push_back(r); });
+        EXPECT_TRUE(results.empty()) << "never acknowledged inside Deliver";
+    }
+    engine::Application::RunDispatched();
+    ASSERT_EQ(results.size(), events.size());
+    for (const auto& r : results) EXPECT_TRUE(r.succeeded) << r.error;
+    std::ifstream in(folder.Path() / services::FileEventSink::FileName);
+    std::vector<std::string> uuids;
+    for (std::string line; std::getline(in, line);)
+        uuids.push_back(nlohmann::json::parse(line).at("uuid").get<std::string>());
+    EXPECT_EQ(uuids, (std::vector<std::string>{events[0].uuid, events[1].uuid, events[2].uuid}));
+    engine::Application::Reset();
+}
+
 }  // namespace tovira::testing

@@ -31,7 +31,8 @@ public:
 
     std::string Url() const { return url_; }
     server::Store& GetStore() { return *store_; }
-    /// The server stops answering (its port is closed) until `Start`.
+    /// The server stops answering (its port is closed) until `Start`, which opens the same port
+    /// again, so that clients find it where it was.
     void Stop() { server_.reset(); }
     void Start() {
         server::ApiServer::Settings settings;
@@ -39,8 +40,9 @@ public:
         settings.rateLimit = 0;
         settings.addressRateLimit = 0;
         settings.rankingCacheMs = 0;
-        server_ = std::make_unique<server::test::RunningServer>(*store_, settings);
-        url_ = "http://127.0.0.1:" + std::to_string(server_->Port());
+        server_ = std::make_unique<server::test::RunningServer>(*store_, settings, port_);
+        port_ = server_->Port();
+        url_ = "http://127.0.0.1:" + std::to_string(port_);
     }
 
 private:
@@ -48,6 +50,7 @@ private:
     std::unique_ptr<server::Store> store_;
     std::unique_ptr<server::test::RunningServer> server_;
     std::string url_;
+    int port_ = 0;
 };
 
 }  // namespace tovira::testing
