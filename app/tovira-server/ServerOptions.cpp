@@ -6,13 +6,17 @@
 #include <ctime>
 
 namespace tovira::app {
+namespace {
 
-std::optional<int> ParseServerOptions(int argc, char** argv, ServerOptions& options) {
-    CLI::App cli{
-        "tovira-server: the online backend of Tovira (sign-in, documents, ranking, remote configuration, "
-        "analytics). With no subcommand it serves."};
-    cli.set_version_flag("--version", TOVIRA_SERVER_VERSION);
-    cli.option_defaults()->always_capture_default();
+// The subcommands as parsed; the one given is the one that is set.
+struct Subcommands {
+    CLI::App* migrate = nullptr;
+    CLI::App* set = nullptr;
+    CLI::App* list = nullptr;
+    CLI::App* exportEvents = nullptr;
+};
+
+void AddServingOptions(CLI::App& cli, ServerOptions& options) {
     cli.add_option("--listen", options.listen, "address to serve on, HOST:PORT")->capture_default_str();
     cli.add_option(
         "--data-dir", options.dataDir,
@@ -45,39 +49,40 @@ std::optional<int> ParseServerOptions(int argc, char** argv, ServerOptions& opti
            "--sync", options.sync,
            "SQLite: normal (acknowledged writes survive a crash of the server) or full (also a power cut)")
         ->check(CLI::IsMember({"normal", "full"}));
+}
 
-    auto* serve =
-        cli.add_subcommand("serve", "serve the HTTP API (what tovira-server does with no subcommand)");
-    auto* migrate = cli.add_subcommand("migrate", "apply the store's pending schema migrations and stop");
+Subcommands AddSubcommands(CLI::App& cli, ServerOptions& options) {
+    Subcommands given;
+    cli.add_subcommand("serve", "serve the HTTP API (what tovira-server does with no subcommand)");
+    given.migrate = cli.add_subcommand("migrate", "apply the store's pending schema migrations and stop");
     auto* config = cli.add_subcommand("config", "the remote configuration served to games");
     config->require_subcommand(1);
-    auto* set = config->add_subcommand("set", "set KEY to VALUE");
-    set->add_option("KEY", options.key, "one of the four keys that config list shows")->required();
-    set->add_option("VALUE", options.value, "the value (true or false for the switches)")->required();
-    auto* list =
+    given.set = config->add_subcommand("set", "set KEY to VALUE");
+    given.set->add_option("KEY", options.key, "one of the four keys that config list shows")->required();
+    given.set->add_option("VALUE", options.value, "the value (true or false for the switches)")->required();
+    given.list =
         config->add_subcommand("list", "show every key with its value, and whether it is the default");
     auto* events = cli.add_subcommand("events", "the analytics and attribution events received");
     events->require_subcommand(1);
-    auto* exportEvents = events->add_subcommand("export", "write the events as JSON lines, oldest first");
-    exportEvents
+    given.exportEvents = events->add_subcommand("export", "write the events as JSON lines, oldest first");
+    given.exportEvents
         ->add_option(
             "--since", options.since,
             "events received at or after this time: seconds since 1970, 2026-12-23, or 2026-12-23T16:00:00Z")
         ->required();
-    exportEvents->add_option("--output", options.output, "file to write, - for the standard output");
+    given.exportEvents->add_option("--output", options.output, "file to write, - for the standard output");
+    return given;
+}
 
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::ParseError& error) {
-        return cli.exit(error);
-    }
-    if (*migrate) {
+// The command from the subcommand given; an exit code when its values are wrong.
+std::optional<int> ChooseCommand(const Subcommands& given, ServerOptions& options) {
+    if (*given.migrate) {
         options.command = ServerOptions::Command::Migrate;
-    } else if (*set) {
+    } else if (*given.set) {
         options.command = ServerOptions::Command::ConfigSet;
-    } else if (*list) {
+    } else if (*given.list) {
         options.command = ServerOptions::Command::ConfigList;
-    } else if (*exportEvents) {
+    } else if (*given.exportEvents) {
         options.command = ServerOptions::Command::EventsExport;
         if (!ParseSince(options.since)) {
             std::fprintf(
@@ -87,9 +92,12 @@ std::optional<int> ParseServerOptions(int argc, char** argv, ServerOptions& opti
             return 2;
         }
     } else {
-        (void)serve;
         options.command = ServerOptions::Command::Serve;
     }
+    return std::nullopt;
+}
+
+std::optional<int> CheckListen(const ServerOptions& options) {
     std::string host;
     int port = 0;
     if (!SplitListen(options.listen, host, port)) {
@@ -98,6 +106,25 @@ std::optional<int> ParseServerOptions(int argc, char** argv, ServerOptions& opti
         return 2;
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> ParseServerOptions(int argc, char** argv, ServerOptions& options) {
+    CLI::App cli{
+        "tovira-server: the online backend of Tovira (sign-in, documents, ranking, remote configuration, "
+        "analytics). With no subcommand it serves."};
+    cli.set_version_flag("--version", TOVIRA_SERVER_VERSION);
+    cli.option_defaults()->always_capture_default();
+    AddServingOptions(cli, options);
+    const Subcommands given = AddSubcommands(cli, options);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return cli.exit(error);
+    }
+    if (auto exitCode = ChooseCommand(given, options)) return exitCode;
+    return CheckListen(options);
 }
 
 bool SplitListen(const std::string& listen, std::string& host, int& port) {

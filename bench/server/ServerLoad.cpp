@@ -96,125 +96,159 @@ double Percentile(std::vector<double> values, double p) {
     return values[std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())))];
 }
 
-int Mixed(const std::string& host, int port, int clients, double seconds, const std::string& reportFile) {
-    Tally tally;
-    const auto start = Clock::now();
-    const auto end = start + std::chrono::duration<double>(seconds);
-    std::atomic<long> uuidCounter{0};
-    std::vector<std::thread> threads;
-    for (int c = 0; c < clients; ++c) {
-        threads.emplace_back([&, c] {
-            httplib::Client http(host, port);
-            http.set_keep_alive(true);
-            http.set_tcp_nodelay(true);
-            // Each player from an address of its own (all of 127/8 is loopback), as players are.
-            const std::string source =
-                "127.0." + std::to_string(1 + c / 250) + "." + std::to_string(1 + c % 250);
-            http.set_socket_options([source](int sock) {
-                int on = 1;
-                setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-                sockaddr_in address{};
-                address.sin_family = AF_INET;
-                inet_pton(AF_INET, source.c_str(), &address.sin_addr);
-                bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address);
-            });
-            http.set_read_timeout(15, 0);
-            std::mt19937 random(static_cast<unsigned>(c));
-            auto call = [&](const std::string& kind, auto&& send) -> httplib::Result {
-                auto t0 = Clock::now();
-                httplib::Result result = send();
-                double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-                tally.Add(kind, result ? result->status : 0, ms,
-                          std::chrono::duration<double>(t0 - start).count());
-                if (result && (result->status == 429 || result->status == 503)) {
-                    int wait = std::max(1, std::atoi(result->get_header_value("Retry-After").c_str()));
-                    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(wait * 1000, 1000)));
-                }
-                return result;
-            };
-            std::string userId, token;
-            while (Clock::now() < end && token.empty()) {
-                auto r = call("signup", [&] { return http.Post("/v1/users", "", "application/json"); });
-                if (r && r->status == 201) {
-                    auto body = nlohmann::json::parse(r->body);
-                    userId = body["userId"];
-                    token = body["token"];
-                } else if (!r) {
-                    static std::atomic<int> told{0};
-                    if (told++ < 3)
-                        std::fprintf(stderr, "sign-up: no answer: %s\n",
-                                     httplib::to_string(r.error()).c_str());
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                }
-            }
-            if (token.empty()) return;
-            httplib::Headers auth = {{"Authorization", "Bearer " + token}};
-            int attempted = 0, acknowledged = 0;
-            for (int step = 0; Clock::now() < end; ++step) {
-                switch (step % 4) {
-                    case 0: {
-                        int score = attempted + 1;
-                        attempted = score;
-                        nlohmann::json doc = {{"name", "load" + std::to_string(c)},
-                                              {"score", score},
-                                              {"boss", score % 7},
-                                              {"coin", score * 3}};
-                        auto r = call("save", [&] {
-                            return http.Put("/v1/documents/Tovira/" + userId, auth, doc.dump(),
-                                            "application/json");
-                        });
-                        if (r && r->status == 200) acknowledged = score;
-                        break;
-                    }
-                    case 1:
-                        call("ranking", [&] { return http.Get("/v1/ranking?by=score&limit=100", auth); });
-                        break;
-                    case 2: {
-                        nlohmann::json batch = {{"events", nlohmann::json::array()}};
-                        for (int e = 0; e < 5; ++e) {
-                            long n = uuidCounter++;
-                            char uuid[40];
-                            std::snprintf(uuid, sizeof uuid, "00000000-0000-4000-8000-%012ld", n);
-                            batch["events"].push_back({{"uuid", uuid},
-                                                       {"kind", "analytics"},
-                                                       {"name", "stage_start"},
-                                                       {"params", {{"stage_id", e}}}});
-                        }
-                        call("events",
-                             [&] { return http.Post("/v1/events", auth, batch.dump(), "application/json"); });
-                        break;
-                    }
-                    case 3:
-                        call("place", [&] { return http.Get("/v1/ranking/place?by=score", auth); });
-                        break;
-                }
-                // A player's pace: about 12 requests a second, inside the per-player limit.
-                std::this_thread::sleep_for(std::chrono::milliseconds(60 + static_cast<int>(random() % 40)));
-            }
-            // Every acknowledged save must read back (a later one that failed may have landed).
-            for (int tries = 0; tries < 30; ++tries) {
-                auto r = http.Get("/v1/documents/Tovira/" + userId, auth);
-                if (r && r->status == 200) {
-                    int stored = nlohmann::json::parse(r->body).value("score", 0);
-                    std::lock_guard guard(tally.mutex);
-                    ++tally.checkedPlayers;
-                    if (stored < acknowledged || stored > attempted) ++tally.lostWrites;
-                    return;
-                }
-                if (r && r->status == 404 && acknowledged == 0) {
-                    std::lock_guard guard(tally.mutex);
-                    ++tally.checkedPlayers;
-                    return;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            }
-            std::lock_guard guard(tally.mutex);
-            ++tally.checkedPlayers;
-            ++tally.lostWrites;
-        });
-    }
-    for (auto& thread : threads) thread.join();
+// The end of the load: a fractional number of seconds after its start.
+using Deadline = decltype(Clock::now() + std::chrono::duration<double>(1.0));
 
+// One player of the mixed load, on a thread and a connection of its own.
+class LoadPlayer {
+public:
+    LoadPlayer(const std::string& host, int port, int index, Tally& tally, Clock::time_point start,
+               Deadline end, std::atomic<long>& uuidCounter)
+        : http_(host, port),
+          index_(index),
+          tally_(tally),
+          start_(start),
+          end_(end),
+          uuidCounter_(uuidCounter),
+          random_(static_cast<unsigned>(index)) {
+        http_.set_keep_alive(true);
+        http_.set_tcp_nodelay(true);
+        // Each player from an address of its own (all of 127/8 is loopback), as players are.
+        const std::string source =
+            "127.0." + std::to_string(1 + index_ / 250) + "." + std::to_string(1 + index_ % 250);
+        http_.set_socket_options([source](int sock) {
+            int on = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            inet_pton(AF_INET, source.c_str(), &address.sin_addr);
+            bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        });
+        http_.set_read_timeout(15, 0);
+    }
+
+    void Run() {
+        if (!SignUp()) return;
+        Play();
+        CheckSaves();
+    }
+
+private:
+    httplib::Client http_;
+    const int index_;
+    Tally& tally_;
+    const Clock::time_point start_;
+    const Deadline end_;
+    std::atomic<long>& uuidCounter_;
+    std::mt19937 random_;
+    std::string userId_, token_;
+    httplib::Headers auth_;
+    int attempted_ = 0, acknowledged_ = 0;
+
+    httplib::Result Call(const std::string& kind, auto&& send) {
+        auto t0 = Clock::now();
+        httplib::Result result = send();
+        double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        tally_.Add(kind, result ? result->status : 0, ms, std::chrono::duration<double>(t0 - start_).count());
+        if (result && (result->status == 429 || result->status == 503)) {
+            int wait = std::max(1, std::atoi(result->get_header_value("Retry-After").c_str()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(wait * 1000, 1000)));
+        }
+        return result;
+    }
+
+    bool SignUp() {
+        while (Clock::now() < end_ && token_.empty()) {
+            auto r = Call("signup", [&] { return http_.Post("/v1/users", "", "application/json"); });
+            if (r && r->status == 201) {
+                auto body = nlohmann::json::parse(r->body);
+                userId_ = body["userId"];
+                token_ = body["token"];
+            } else if (!r) {
+                static std::atomic<int> told{0};
+                if (told++ < 3)
+                    std::fprintf(stderr, "sign-up: no answer: %s\n", httplib::to_string(r.error()).c_str());
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        }
+        if (token_.empty()) return false;
+        auth_ = {{"Authorization", "Bearer " + token_}};
+        return true;
+    }
+
+    void Play() {
+        for (int step = 0; Clock::now() < end_; ++step) {
+            switch (step % 4) {
+                case 0:
+                    Save();
+                    break;
+                case 1:
+                    Call("ranking", [&] { return http_.Get("/v1/ranking?by=score&limit=100", auth_); });
+                    break;
+                case 2:
+                    SendEvents();
+                    break;
+                case 3:
+                    Call("place", [&] { return http_.Get("/v1/ranking/place?by=score", auth_); });
+                    break;
+            }
+            // A player's pace: about 12 requests a second, inside the per-player limit.
+            std::this_thread::sleep_for(std::chrono::milliseconds(60 + static_cast<int>(random_() % 40)));
+        }
+    }
+
+    void Save() {
+        int score = attempted_ + 1;
+        attempted_ = score;
+        nlohmann::json doc = {{"name", "load" + std::to_string(index_)},
+                              {"score", score},
+                              {"boss", score % 7},
+                              {"coin", score * 3}};
+        auto r = Call("save", [&] {
+            return http_.Put("/v1/documents/Tovira/" + userId_, auth_, doc.dump(), "application/json");
+        });
+        if (r && r->status == 200) acknowledged_ = score;
+    }
+
+    void SendEvents() {
+        nlohmann::json batch = {{"events", nlohmann::json::array()}};
+        for (int e = 0; e < 5; ++e) {
+            long n = uuidCounter_++;
+            char uuid[40];
+            std::snprintf(uuid, sizeof uuid, "00000000-0000-4000-8000-%012ld", n);
+            batch["events"].push_back({{"uuid", uuid},
+                                       {"kind", "analytics"},
+                                       {"name", "stage_start"},
+                                       {"params", {{"stage_id", e}}}});
+        }
+        Call("events", [&] { return http_.Post("/v1/events", auth_, batch.dump(), "application/json"); });
+    }
+
+    // Every acknowledged save must read back (a later one that failed may have landed).
+    void CheckSaves() {
+        for (int tries = 0; tries < 30; ++tries) {
+            auto r = http_.Get("/v1/documents/Tovira/" + userId_, auth_);
+            if (r && r->status == 200) {
+                int stored = nlohmann::json::parse(r->body).value("score", 0);
+                std::lock_guard guard(tally_.mutex);
+                ++tally_.checkedPlayers;
+                if (stored < acknowledged_ || stored > attempted_) ++tally_.lostWrites;
+                return;
+            }
+            if (r && r->status == 404 && acknowledged_ == 0) {
+                std::lock_guard guard(tally_.mutex);
+                ++tally_.checkedPlayers;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+        std::lock_guard guard(tally_.mutex);
+        ++tally_.checkedPlayers;
+        ++tally_.lostWrites;
+    }
+};
+
+nlohmann::json Summarise(Tally& tally, double seconds) {
     nlohmann::json report;
     long errors = 0, limited = 0, unavailable = 0, total = 0;
     for (const auto& [kind, statuses] : tally.statuses) {
@@ -248,7 +282,21 @@ int Mixed(const std::string& host, int port, int clients, double seconds, const 
     report["unavailableToS"] = lastOut;
     report["playersChecked"] = tally.checkedPlayers;
     report["lostWrites"] = tally.lostWrites;
-    std::string text = report.dump(2);
+    return report;
+}
+
+int Mixed(const std::string& host, int port, int clients, double seconds, const std::string& reportFile) {
+    Tally tally;
+    const auto start = Clock::now();
+    const auto end = start + std::chrono::duration<double>(seconds);
+    std::atomic<long> uuidCounter{0};
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&, c] { LoadPlayer(host, port, c, tally, start, end, uuidCounter).Run(); });
+    }
+    for (auto& thread : threads) thread.join();
+
+    std::string text = Summarise(tally, seconds).dump(2);
     std::printf("%s\n", text.c_str());
     if (!reportFile.empty()) {
         FILE* out = std::fopen(reportFile.c_str(), "w");

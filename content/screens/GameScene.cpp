@@ -31,10 +31,15 @@
 
 namespace tovira::content {
 
-GameScene::Handles GameScene::Build(engine::Scene& scene) {
-    if (!scene.GetSystem<engine::PhysicsWorld>()) scene.AddSystem<engine::PhysicsWorld>();
-    engine::TweenSystem::Of(scene);
+namespace {
 
+struct Persistent {
+    engine::SceneObject& object;
+    SoundManager& sound;
+};
+
+// The managers that live as long as the game, with the advertisements' settings and the fonts.
+Persistent BuildPersistent(engine::Scene& scene) {
     engine::SceneObject& persistent = scene.CreateObject("Persistent");
     // The common sources must be there before the manager is made.
     persistent.AddComponent<engine::SoundSource>(PlaySounds::Click(), false, 1.0f);
@@ -64,8 +69,11 @@ GameScene::Handles GameScene::Build(engine::Scene& scene) {
         {engine::SystemLanguage::ChineseSimplified, {"Noto Sans CJK SC", engine::Text::FontStyle::Bold}},
         {engine::SystemLanguage::ChineseTraditional, {"Noto Sans CJK TC", engine::Text::FontStyle::Bold}},
     };
+    return {persistent, sound};
+}
 
-    // The cover has the start-up screen's colour, so the very first picture is already its sky.
+// The cover has the start-up screen's colour, so the very first picture is already its sky.
+Fade& BuildFade(engine::Scene& scene) {
     engine::SceneObject& fadeObject = scene.CreateObject("Fade");
     fadeObject.AddComponent<engine::RectTransform>();
     fadeObject.AddComponent<engine::Canvas>().sortingOrder = 100;
@@ -77,8 +85,11 @@ GameScene::Handles GameScene::Build(engine::Scene& scene) {
     group.alpha = 1.0f;
     auto& fade = fadeObject.AddComponent<Fade>();
     fade.coverGroup = &group;
+    return fade;
+}
 
-    // The log console over every screen, shown and hidden with F3.
+// The log console over every screen, shown and hidden with F3.
+void BuildConsole(engine::Scene& scene, engine::SceneObject& persistent) {
     engine::SceneObject& consoleCanvas = scene.CreateObject("ConsoleCanvas");
     consoleCanvas.AddComponent<engine::RectTransform>();
     consoleCanvas.AddComponent<engine::Canvas>().sortingOrder = 90;
@@ -93,7 +104,9 @@ GameScene::Handles GameScene::Build(engine::Scene& scene) {
     lines.AddComponent<CatchLog>();
     console.SetActive(false);
     persistent.AddComponent<ConsoleToggle>().console = &console;
+}
 
+ScreenManager& BuildScreens(engine::Scene& scene, Fade& fade) {
     engine::SceneObject& screens = scene.CreateObject("Screens");
     auto& manager = scene.CreateObject("ScreenManager").AddComponent<ScreenManager>();
     manager.screenParent = &screens;
@@ -116,10 +129,22 @@ GameScene::Handles GameScene::Build(engine::Scene& scene) {
     slot(Num::Ranking) = RankingScreenTemplate::Template();
     slot(Num::AppUpdate) = AppUpdateScreenTemplate::Template();
     slot(Num::Debug) = DebugScreenTemplate::Template();
+    return manager;
+}
+
+}  // namespace
+
+GameScene::Handles GameScene::Build(engine::Scene& scene) {
+    if (!scene.GetSystem<engine::PhysicsWorld>()) scene.AddSystem<engine::PhysicsWorld>();
+    engine::TweenSystem::Of(scene);
+    const Persistent persistent = BuildPersistent(scene);
+    Fade& fade = BuildFade(scene);
+    BuildConsole(scene, persistent.object);
+    ScreenManager& manager = BuildScreens(scene, fade);
 
     Handles out;
     out.screens = &manager;
-    out.sound = &sound;
+    out.sound = &persistent.sound;
     return out;
 }
 

@@ -28,17 +28,25 @@ void RenderQueue::Gather(const Scene& scene, glm::vec2 screenSize) {
     Clear();
     camera = scene.FindFirst<Camera>();
     if (!camera) return;
+    LookThroughCamera(scene, screenSize);
+    GatherMeshes(scene);
+    GatherSprites(scene);
+    SortBlended();
+}
+
+void RenderQueue::LookThroughCamera(const Scene& scene, glm::vec2 screenSize) {
     const float aspect = screenSize.y > 0.0f ? screenSize.x / screenSize.y : 1.0f;
     view = camera->ViewMatrix();
     projection = camera->ProjectionMatrix(aspect);
     const Transform& eye = camera->GetTransform();
     cameraPosition = eye.Position();
-    const glm::vec3 forward = eye.Forward(), right = eye.Right(), up = eye.Up();
-    cameraForward = forward;
-    auto depthOf = [&](const glm::vec3& p) { return glm::dot(p - cameraPosition, forward); };
-
+    cameraForward = eye.Forward();
     if ((light = scene.FindFirst<Light>())) toLight = -glm::normalize(light->GetTransform().Forward());
+}
 
+float RenderQueue::DepthOf(const glm::vec3& p) const { return glm::dot(p - cameraPosition, cameraForward); }
+
+void RenderQueue::GatherMeshes(const Scene& scene) {
     for (MeshRenderer* r : scene.FindAll<MeshRenderer>()) {
         if (!r->mesh || !r->material || r->mesh->indices.empty()) continue;
         if (r->material->shading == Material::Shading::SkyGradient) continue;  // only the sky uses it
@@ -48,7 +56,7 @@ void RenderQueue::Gather(const Scene& scene, glm::vec2 screenSize) {
         d.material = r->material.get();
         d.model = r->GetTransform().LocalToWorld();
         d.mirrored = glm::determinant(glm::mat3(d.model)) < 0.0f;
-        d.depth = depthOf(glm::vec3(d.model[3]));
+        d.depth = DepthOf(glm::vec3(d.model[3]));
         if (d.material->IsTransparent()) {
             if (d.material->color.a <= 0.0f && d.material->shading != Material::Shading::Additive) continue;
             blended.push_back({Blended::Kind::Mesh, static_cast<std::uint32_t>(blendedMeshes.size())});
@@ -62,7 +70,11 @@ void RenderQueue::Gather(const Scene& scene, glm::vec2 screenSize) {
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         return a.mirrored < b.mirrored;
     });
+}
 
+void RenderQueue::GatherSprites(const Scene& scene) {
+    const Transform& eye = camera->GetTransform();
+    const glm::vec3 right = eye.Right(), up = eye.Up();
     for (SpriteRenderer* r : scene.FindAll<SpriteRenderer>()) {
         if (!r->sprite || r->color.a <= 0.0f) continue;
         const Transform& t = r->GetTransform();
@@ -81,17 +93,19 @@ void RenderQueue::Gather(const Scene& scene, glm::vec2 screenSize) {
             const glm::vec3 rx = right * s.x, uy = up * s.y;
             d.corners = {p + rx * lo.x + uy * lo.y, p + rx * hi.x + uy * lo.y, p + rx * hi.x + uy * hi.y,
                          p + rx * lo.x + uy * hi.y};
-            d.depth = depthOf(p);
+            d.depth = DepthOf(p);
         } else {
             const glm::mat4 m = t.LocalToWorld();
             auto at = [&](float x, float y) { return glm::vec3(m * glm::vec4(x, y, 0.0f, 1.0f)); };
             d.corners = {at(lo.x, lo.y), at(hi.x, lo.y), at(hi.x, hi.y), at(lo.x, hi.y)};
-            d.depth = depthOf(glm::vec3(m[3]));
+            d.depth = DepthOf(glm::vec3(m[3]));
         }
         blended.push_back({Blended::Kind::Sprite, static_cast<std::uint32_t>(sprites.size())});
         sprites.push_back(d);
     }
+}
 
+void RenderQueue::SortBlended() {
     // Depths are compared on a millimetre grid, so that the digits of one counter (all at one
     // depth up to rounding) keep their sorting order and creation order.
     auto key = [this](const Blended& b) {

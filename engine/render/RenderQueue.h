@@ -72,6 +72,15 @@ public:
     /// camera nothing of the world is drawn.
     void Gather(const Scene& scene, glm::vec2 screenSize);
     void Clear();
+
+private:
+    // The phases of Gather, in order.
+    void LookThroughCamera(const Scene& scene, glm::vec2 screenSize);
+    void GatherMeshes(const Scene& scene);
+    void GatherSprites(const Scene& scene);
+    void SortBlended();
+    /// Distance of `p` in front of the camera, along its view.
+    float DepthOf(const glm::vec3& p) const;
 };
 
 }  // namespace engine

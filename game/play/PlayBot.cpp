@@ -67,40 +67,65 @@ std::optional<float> PlayBot::FirstBallContact(const std::vector<Ball>& balls, f
     return first;
 }
 
-std::array<float, 3> PlayBot::JudgeLanes() const {
-    std::array<float, 3> value{0.0f, 0.1f, 0.0f};  // the centre keeps both ways open
-    PlayerController* player = PlayerController::Instance();
-    if (!player || !player->PlayerObject()) return value;
-    const float shipZ = player->PlayerObject()->GetTransform().Position().z;
-    const float speed = std::max(player->PlayerSpeed(), 0.5f);
-    const int lane = player->playerXpos;
-    const float interval = std::max(GameData::PlayerBombInterval(), 0.1f);
-    const bool superBombs = UiController::Instance() && UiController::Instance()->SuperBombLastCount() > 0;
-    engine::Scene& scene = GetScene();
+// What every phase of one judgement starts from: where the ship is, how fast it sails, its lane.
+struct PlayBot::Outlook {
+    PlayerController& player;
+    engine::Scene& scene;
+    float shipZ = 0.0f;
+    float speed = 0.0f;
+    int lane = 0;
+    float sight = 0.0f;
+    // Against the boss, super bombs are what sinks it in time.
+    bool bossBattle = false;
 
-    auto ahead = [&](const engine::SceneObject& o, float& dz, int& objectLane) {
+    // Whether `o` lies within sight ahead (or still alongside), and how far ahead and in which lane.
+    bool Ahead(const engine::SceneObject& o, float& dz, int& objectLane) const {
         const glm::vec3 p = o.GetTransform().Position();
         dz = p.z - shipZ;
         objectLane = LaneOf(p.x);
         return dz > -AlongsideReach && dz < sight;
-    };
-    // A bomb-swallowing barrel shields whatever lies behind it in its lane.
-    std::array<float, 3> shieldAt{sight, sight, sight};
-    for (engine::SceneObject* o : scene.FindAllWithTag(Tags::BombBlocker)) {
-        float dz;
-        int l;
-        if (ahead(*o, dz, l))
-            shieldAt[static_cast<std::size_t>(l + 1)] =
-                std::min(shieldAt[static_cast<std::size_t>(l + 1)], dz);
     }
-    // How long an object ahead takes to reach the ship: rocks wait, ships sail at it, and
-    // cannonballs fly at it.
-    auto closing = [&](const engine::SceneObject& o) {
+    // How fast an object ahead comes at the ship: rocks wait, ships sail at it, and cannonballs
+    // fly at it.
+    float Closing(const engine::SceneObject& o) const {
         float v = speed;
         if (auto* enemy = o.GetComponent<EnemyController>()) v += enemy->EnemySpeed();
         if (auto* body = o.GetComponent<engine::PhysicsBody>()) v += std::max(-body->Velocity().z, 0.0f);
         return std::max(v, 0.5f);
-    };
+    }
+};
+
+std::array<float, 3> PlayBot::JudgeLanes() const {
+    std::array<float, 3> value{0.0f, 0.1f, 0.0f};  // the centre keeps both ways open
+    PlayerController* player = PlayerController::Instance();
+    if (!player || !player->PlayerObject()) return value;
+    const Outlook outlook{*player,
+                          GetScene(),
+                          player->PlayerObject()->GetTransform().Position().z,
+                          std::max(player->PlayerSpeed(), 0.5f),
+                          player->playerXpos,
+                          sight,
+                          player->GetBossMode() == PlayerController::BossMode::Battle};
+    JudgeObstacles(outlook, value);
+    JudgeCannonballs(outlook, value);
+    JudgePrizes(outlook, value);
+    if (outlook.bossBattle) JudgeBossBarrels(outlook, value);
+    value[static_cast<std::size_t>(outlook.lane + 1)] += 0.3f;  // changing lanes for nothing is a risk
+    return value;
+}
+
+void PlayBot::JudgeObstacles(const Outlook& outlook, std::array<float, 3>& value) const {
+    const float interval = std::max(GameData::PlayerBombInterval(), 0.1f);
+    const bool superBombs = UiController::Instance() && UiController::Instance()->SuperBombLastCount() > 0;
+    // A bomb-swallowing barrel shields whatever lies behind it in its lane.
+    std::array<float, 3> shieldAt{sight, sight, sight};
+    for (engine::SceneObject* o : outlook.scene.FindAllWithTag(Tags::BombBlocker)) {
+        float dz;
+        int l;
+        if (outlook.Ahead(*o, dz, l))
+            shieldAt[static_cast<std::size_t>(l + 1)] =
+                std::min(shieldAt[static_cast<std::size_t>(l + 1)], dz);
+    }
     struct Obstacle {
         const char* tag;
         int hitPoints;
@@ -110,13 +135,14 @@ std::array<float, 3> PlayBot::JudgeLanes() const {
          {Obstacle{Tags::Rock, GameConst::RockMaxHp}, Obstacle{Tags::SmallEnemy, GameConst::EnemyMaxHp[0]},
           Obstacle{Tags::MediumEnemy, GameConst::EnemyMaxHp[1]},
           Obstacle{Tags::BigEnemy, GameConst::EnemyMaxHp[2]}}) {
-        for (engine::SceneObject* o : scene.FindAllWithTag(kind.tag)) {
+        for (engine::SceneObject* o : outlook.scene.FindAllWithTag(kind.tag)) {
             float dz;
             int l;
-            if (!ahead(*o, dz, l)) continue;
+            if (!outlook.Ahead(*o, dz, l)) continue;
             // Another lane is judged as if the ship were already there (a change takes 0.3 s).
-            const float moveTime = l == lane ? 0.0f : 0.3f * static_cast<float>(std::abs(l - lane));
-            const float timeToReach = std::max(dz, 0.0f) / closing(*o) - moveTime;
+            const float moveTime =
+                l == outlook.lane ? 0.0f : 0.3f * static_cast<float>(std::abs(l - outlook.lane));
+            const float timeToReach = std::max(dz, 0.0f) / outlook.Closing(*o) - moveTime;
             const int hp = HitPointsOf(*o, kind.hitPoints);
             // Bombs only fly down the ship's own lane; super bombs come four times as often.
             const float shotGap = superBombs ? GameConst::PlayerSuperBombInterval : interval;
@@ -130,55 +156,61 @@ std::array<float, 3> PlayBot::JudgeLanes() const {
                 value[static_cast<std::size_t>(l + 1)] += 0.08f * static_cast<float>(kind.hitPoints);
         }
     }
-    // Cannonballs cannot be broken, only dodged: each lane is judged by sailing there from
-    // where the ship is now (a change moves at the ship's side speed) and seeing whether, and
-    // how soon, a ball in flight would meet it on the way or once there.
-    const float shipX = player->playerLR ? player->playerLR->GetTransform().Position().x : LaneX(lane);
+}
+
+// Cannonballs cannot be broken, only dodged: each lane is judged by sailing there from where the
+// ship is now (a change moves at the ship's side speed) and seeing whether, and how soon, a ball
+// in flight would meet it on the way or once there.
+void PlayBot::JudgeCannonballs(const Outlook& outlook, std::array<float, 3>& value) const {
+    const PlayerController& player = outlook.player;
+    const float shipX = player.playerLR ? player.playerLR->GetTransform().Position().x : LaneX(outlook.lane);
     std::vector<Ball> balls;
     for (const char* tag : {Tags::EnemyBomb, Tags::BossBomb})
-        for (engine::SceneObject* o : scene.FindAllWithTag(tag)) {
+        for (engine::SceneObject* o : outlook.scene.FindAllWithTag(tag)) {
             const glm::vec3 p = o->GetTransform().Position();
-            if (p.z - shipZ < -1.0f || p.z - shipZ > ballSight) continue;
+            if (p.z - outlook.shipZ < -1.0f || p.z - outlook.shipZ > ballSight) continue;
             const auto* body = o->GetComponent<engine::PhysicsBody>();
-            balls.push_back({p.x, p.z - shipZ, body ? body->Velocity().z : 0.0f});
+            balls.push_back({p.x, p.z - outlook.shipZ, body ? body->Velocity().z : 0.0f});
         }
     auto cost = [&](int target, float delay) {
-        const auto meet = FirstBallContact(balls, shipX, LaneX(target), speed, delay);
+        const auto meet = FirstBallContact(balls, shipX, LaneX(target), outlook.speed, delay);
         return meet ? 12.0f / (1.0f + *meet * 1.5f) : 0.0f;
     };
     // Staying keeps every later move open: nearly as safe as the best of them, but a move put
     // off is a move that can still go wrong, so a safe move now is better.
-    float stayCost = cost(lane, 0.0f);
+    float stayCost = cost(outlook.lane, 0.0f);
     for (int later = 1; later <= 4 && stayCost > 0.0f; ++later)
         for (int l = -1; l <= 1; ++l)
             stayCost = std::min(stayCost, cost(l, reactionTime * static_cast<float>(later)) + 2.0f);
     for (int l = -1; l <= 1; ++l)
-        value[static_cast<std::size_t>(l + 1)] -= l == lane ? stayCost : cost(l, 0.0f);
+        value[static_cast<std::size_t>(l + 1)] -= l == outlook.lane ? stayCost : cost(l, 0.0f);
+}
+
+void PlayBot::JudgePrizes(const Outlook& outlook, std::array<float, 3>& value) const {
     const int hp = GameData::PlayerHp();
-    // Against the boss, super bombs are what sinks it in time.
-    const bool bossBattle = player->GetBossMode() == PlayerController::BossMode::Battle;
     struct Prize {
         const char* tag;
         float worth;
     };
     for (const Prize prize :
          {Prize{Tags::Coin, 1.0f}, Prize{Tags::Heart, hp < GameConst::PlayerMaxHp ? 3.0f : 0.2f},
-          Prize{Tags::SuperBombPack, bossBattle ? 8.0f : 2.0f}}) {
-        for (engine::SceneObject* o : scene.FindAllWithTag(prize.tag)) {
+          Prize{Tags::SuperBombPack, outlook.bossBattle ? 8.0f : 2.0f}}) {
+        for (engine::SceneObject* o : outlook.scene.FindAllWithTag(prize.tag)) {
             float dz;
             int l;
-            if (ahead(*o, dz, l)) value[static_cast<std::size_t>(l + 1)] += prize.worth / (1.0f + dz * 0.2f);
+            if (outlook.Ahead(*o, dz, l))
+                value[static_cast<std::size_t>(l + 1)] += prize.worth / (1.0f + dz * 0.2f);
         }
     }
-    // A barrel between the ship and the boss swallows every bomb fired down its lane.
-    if (bossBattle)
-        for (engine::SceneObject* o : scene.FindAllWithTag(Tags::BombBlocker)) {
-            const glm::vec3 p = o->GetTransform().Position();
-            if (p.z > shipZ + 0.5f && p.z < player->BossPos())
-                value[static_cast<std::size_t>(LaneOf(p.x) + 1)] -= 4.0f;
-        }
-    value[static_cast<std::size_t>(lane + 1)] += 0.3f;  // changing lanes for nothing is a risk
-    return value;
+}
+
+// A barrel between the ship and the boss swallows every bomb fired down its lane.
+void PlayBot::JudgeBossBarrels(const Outlook& outlook, std::array<float, 3>& value) const {
+    for (engine::SceneObject* o : outlook.scene.FindAllWithTag(Tags::BombBlocker)) {
+        const glm::vec3 p = o->GetTransform().Position();
+        if (p.z > outlook.shipZ + 0.5f && p.z < outlook.player.BossPos())
+            value[static_cast<std::size_t>(LaneOf(p.x) + 1)] -= 4.0f;
+    }
 }
 
 void PlayBot::OnUpdate() {

@@ -55,6 +55,13 @@ protected:
     void OnUpdate() override;
 
 private:
+    struct Outlook;
+    // The phases of one judgement, each adding to the value of the lanes it sees.
+    void JudgeObstacles(const Outlook& outlook, std::array<float, 3>& value) const;
+    void JudgeCannonballs(const Outlook& outlook, std::array<float, 3>& value) const;
+    void JudgePrizes(const Outlook& outlook, std::array<float, 3>& value) const;
+    void JudgeBossBarrels(const Outlook& outlook, std::array<float, 3>& value) const;
+
     float untilNextLook = 0.0f;
     int flicks = 0;
     int presses = 0;
