@@ -3,7 +3,9 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <cmath>
 #include <ctime>
+#include <string>
 
 namespace tovira::app {
 namespace {
@@ -15,6 +17,19 @@ struct Subcommands {
     CLI::App* list = nullptr;
     CLI::App* exportEvents = nullptr;
 };
+
+// CLI11's range check lets nan through, so the decimal options are checked for it first.
+const CLI::Validator Finite(
+    [](std::string& text) -> std::string {
+        double v = 0.0;
+        try {
+            v = std::stod(text);
+        } catch (const std::exception&) {
+            return {};  // not a number at all: the range check says so
+        }
+        return std::isfinite(v) ? std::string() : text + " is not a finite number";
+    },
+    "FINITE");
 
 void AddServingOptions(CLI::App& cli, ServerOptions& options) {
     cli.add_option("--listen", options.listen, "address to serve on, HOST:PORT")->capture_default_str();
@@ -30,15 +45,19 @@ void AddServingOptions(CLI::App& cli, ServerOptions& options) {
     cli.add_option("--rate-limit", options.rateLimit,
                    "requests a second allowed per player (by its token), or per address before sign-in; 0 "
                    "for no limit")
+        ->check(Finite)
         ->check(CLI::Range(0.0, 1e6));
     cli.add_option("--rate-burst", options.rateBurst,
                    "requests a player (or an address before sign-in) may make at once")
+        ->check(Finite)
         ->check(CLI::Range(1.0, 1e6));
     cli.add_option(
            "--address-rate-limit", options.addressRateLimit,
            "requests a second allowed for all the players behind one address together; 0 for no limit")
+        ->check(Finite)
         ->check(CLI::Range(0.0, 1e7));
     cli.add_option("--address-rate-burst", options.addressRateBurst, "requests one address may make at once")
+        ->check(Finite)
         ->check(CLI::Range(1.0, 1e7));
     cli.add_option("--ranking-cache-ms", options.rankingCacheMs,
                    "milliseconds for which one ranking answer is reused, 0 to query every time")

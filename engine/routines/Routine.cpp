@@ -9,10 +9,10 @@
 namespace engine {
 
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept {
-    Handle parent = h.promise().parent;
-    if (parent) {
-        parent.promise().child = {};
-        return parent;  // the parent continues in this same frame; its awaiter frees this frame
+    Handle awaiting = h.promise().parent;
+    if (awaiting) {
+        awaiting.promise().child = {};
+        return awaiting;  // the parent continues in this same frame; its awaiter frees this frame
     }
     return std::noop_coroutine();
 }
