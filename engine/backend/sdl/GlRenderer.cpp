@@ -476,6 +476,22 @@ void GlRenderer::DrawWorld(bool gradient) {
     glFrontFace(GL_CCW);
 }
 
+void GlRenderer::WarmUpScaledWorld() {
+    // llvmpipe compiles the shader of a scaling blit the first time one is drawn, 30 to 50 ms;
+    // one from a tiny picture of the same kind (odd sizes, as the world's at a lower scale
+    // are) has it done in a frame of the start, where the clear then covers it, rather than in
+    // the frame the automatic scale first steps down.
+    constexpr int Probe = 3;
+    GlFramebuffer probe;
+    if (!probe.Create({Probe, Probe})) return;
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, probe.Id());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+    glBlitFramebuffer(0, 0, Probe, Probe, 0, 0, Probe - 1, Probe - 1, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+}
+
 void GlRenderer::SetWorldScale(float scale) {
     worldScale_ = std::isfinite(scale) ? std::clamp(scale, MinWorldScale, 1.0f) : 1.0f;
 }
@@ -492,6 +508,8 @@ void GlRenderer::Render(const Scene& scene, glm::ivec2 size) {
     // Under a gradient sky the clear is its horizon colour, which is all the sky shows at
     // and below the horizon; the sky is drawn only above it.
     if (queue_.camera && sky) clear = gradient ? sky->secondaryColor : sky->color;
+    // Not in the first frame, which should show at once.
+    if (++framesRendered_ == 2) WarmUpScaledWorld();
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glDepthMask(GL_TRUE);
 

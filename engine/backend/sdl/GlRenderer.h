@@ -87,6 +87,7 @@ private:
     void DrawBlended();
     void DrawUi(glm::ivec2 size);
     void UploadAtlas();
+    void WarmUpScaledWorld();
 
     FontLibrary& fonts_;
     TextBatcher text_;
@@ -104,6 +105,7 @@ private:
     GlResourceCache cache_;
     GlFramebuffer worldTarget_;
     float worldScale_ = 1.0f;
+    std::uint64_t framesRendered_ = 0;
 
     RenderQueue queue_;
     UiDrawList ui_;

@@ -7,6 +7,7 @@
 
 #include "engine/app/Log.h"
 #include "engine/backend/sdl/GlShaders.h"
+#include "engine/render/Mipmap.h"
 
 namespace engine {
 namespace {
@@ -45,8 +46,20 @@ void GlResourceCache::Upload(GpuTexture& gpu, const Texture& texture) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     } else {
         // Mipmaps keep a tiled sea from shimmering towards the horizon; the nearest level
-        // filtered, not a blend of two, is half the work for a software rasteriser.
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // filtered, not a blend of two, is half the work for a software rasteriser. They are
+        // made here rather than by glGenerateMipmap, which had llvmpipe compile a blit shader
+        // (50 to 100 ms) in the frame that first showed such a texture.
+        MipLevel level;
+        const std::uint8_t* pixels = texture.pixels.data();
+        int width = texture.width, height = texture.height;
+        for (GLint index = 1; width > 1 || height > 1; ++index) {
+            level = NextMipLevel(pixels, width, height);
+            glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, level.width, level.height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, level.pixels.data());
+            pixels = level.pixels.data();
+            width = level.width;
+            height = level.height;
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     }
