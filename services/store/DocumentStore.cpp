@@ -259,12 +259,32 @@ DocumentStore::OpenResult DocumentStore::Open(const std::filesystem::path& dir, 
         result.message = why + "; the documents of this run will not be kept";
         return std::move(result);
     };
+    const auto path = dir / fileName;
+    // Nothing says the file is bad (an I/O error, a full disk, permissions): it stays where it
+    // is, and this run works from a copy of what it holds, so the player stays who they are.
+    auto fromCopy = [&](const std::string& why) -> std::optional<OpenResult> {
+        std::error_code missing;
+        if (!std::filesystem::exists(path, missing)) return std::nullopt;
+        std::string readError;
+        sqlite3* copy = engine::sqlite::CopyIntoMemory(path, readError);
+        if (!copy) return std::nullopt;
+        bool copyDamaged = false;
+        std::string copyError;
+        auto copied = Adopt(copy, {}, copyError, copyDamaged);
+        if (!copied) return std::nullopt;
+        result.store = std::move(copied);
+        result.persistent = false;
+        result.message = why + "; the documents saved there are used, but nothing of this run will be kept";
+        return std::move(result);
+    };
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (ec || !std::filesystem::is_directory(dir) || access(dir.c_str(), W_OK | X_OK) != 0)
-        return inMemory("The data folder " + dir.string() + " cannot be written");
+    if (ec || !std::filesystem::is_directory(dir) || access(dir.c_str(), W_OK | X_OK) != 0) {
+        const std::string why = "The data folder " + dir.string() + " cannot be written";
+        if (auto copied = fromCopy(why)) return std::move(*copied);
+        return inMemory(why);
+    }
 
-    const auto path = dir / fileName;
     std::string error, lostJournal;
     bool damaged = false;
     auto store = OpenFile(path, error, damaged, lostJournal);
@@ -285,22 +305,8 @@ DocumentStore::OpenResult DocumentStore::Open(const std::filesystem::path& dir, 
                          "); it was moved to " + aside.string() + " and a fresh store was started";
         store = OpenFile(path, error, damaged, lostJournal);
     }
-    if (!store && !damaged && std::filesystem::exists(path, ec)) {
-        // Nothing says the file is bad (an I/O error, a full disk, permissions): it stays where
-        // it is, and this run works from a copy of what it holds, so the player stays who they are.
-        std::string readError;
-        if (sqlite3* copy = engine::sqlite::CopyIntoMemory(path, readError)) {
-            bool copyDamaged = false;
-            std::string copyError;
-            if (auto copied = Adopt(copy, {}, copyError, copyDamaged)) {
-                result.store = std::move(copied);
-                result.persistent = false;
-                result.message = "The document store " + error +
-                                 "; the documents saved there are used, but nothing of this run will be kept";
-                return result;
-            }
-        }
-    }
+    if (!store && !damaged)
+        if (auto copied = fromCopy("The document store " + error)) return std::move(*copied);
     if (!store) return inMemory("The document store " + path.string() + " cannot be opened (" + error + ")");
     if (!lostJournal.empty())
         result.message =

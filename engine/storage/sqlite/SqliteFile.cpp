@@ -126,9 +126,10 @@ OpenedFile OpenChecked(const std::filesystem::path& path, const char* kind, int 
     if (rc != SQLITE_OK) return fail(rc, "cannot be opened");
     sqlite3_busy_timeout(db, busyTimeoutMs);
     rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        return fail(rc,
-                    IsDamage(rc) ? std::string("is damaged or not ") + kind : std::string("cannot be read"));
+    if (rc != SQLITE_OK) {
+        if (IsDamage(rc)) return fail(rc, std::string("is damaged or not ") + kind);
+        return fail(rc, (rc & 0xff) == SQLITE_READONLY ? "cannot be written" : "cannot be read");
+    }
     // NORMAL is durable against a crash of the program in WAL mode, cheap enough for every write.
     sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     // 0: a log restarted after a checkpoint is cut to what its first commit wrote.

@@ -98,6 +98,14 @@ const Fault kFaults[] = {
      },
      [] { return tovira::testing::BecomeOtherUser(); },
      [](const fs::path& file) { fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write); }},
+    {"AFolderOfAnotherOwner",
+     [](const fs::path& file) {
+         using fs::perms;
+         fs::permissions(file.parent_path(), perms::owner_read | perms::owner_exec | perms::group_read |
+                                                 perms::group_exec | perms::others_read | perms::others_exec);
+     },
+     [] { return tovira::testing::BecomeOtherUser(); },
+     [](const fs::path& file) { fs::permissions(file.parent_path(), fs::perms::all); }},
 };
 
 void PrintTo(const Store& store, std::ostream* out) { *out << store.name; }
