@@ -33,6 +33,8 @@ public:
     bool Drain(double maxSeconds = 5.0);
 
     int Queued() const { return queue_->Count(); }
+    /// False when the queue could not be opened on disk: what is left at the end is lost.
+    bool KeepsWhatIsLeft() const { return !queue_->IsInMemory(); }
     bool IsDelivering() const { return inFlight_; }
     int Failures() const { return failures_; }
 
