@@ -214,14 +214,16 @@ std::unique_ptr<DocumentStore> DocumentStore::Adopt(sqlite3* db, const std::file
         return nullptr;
     };
     // A newer program's file is sound: it must not be moved aside, only left alone.
+    int schema = 0;
     {
         Statement version(db, "SELECT value FROM meta WHERE key = 'schema'");
-        if (version && version.Step() == SQLITE_ROW && version.Int(0) > kSchemaVersion) {
-            error = where + ": was written by a newer version of the program (schema " +
-                    std::to_string(version.Int(0)) + "); use that version or another data folder";
-            sqlite3_close(db);
-            return nullptr;
-        }
+        if (version && version.Step() == SQLITE_ROW) schema = version.Int(0);
+    }  // finalized here: a connection with a statement left open does not close
+    if (schema > kSchemaVersion) {
+        error = where + ": was written by a newer version of the program (schema " + std::to_string(schema) +
+                "); use that version or another data folder";
+        sqlite3_close(db);
+        return nullptr;
     }
     const int rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
