@@ -13,7 +13,12 @@ AnalyticsEvent AnalyticsEvent::Make(std::string session, std::string kind, std::
     e.session = std::move(session);
     e.kind = std::move(kind);
     e.name = std::move(name);
-    e.params = params.is_object() ? std::move(params) : nlohmann::json::object();
+    // A parameter may carry text the game cannot vouch for (a name the player typed): broken
+    // UTF-8 becomes U+FFFD here, so that queueing and sending it never throw.
+    e.params =
+        params.is_object()
+            ? nlohmann::json::parse(params.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
+            : nlohmann::json::object();
     e.time = std::chrono::duration_cast<std::chrono::milliseconds>(
                  std::chrono::system_clock::now().time_since_epoch())
                  .count();

@@ -234,5 +234,18 @@ TEST(AnalyticsEventRecord, ReadsBackWhatItWritesAndRefusesARecordWithoutItsField
     }
 }
 
+TEST_F(Delivery, TextThatIsNotUtf8IsQueuedAndDeliveredWithReplacementCharacters) {
+    const AnalyticsEvent e =
+        AnalyticsEvent::Make("s", "analytics", "regist_user_name", {{"name", std::string("Mio\xff\xc3")}});
+    EventDelivery delivery(EventQueue::Open(folder.Path()),
+                           std::make_shared<services::FileEventSink>(folder.Path()));
+    ASSERT_TRUE(delivery.Enqueue(e));
+    ASSERT_TRUE(delivery.Drain(5.0));
+    std::ifstream in(folder.Path() / services::FileEventSink::FileName);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(nlohmann::json::parse(line).at("params").at("name"), "Mio\xef\xbf\xbd\xef\xbf\xbd");
+}
+
 }  // namespace
 }  // namespace tovira::testing
