@@ -39,16 +39,6 @@ void Checksum(bool bigEndian, const unsigned char* data, std::size_t n, std::uin
 
 bool IsPageSize(std::uint32_t size) { return size >= 512 && size <= 65536 && (size & (size - 1)) == 0; }
 
-// The page size the main file declares, to tell how large a frame of a log with a bad header is.
-std::uint32_t MainPageSize(const std::filesystem::path& database) {
-    std::ifstream file(database, std::ios::binary);
-    unsigned char header[18] = {};
-    if (!file.read(reinterpret_cast<char*>(header), sizeof header)) return 4096;
-    const std::uint32_t size = (std::uint32_t{header[16]} << 8) | header[17];
-    if (size == 1) return 65536;
-    return IsPageSize(size) ? size : 4096;
-}
-
 }  // namespace
 
 bool IsDamage(int code) {
@@ -56,7 +46,7 @@ bool IsDamage(int code) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-std::string CheckJournal(const std::filesystem::path& database) {
+std::string CheckJournal(const std::filesystem::path& database, std::uint32_t mainPageSize) {
     const std::filesystem::path journal = database.string() + "-wal";
     std::error_code ec;
     if (!std::filesystem::is_regular_file(journal, ec)) return "";
@@ -77,7 +67,7 @@ std::string CheckJournal(const std::filesystem::path& database) {
                              s1 == BigEndian(header + 28);
     if (!headerSound) {
         // A log cut short before its first frame lost nothing; a bad header before whole frames did.
-        const std::uintmax_t frame = FrameHeaderSize + MainPageSize(database);
+        const std::uintmax_t frame = FrameHeaderSize + (IsPageSize(mainPageSize) ? mainPageSize : 4096);
         return size >= WalHeaderSize + frame ? "its header is damaged" : "";
     }
 
@@ -139,7 +129,18 @@ OpenedFile OpenChecked(const std::filesystem::path& path, const char* kind, int 
     // Under the write lock no other program on the folder is writing or restarting the log.
     const bool locked =
         !opened.readOnly && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    const std::string journal = CheckJournal(path);
+    // The page size comes from the connection: opening the main file a second time and closing
+    // it would drop every POSIX lock this process holds on it, and another program could then
+    // checkpoint and reset the log under this one's feet (lost writes).
+    std::uint32_t pageSize = 4096;
+    {
+        sqlite3_stmt* query = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &query, nullptr) == SQLITE_OK &&
+            sqlite3_step(query) == SQLITE_ROW)
+            pageSize = static_cast<std::uint32_t>(sqlite3_column_int(query, 0));
+        sqlite3_finalize(query);
+    }
+    const std::string journal = CheckJournal(path, pageSize);
     if (locked) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 
     std::string verdict;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -37,7 +38,9 @@ OpenedFile OpenChecked(const std::filesystem::path& path, const char* kind, int 
 /// Reads the log by SQLite's documented format: a frame counts when its salts are the
 /// header's and its cumulative checksum holds; whole frames after the last one that counts,
 /// or a bad header with a whole frame behind it, are writes SQLite silently drops.
-std::string CheckJournal(const std::filesystem::path& database);
+/// `mainPageSize` sizes the frames of a log whose header is bad. Only the log is opened: a
+/// second descriptor on the main file would drop SQLite's locks on it when it closes.
+std::string CheckJournal(const std::filesystem::path& database, std::uint32_t mainPageSize = 4096);
 
 /// SQLite's quick-check verdict for a player: its banner lines ("*** in database main ***")
 /// dropped, the first real detail kept.

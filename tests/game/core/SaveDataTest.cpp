@@ -165,9 +165,13 @@ TEST(SaveDataTwoGames, TwoGamesCreditingCoinsOnOneFolderLoseNone) {
         char byte = 0;
         if (::read(go[0], &byte, 1) != 0) return 3;
         tovira::testing::LogCapture log;
-        if (!Preferences::Open(dir).persistent) return 1;
-        for (int i = 0; i < Coins; ++i) SaveData::AddCoin(1);
-        Preferences::UseMemory();
+        // Opening again and again while the other game writes: an open must never disturb the
+        // other's hold on the file (a closed second descriptor would drop this process's locks).
+        for (int round = 0; round < 10; ++round) {
+            if (!Preferences::Open(dir).persistent) return 1;
+            for (int i = 0; i < Coins / 10; ++i) SaveData::AddCoin(1);
+            Preferences::UseMemory();
+        }
         return log.messages.empty() ? 0 : 2;
     };
     const pid_t first = tovira::testing::StartChild(game);
