@@ -36,8 +36,8 @@ asan: deps
 	# The GL driver is loaded and unloaded at run time, so its own leaks cannot be told apart.
 	ASAN_OPTIONS=detect_leaks=0 tools/with-display ctest --test-dir build/asan -L window --output-on-failure -j $(JOBS)
 
-# The engine and game suites under ASan and UBSan, in the fuzz targets' build (clang); CI runs
-# this instead of the whole `make asan`, which would not fit its time on two cores.
+# The engine and game suites under ASan and UBSan in the fuzz targets' build (clang): a quicker
+# check than `make asan`, with clang's view of the same code.
 asan-core: deps
 	@$(call CONFIGURE,fuzz)
 	cmake --build build/fuzz -j $(JOBS) --target tovira_core_tests

@@ -47,9 +47,14 @@ std::optional<std::string> UsePlatformServices(const std::filesystem::path& data
 }
 
 void StopPlatformServices() {
-    if (Delivery() && !Delivery()->Drain(5.0))
-        engine::Log::Warning("Analytics: " + std::to_string(Delivery()->Queued()) +
-                             " event(s) stay queued for the next run");
+    if (Delivery() && !Delivery()->Drain(5.0)) {
+        const std::string left = std::to_string(Delivery()->Queued()) + " event(s)";
+        engine::Log::Warning(Delivery()->KeepsWhatIsLeft()
+                                 ? "Analytics: " + left + " stay queued for the next run"
+                                 : "Analytics: " + left +
+                                       " could not be delivered and are lost, as the queue could "
+                                       "not be written in this run");
+    }
     services::Analytics::Use(nullptr);
     services::Attribution::Use(nullptr);
     services::Advertising::Use(nullptr);

@@ -17,11 +17,13 @@ engine::SceneObject& SaveWarningBanner::Show(engine::Scene& scene, const std::st
 
 void SaveWarningBanner::Build(engine::SceneObject& root, const std::string& detail) {
     root.AddComponent<engine::Canvas>().sortingOrder = 1000;
-    engine::SceneObject& panel = UiKit::Rect(root, "Panel", {0.5f, 1.0f}, {0.0f, -260.0f}, {1000.0f, 230.0f});
+    engine::SceneObject& panel = UiKit::Rect(root, "Panel", {0.5f, 1.0f}, {0.0f, -290.0f}, {1000.0f, 320.0f});
     UiKit::AddPanel(panel, engine::Color{0.55f, 0.05f, 0.05f, 0.9f});
-    engine::SceneObject& label = UiKit::Stretch(panel, "Text");
-    engine::Text& text = UiKit::AddText(label, LocalizeManager::Text("save_warning") + "\n" + detail, 36,
+    engine::SceneObject& label = UiKit::Rect(panel, "Text", {0.5f, 0.5f}, {0.0f, 0.0f}, {TextWidth, 300.0f});
+    engine::Text& text = UiKit::AddText(label, LocalizeManager::Text("save_warning") + "\n" + detail, 32,
                                         engine::colors::White);
+    // The reason names a path and SQLite's words: it runs over several lines.
+    text.horizontalOverflow = engine::Text::HorizontalOverflow::Wrap;
     text.outline = 2.0f;
     root.AddComponent<AutoDisable>().time = ShowSeconds;
 }

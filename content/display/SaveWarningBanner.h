@@ -11,6 +11,8 @@ namespace tovira::content {
 class SaveWarningBanner {
 public:
     static constexpr float ShowSeconds = 12.0f;
+    /// The width its text wraps at, inside a panel 1000 wide: well within the narrowest screen.
+    static constexpr float TextWidth = 940.0f;
     static engine::SceneObject& Show(engine::Scene& scene, const std::string& detail);
 
 private:

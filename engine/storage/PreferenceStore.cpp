@@ -146,6 +146,13 @@ Preferences::OpenResult Preferences::Open(const std::filesystem::path& dir) {
         return UseReadOnlyCopy(path,
                                "The preference store " + path.string() + " can be read but not written");
     }
+    if (!store->LostJournal().empty()) {
+        // The main file is sound and stays in use; only the player should know what went.
+        result.message = "The journal of the preference store " + path.string() + "-wal was damaged (" +
+                         store->LostJournal() +
+                         "): the progress saved just before the game last stopped is lost, the rest is kept";
+        Log::Error(result.message);
+    }
     result.persistent = true;
     Current() = std::move(store);
     return result;

@@ -4,6 +4,7 @@
 
 #include "engine/app/Log.h"
 #include "engine/storage/StoredValue.h"
+#include "engine/storage/sqlite/SqliteFile.h"
 
 namespace engine {
 namespace {
@@ -27,13 +28,6 @@ struct Statement {
     Statement& operator=(const Statement&) = delete;
     explicit operator bool() const { return stmt != nullptr; }
 };
-
-// Only what SQLite itself calls damage: I/O errors, a full disk, locks and permissions say
-// nothing about the file's content, and moving it aside for them would lose the progress.
-bool IsDamageCode(int code) {
-    const int primary = code & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
 
 StoredValue ColumnValue(sqlite3_stmt* stmt, int column) {
     StoredValue v;
@@ -69,45 +63,22 @@ void BindKey(sqlite3_stmt* stmt, const std::string& key) {
 
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::filesystem::path& path,
                                                                    std::string& error, bool& damaged) {
-    damaged = false;
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    // Every statement below is finalised before this runs, so the connection really closes.
-    auto fail = [&](int code, const std::string& what, const std::string& detail = {}) {
-        damaged = damaged || IsDamageCode(code);
-        const std::string why = !detail.empty() ? detail : db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-        error = path.string() + " " + what + " (" + why + ")";
+    auto opened = sqlite::OpenChecked(path, "a save", BusyTimeoutMs);
+    damaged = opened.damaged;
+    sqlite3* db = opened.db;
+    auto fail = [&](const std::string& what, const std::string& detail) {
+        error = path.string() + " " + what + " (" + detail + ")";
         sqlite3_close(db);
-        db = nullptr;
         return nullptr;
     };
-    if (rc != SQLITE_OK) return fail(rc, "cannot be opened");
-    sqlite3_busy_timeout(db, BusyTimeoutMs);
-    rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, IsDamageCode(rc) ? "is damaged or not a save" : "cannot be read");
-    // NORMAL is durable against a crash of the program in WAL mode, and cheap enough to write
-    // every coin as it lands.
-    sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    std::string verdict;
-    {
-        Statement check(db, "PRAGMA quick_check");
-        rc = check ? sqlite3_step(check.stmt) : sqlite3_errcode(db);
-        if (rc == SQLITE_ROW) {
-            const unsigned char* text = sqlite3_column_text(check.stmt, 0);
-            verdict = text ? reinterpret_cast<const char*>(text) : "";
-        } else {
-            verdict = sqlite3_errmsg(db);
-        }
+    if (!db) {
+        error = path.string() + " " + opened.error;
+        return nullptr;
     }
-    if (rc == SQLITE_ROW && verdict != "ok") {
-        damaged = true;
-        return fail(rc, "is damaged", "SQLite's check found: " + verdict.substr(0, verdict.find('\n')));
-    }
-    if (rc != SQLITE_ROW) return fail(rc, IsDamageCode(rc) ? "is damaged" : "cannot be read", verdict);
-    rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "cannot hold the preferences table");
+    int rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail("cannot hold the preferences table", sqlite3_errmsg(db));
     // A file with a table of the same name but another shape is not ours.
+    std::string verdict;
     bool ours = false;
     {
         Statement probe(db, "SELECT key, kind, value FROM preferences LIMIT 1");
@@ -116,9 +87,11 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::fi
     }
     if (!ours) {
         damaged = true;
-        return fail(SQLITE_OK, "has a preferences table of another shape", verdict);
+        return fail("has a preferences table of another shape", verdict);
     }
-    return std::unique_ptr<SqlitePreferenceStore>(new SqlitePreferenceStore(db, path));
+    auto store = std::unique_ptr<SqlitePreferenceStore>(new SqlitePreferenceStore(db, path));
+    store->lostJournal_ = opened.lostJournal;
+    return store;
 }
 
 bool SqlitePreferenceStore::ReadInto(const std::filesystem::path& path, MemoryPreferenceStore& into,

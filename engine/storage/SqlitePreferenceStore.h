@@ -38,6 +38,9 @@ public:
     /// True when SQLite could open the file for reading only (it or its folder is not ours to
     /// write): every write would fail.
     bool IsReadOnly() const;
+    /// Not empty when the journal was found damaged at open: the main file was sound, but the
+    /// writes of the journal's damaged part are lost. Says what was wrong with it.
+    const std::string& LostJournal() const { return lostJournal_; }
     /// `Transact(writes)`: one transaction, rolled back when it cannot be committed.
     void WriteTogether(const std::function<void()>& writes) override;
 
@@ -53,6 +56,7 @@ private:
     // Each problem is logged once: a store that fails would otherwise log every coin.
     mutable bool writeFailureReported_ = false;
     mutable std::set<std::string> reportedValues_;
+    std::string lostJournal_;
 };
 
 }  // namespace engine

@@ -32,9 +32,10 @@ std::string Number(double v) {
 }
 
 // A number of the table within [lo, hi], read as a double: a value beyond a float's range
-// would become infinite (or undefined) if it were cast first.
+// would become infinite (or undefined) if it were cast first. The error advises `advisedLo`
+// when values down to `lo` pass only to be refused later with a message of their own.
 float ReadNumber(const nlohmann::json& j, const char* key, double lo, double hi,
-                 std::optional<float> fallback) {
+                 std::optional<float> fallback, std::optional<double> advisedLo = std::nullopt) {
     const auto it = j.find(key);
     if (it == j.end()) {
         if (fallback) return *fallback;
@@ -46,7 +47,8 @@ float ReadNumber(const nlohmann::json& j, const char* key, double lo, double hi,
     const double v = it->get<double>();
     if (!(v >= lo && v <= hi))
         throw nlohmann::json::other_error::create(
-            501, Number(v) + " is out of range; use " + Number(lo) + " to " + Number(hi), &*it);
+            501, Number(v) + " is out of range; use " + Number(advisedLo.value_or(lo)) + " to " + Number(hi),
+            &*it);
     return static_cast<float>(v);
 }
 
@@ -223,7 +225,8 @@ void from_json(const nlohmann::json& j, RouteManager::RouteObject& candidate) {
     candidate.triggerDistance = ReadNumber(j, "triggerDistance", -Far, Far, 0.0f);
     candidate.name = j.value("name", std::string());
     // A negative rate passes here so that the check can say what to write instead.
-    candidate.rate = ReadNumber(j, "rate", -RouteManager::MaxRate, RouteManager::MaxRate, std::nullopt);
+    // A negative rate passes here to be refused with its candidate named.
+    candidate.rate = ReadNumber(j, "rate", -RouteManager::MaxRate, RouteManager::MaxRate, std::nullopt, 0.0);
     candidate.randomRollY = j.value("randomRollY", false);
     candidate.pitchShort = ReadNumber(j, "pitchShort", 0.0, RouteManager::MaxPitch, std::nullopt);
     candidate.pitchLong = ReadNumber(j, "pitchLong", 0.0, RouteManager::MaxPitch, 0.0f);

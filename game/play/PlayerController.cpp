@@ -727,6 +727,8 @@ void PlayerController::OnEnd() {
     if (isEnding) return;
     isEnding = true;
     GameData::HeartItemCount = 0;
+    // Every way out of a play (the doubling, leaving from the pause) writes its coins through.
+    SaveData::Checkpoint();
     engine::Trace::Write("playEnd", {{"interstitialCount", GameData::InterstitialCount}});
     // A play built on its own (tests, benchmarks) has no screens to go back to.
     if (ScreenManager* manager = GetScene().FindFirst<ScreenManager>())

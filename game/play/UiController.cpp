@@ -132,7 +132,7 @@ void UiController::AddCoin(glm::vec2 uiPos, int count, Coin type, float scale) {
         engine::Log::Error(
             "UiController: no coin template set for this kind of coin; the coin is credited "
             "without its flight. Set enemyCoin and bigCoin on the play screen");
-        AddCoin(count);
+        AddCoin(count, type);
         return;
     }
     engine::SceneObject& coin = GetScene().CreateCopy(coinTemplate, &GetTransform());
@@ -143,13 +143,13 @@ void UiController::AddCoin(glm::vec2 uiPos, int count, Coin type, float scale) {
         engine::Log::Warning("UiController: the coin template \"" + coinTemplate.Name() +
                              "\" has no TweenMove; the coin is credited without its flight");
         engine::Destroy(coin);
-        AddCoin(count);
+        AddCoin(count, type);
         return;
     }
     engine::Ref<UiController> self(this);
     move->SetCompleteActionInt(
-        [self](int value) {
-            if (UiController* ui = self.Get()) ui->AddCoin(value);
+        [self, type](int value) {
+            if (UiController* ui = self.Get()) ui->AddCoin(value, type);
         },
         count);
     coin.SetActive(true);
@@ -159,9 +159,12 @@ void UiController::AddCoin(glm::vec2 uiPos, int count, Coin type, float scale) {
     move->Run({uiPos.x, uiPos.y, 0.0f}, to, -1.0f, 0.0f);
 }
 
-void UiController::AddCoin(int value) {
+void UiController::AddCoin(int value, Coin type) {
     GameData::SetCoin(AddClamped(GameData::Coin(), value, SaveData::CoinMax));
     const int saved = SaveData::AddCoin(value);
+    // The doubling comes after the wreck's write-through, and the title may be left with a
+    // kill: a damaged journal must not take these coins away.
+    if (type == Coin::Big) SaveData::Checkpoint();
     SetText(coinText, std::to_string(GameData::Coin()));
     engine::Trace::Write("coin", {{"value", value}, {"savedCoin", saved}});
 }

@@ -69,7 +69,8 @@ public:
     /// The small coin of a pick-up, or the big coin of a boss.
     enum class Coin { Small, Big };
     /// A coin flies from `position` (world) to the coin counter and credits `count` when it
-    /// lands; the big coin starts at the display's centre.
+    /// lands; the big coin starts at the display's centre. A big coin's credit (a boss's coins,
+    /// the doubling at the end of a play) is written through to the save's main file.
     void AddCoin(glm::vec3 position, int count, Coin type);
     /// The same from a point of the display, the coin scaled by `scale`.
     void AddCoin(glm::vec2 uiPos, int count, Coin type, float scale);
@@ -92,7 +93,7 @@ protected:
 
 private:
     /// A coin has landed.
-    void AddCoin(int value);
+    void AddCoin(int value, Coin type);
     engine::Routine SuperBombButtonRoutine();
     void ShowSuperBombButtonCount();
     void ShowTimer();

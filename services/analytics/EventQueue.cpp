@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "engine/app/Log.h"
+#include "engine/storage/sqlite/SqliteFile.h"
 
 namespace tovira::services {
 namespace {
@@ -34,31 +35,31 @@ std::string Stamp() {
 
 }  // namespace
 
-sqlite3* EventQueue::OpenFile(const std::filesystem::path& path, std::string& error) {
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    auto fail = [&](const char* what) -> sqlite3* {
-        error = path.string() + " " + what + " (" + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) + ")";
-        if (db) sqlite3_close(db);
+sqlite3* EventQueue::OpenFile(const std::filesystem::path& path, std::string& error, bool& damaged) {
+    // At NORMAL a commit is in the log, not yet on the disk: a killed program keeps it, only a
+    // power cut may lose the last few. FULL would sync the disk on every event, a stall of many
+    // milliseconds on the frame that sends it.
+    auto opened = engine::sqlite::OpenChecked(path, "an event queue", 2000);
+    damaged = opened.damaged;
+    if (!opened.db) {
+        error = path.string() + " " + opened.error;
         return nullptr;
-    };
-    if (rc != SQLITE_OK) return fail("cannot be opened");
-    sqlite3_busy_timeout(db, 2000);
-    if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return fail("is not an event queue");
-    // In WAL mode at NORMAL a commit is in the log, not yet on the disk: a killed program keeps
-    // it, only a power cut may lose the last few. FULL would sync the disk on every event, a
-    // stall of many milliseconds on the frame that sends it.
-    sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    {
-        Statement check(db, "PRAGMA quick_check");
-        const bool ok =
-            check && sqlite3_step(check.stmt) == SQLITE_ROW &&
-            std::string(reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0))) == "ok";
-        if (!ok) return fail("is damaged");
     }
-    if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return fail("has no event table");
-    return db;
+    if (opened.readOnly) {
+        error = path.string() + " can be read but not written";
+        sqlite3_close(opened.db);
+        return nullptr;
+    }
+    if (sqlite3_exec(opened.db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = path.string() + " has no event table (" + sqlite3_errmsg(opened.db) + ")";
+        sqlite3_close(opened.db);
+        return nullptr;
+    }
+    if (!opened.lostJournal.empty())
+        engine::Log::Error("Analytics: the journal of " + path.string() + "-wal was damaged (" +
+                           opened.lostJournal +
+                           "); the events queued just before the program last stopped are lost");
+    return opened.db;
 }
 
 std::unique_ptr<EventQueue> EventQueue::Open(const std::filesystem::path& dir) {
@@ -66,9 +67,12 @@ std::unique_ptr<EventQueue> EventQueue::Open(const std::filesystem::path& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     std::string error;
-    if (sqlite3* db = OpenFile(path, error)) return std::unique_ptr<EventQueue>(new EventQueue(db, false));
+    bool damaged = false;
+    if (sqlite3* db = OpenFile(path, error, damaged))
+        return std::unique_ptr<EventQueue>(new EventQueue(db, false));
 
-    if (std::filesystem::exists(path, ec) && std::filesystem::file_size(path, ec) > 0) {
+    // Only damage moves the file: what cannot be written now keeps its events for a later run.
+    if (damaged) {
         const std::filesystem::path aside = path.string() + ".damaged-" + Stamp();
         std::filesystem::rename(path, aside, ec);
         if (!ec) {
@@ -77,7 +81,7 @@ std::unique_ptr<EventQueue> EventQueue::Open(const std::filesystem::path& dir) {
                 std::filesystem::rename(path.string() + suffix, aside.string() + suffix, ignored);
             }
             std::string again;
-            if (sqlite3* db = OpenFile(path, again)) {
+            if (sqlite3* db = OpenFile(path, again, damaged)) {
                 engine::Log::Error("Analytics: " + error + "; it was moved aside as " + aside.string() +
                                    " and a new queue started");
                 return std::unique_ptr<EventQueue>(new EventQueue(db, false));
@@ -108,19 +112,21 @@ bool EventQueue::Append(const AnalyticsEvent& event) {
         sqlite3_prepare_v2(db_, "INSERT OR IGNORE INTO events (uuid, body) VALUES (?1, ?2)", -1, &insert_,
                            nullptr);
     const std::string body = event.ToJson().dump();
+    bool done = false;
     if (insert_) {
         sqlite3_bind_text(insert_, 1, event.uuid.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(insert_, 2, body.c_str(), -1, SQLITE_TRANSIENT);
-        const bool done = sqlite3_step(insert_) == SQLITE_DONE;
-        const std::string error = sqlite3_errmsg(db_);
-        sqlite3_reset(insert_);
-        if (done) return true;
-        engine::Log::Error(std::string("Analytics: the event \"") + event.name + "\" could not be queued (" +
-                           error + ")");
-        return false;
+        done = sqlite3_step(insert_) == SQLITE_DONE;
     }
-    engine::Log::Error(std::string("Analytics: the event \"") + event.name + "\" could not be queued (" +
-                       sqlite3_errmsg(db_) + ")");
+    const std::string error = sqlite3_errmsg(db_);
+    if (insert_) sqlite3_reset(insert_);
+    if (done) return true;
+    // A queue that fails once fails for every event of the run: one line says so.
+    if (!appendFailureReported_) {
+        appendFailureReported_ = true;
+        engine::Log::Error(std::string("Analytics: the event \"") + event.name + "\" could not be queued (" +
+                           error + "); later events that fail in this run are not reported again");
+    }
     return false;
 }
 

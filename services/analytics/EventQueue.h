@@ -21,16 +21,17 @@ class EventQueue {
 public:
     static constexpr const char* FileName = "analytics-queue.sqlite3";
 
-    /// Opens the queue in `dir`. A damaged file is moved aside (`…damaged-<time>`) and a fresh
-    /// one started; a folder that cannot be written gives a queue in memory. Either way one
-    /// error is logged and a queue is returned.
+    /// Opens the queue in `dir`. Only a file SQLite finds damaged (or not a database) is moved
+    /// aside (`…damaged-<time>`) and a fresh one started; a file or folder that cannot be
+    /// written (an I/O error, a full disk, permissions) stays in place, and the run queues in
+    /// memory. Either way one error is logged and a queue is returned.
     static std::unique_ptr<EventQueue> Open(const std::filesystem::path& dir);
     static std::unique_ptr<EventQueue> OpenMemory();
     ~EventQueue();
     EventQueue(const EventQueue&) = delete;
     EventQueue& operator=(const EventQueue&) = delete;
 
-    /// False (and logged) only when the write failed.
+    /// False only when the write failed; the first failure of the run is logged.
     bool Append(const AnalyticsEvent& event);
     /// The oldest `limit` events, oldest first.
     std::vector<AnalyticsEvent> Oldest(int limit) const;
@@ -41,11 +42,12 @@ public:
 
 private:
     EventQueue(sqlite3* db, bool inMemory) : db_(db), inMemory_(inMemory) {}
-    static sqlite3* OpenFile(const std::filesystem::path& path, std::string& error);
+    static sqlite3* OpenFile(const std::filesystem::path& path, std::string& error, bool& damaged);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;  // prepared once: every event of a play goes through it
     bool inMemory_ = false;
+    bool appendFailureReported_ = false;
 };
 
 }  // namespace tovira::services

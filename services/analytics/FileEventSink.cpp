@@ -88,19 +88,19 @@ void FileEventSink::Work() {
 }
 
 FileEventSink::Result FileEventSink::Append(const std::vector<AnalyticsEvent>& batch) {
-    if (!openError_.empty()) return {false, openError_};
+    if (!openError_.empty()) return Result::Failed(openError_);
     std::string text;
     std::unordered_set<std::string> added;
     for (const AnalyticsEvent& e : batch) {
         if (stored_.count(e.uuid) || !added.insert(e.uuid).second) continue;
         text += e.ToJson().dump() + "\n";
     }
-    if (text.empty()) return {true, ""};
+    if (text.empty()) return Result::Stored();
 
     std::error_code ec;
     std::filesystem::create_directories(path_.parent_path(), ec);
     const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) return {false, Errno("cannot open", path_)};
+    if (fd < 0) return Result::Failed(Errno("cannot open", path_));
     // One write for the batch: a kill leaves whole lines and at most one cut-off last line.
     std::size_t written = 0;
     while (written < text.size()) {
@@ -109,18 +109,18 @@ FileEventSink::Result FileEventSink::Append(const std::vector<AnalyticsEvent>& b
         if (n <= 0) {
             const std::string error = Errno("cannot write", path_);
             ::close(fd);
-            return {false, error};
+            return Result::Failed(error);
         }
         written += static_cast<std::size_t>(n);
     }
     if (::fsync(fd) != 0) {
         const std::string error = Errno("cannot flush", path_);
         ::close(fd);
-        return {false, error};
+        return Result::Failed(error);
     }
     ::close(fd);
     stored_.insert(added.begin(), added.end());
-    return {true, ""};
+    return Result::Stored();
 }
 
 }  // namespace tovira::services

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/storage/sqlite/SqliteFile.h"
+
 namespace tovira::store {
 namespace {
 
@@ -57,12 +59,6 @@ public:
 private:
     sqlite3_stmt* stmt_ = nullptr;
 };
-
-bool IsDamageCode(int code) {
-    const int primary = code & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT ||
-           primary == SQLITE_PERM || primary == SQLITE_AUTH;
-}
 
 // A name next to `path` that no file has yet: cloud.sqlite3.damaged-20261223-013000[-N].
 std::filesystem::path AsideName(const std::filesystem::path& path) {
@@ -192,57 +188,48 @@ std::string DocumentStore::CheckDocument(const Document& document) {
 }
 
 std::unique_ptr<DocumentStore> DocumentStore::OpenFile(const std::filesystem::path& path, std::string& error,
-                                                       bool& damaged) {
-    damaged = false;
-    const bool inMemory = path.empty();
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(inMemory ? ":memory:" : path.c_str(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    const std::string where = inMemory ? "the store in memory" : path.string();
-    auto fail = [&](int code, const std::string& what) {
-        error = where + ": " + what + " (" + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code)) + ")";
-        if (db) sqlite3_close(db);
+                                                       bool& damaged, std::string& lostJournal) {
+    auto opened = engine::sqlite::OpenChecked(path, "a document store", 2000);
+    damaged = opened.damaged;
+    if (!opened.db) {
+        error = path.string() + ": " + opened.error;
+        return nullptr;
+    }
+    if (opened.readOnly) {
+        // Every write would fail: the caller keeps the file in place and works from a copy.
+        error = path.string() + ": can be read but not written";
+        sqlite3_close(opened.db);
+        return nullptr;
+    }
+    lostJournal = opened.lostJournal;
+    return Adopt(opened.db, path, error, damaged);
+}
+
+std::unique_ptr<DocumentStore> DocumentStore::Adopt(sqlite3* db, const std::filesystem::path& path,
+                                                    std::string& error, bool& damaged) {
+    const std::string where = path.empty() ? "the store in memory" : path.string();
+    auto fail = [&](const std::string& what) {
+        error = where + ": " + what + " (" + sqlite3_errmsg(db) + ")";
+        sqlite3_close(db);
         return nullptr;
     };
-    std::error_code ec;
-    const bool exists = !inMemory && std::filesystem::exists(path, ec);
-    if (rc != SQLITE_OK) {
-        damaged = exists && (rc != SQLITE_CANTOPEN || (access(path.c_str(), R_OK | W_OK) != 0 &&
-                                                       access(path.parent_path().c_str(), W_OK) == 0));
-        return fail(rc, "cannot be opened");
-    }
-    sqlite3_busy_timeout(db, 2000);
-    if (!inMemory) {
-        rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
-            damaged =
-                IsDamageCode(rc) || rc == SQLITE_READONLY || rc == SQLITE_CANTOPEN || rc == SQLITE_IOERR;
-            damaged = damaged && exists && std::filesystem::file_size(path, ec) > 0;
-            return fail(rc, "is not a document store");
-        }
-        // NORMAL is durable against a crash of the program in WAL mode.
-        sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-        Statement check(db, "PRAGMA quick_check");
-        rc = check.Step();
-        if (!check || rc != SQLITE_ROW || check.Text(0) != "ok") {
-            damaged = true;
-            return fail(rc, "is damaged");
-        }
-    }
     // A newer program's file is sound: it must not be moved aside, only left alone.
+    int schema = 0;
     {
         Statement version(db, "SELECT value FROM meta WHERE key = 'schema'");
-        if (version && version.Step() == SQLITE_ROW && version.Int(0) > kSchemaVersion) {
-            error = where + ": was written by a newer version of the program (schema " +
-                    std::to_string(version.Int(0)) + "); use that version or another data folder";
-            sqlite3_close(db);
-            return nullptr;
-        }
+        if (version && version.Step() == SQLITE_ROW) schema = version.Int(0);
+    }  // finalized here: a connection with a statement left open does not close
+    if (schema > kSchemaVersion) {
+        error = where + ": was written by a newer version of the program (schema " + std::to_string(schema) +
+                "); use that version or another data folder";
+        sqlite3_close(db);
+        return nullptr;
     }
-    rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+    const int rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        damaged = IsDamageCode(rc) || rc == SQLITE_ERROR;
-        return fail(rc, "cannot hold the document tables");
+        // A plain error here is a table of ours with another shape: not our file.
+        damaged = engine::sqlite::IsDamage(rc) || rc == SQLITE_ERROR;
+        return fail("cannot hold the document tables");
     }
     // Tables of the same names but another shape are not ours.
     for (const char* probe : {"SELECT collection, id, body FROM documents LIMIT 1",
@@ -251,16 +238,19 @@ std::unique_ptr<DocumentStore> DocumentStore::OpenFile(const std::filesystem::pa
         Statement s(db, probe);
         if (!s) {
             damaged = true;
-            return fail(sqlite3_errcode(db), "has tables of another shape");
+            return fail("has tables of another shape");
         }
     }
     return std::unique_ptr<DocumentStore>(new DocumentStore(db, path));
 }
 
 std::unique_ptr<DocumentStore> DocumentStore::OpenMemory() {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                    nullptr);
     std::string error;
     bool damaged = false;
-    return OpenFile({}, error, damaged);
+    return Adopt(db, {}, error, damaged);
 }
 
 DocumentStore::OpenResult DocumentStore::Open(const std::filesystem::path& dir, const std::string& fileName) {
@@ -271,15 +261,35 @@ DocumentStore::OpenResult DocumentStore::Open(const std::filesystem::path& dir, 
         result.message = why + "; the documents of this run will not be kept";
         return std::move(result);
     };
+    const auto path = dir / fileName;
+    // Nothing says the file is bad (an I/O error, a full disk, permissions): it stays where it
+    // is, and this run works from a copy of what it holds, so the player stays who they are.
+    auto fromCopy = [&](const std::string& why) -> std::optional<OpenResult> {
+        std::error_code missing;
+        if (!std::filesystem::exists(path, missing)) return std::nullopt;
+        std::string readError;
+        sqlite3* copy = engine::sqlite::CopyIntoMemory(path, readError);
+        if (!copy) return std::nullopt;
+        bool copyDamaged = false;
+        std::string copyError;
+        auto copied = Adopt(copy, {}, copyError, copyDamaged);
+        if (!copied) return std::nullopt;
+        result.store = std::move(copied);
+        result.persistent = false;
+        result.message = why + "; the documents saved there are used, but nothing of this run will be kept";
+        return std::move(result);
+    };
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (ec || !std::filesystem::is_directory(dir) || access(dir.c_str(), W_OK | X_OK) != 0)
-        return inMemory("The data folder " + dir.string() + " cannot be written");
+    if (ec || !std::filesystem::is_directory(dir) || access(dir.c_str(), W_OK | X_OK) != 0) {
+        const std::string why = "The data folder " + dir.string() + " cannot be written";
+        if (auto copied = fromCopy(why)) return std::move(*copied);
+        return inMemory(why);
+    }
 
-    const auto path = dir / fileName;
-    std::string error;
+    std::string error, lostJournal;
     bool damaged = false;
-    auto store = OpenFile(path, error, damaged);
+    auto store = OpenFile(path, error, damaged, lostJournal);
     if (!store && damaged) {
         // Never overwrite what may still be recovered by hand: move it, with its journal files.
         const auto aside = AsideName(path);
@@ -295,9 +305,15 @@ DocumentStore::OpenResult DocumentStore::Open(const std::filesystem::path& dir, 
         result.movedAside = aside;
         result.message = "The document store " + path.string() + " was damaged or unreadable (" + error +
                          "); it was moved to " + aside.string() + " and a fresh store was started";
-        store = OpenFile(path, error, damaged);
+        store = OpenFile(path, error, damaged, lostJournal);
     }
+    if (!store && !damaged)
+        if (auto copied = fromCopy("The document store " + error)) return std::move(*copied);
     if (!store) return inMemory("The document store " + path.string() + " cannot be opened (" + error + ")");
+    if (!lostJournal.empty())
+        result.message =
+            "The journal of the document store " + path.string() + "-wal was damaged (" + lostJournal +
+            "): the documents written just before the program last stopped are lost, the rest is kept";
     result.store = std::move(store);
     result.persistent = true;
     return result;

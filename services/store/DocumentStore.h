@@ -41,10 +41,12 @@ public:
         std::string message;                              // the error to report, or ""
     };
 
-    /// Opens or creates `fileName` in `dir`. A damaged or unreadable file is moved aside (with
-    /// its journal files), never overwritten, and a fresh one started; a folder that cannot be
-    /// written, or a file that cannot be replaced, leaves a store in memory. `message` then
-    /// says what happened, in one sentence naming the file.
+    /// Opens or creates `fileName` in `dir`. Only a file SQLite finds damaged (or not a
+    /// database, or not ours) is moved aside (with its journal files), never overwritten, and a
+    /// fresh one started. A file that cannot be written (an I/O error, a full disk, a lock,
+    /// permissions) stays where it is and the run works in memory from a copy of it; a folder
+    /// that cannot be written leaves an empty store in memory. `message` then says what
+    /// happened, in one sentence naming the file.
     static OpenResult Open(const std::filesystem::path& dir, const std::string& fileName = DefaultFileName);
     /// A store that lives in memory only (tests, and the fallback of `Open`).
     static std::unique_ptr<DocumentStore> OpenMemory();
@@ -81,7 +83,10 @@ public:
 private:
     DocumentStore(sqlite3* db, std::filesystem::path path) : db_(db), path_(std::move(path)) {}
     static std::unique_ptr<DocumentStore> OpenFile(const std::filesystem::path& path, std::string& error,
-                                                   bool& damaged);
+                                                   bool& damaged, std::string& lostJournal);
+    /// Takes `db` (closing it on failure) once its tables are ours.
+    static std::unique_ptr<DocumentStore> Adopt(sqlite3* db, const std::filesystem::path& path,
+                                                std::string& error, bool& damaged);
     std::string SqlError(std::string_view doing) const;
 
     sqlite3* db_;

@@ -416,7 +416,7 @@ TEST(CourseTable, RefusesABadTableWithOneErrorNamingTheFileTrackAndCandidate) {
         {R"({"tracks": []})", "course.json: has no tracks"},
         {R"({"tracks": null})", "course.json: /tracks: type must be array"},
         {R"({"tracks": [{"routeObject": [{"rate": 1e300, "pitchShort": 5, "lotteryGroups": []}]}]})",
-         "course.json: /tracks/0/routeObject/0/rate: 1e+300 is out of range"},
+         "course.json: /tracks/0/routeObject/0/rate: 1e+300 is out of range; use 0 to 1e+06"},
         {R"({"tracks": [{"routeObject": [{"rate": 3.4e38, "pitchShort": 5, "lotteryGroups": []}]}]})",
          "course.json: /tracks/0/routeObject/0/rate: 3.4e+38 is out of range"},
         {R"({"tracks": [{"nextCreatePos": -1e30, "routeObject": [)" + filler + "]}]}",

@@ -4,6 +4,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/input/Key.h"
+#include "engine/storage/PreferenceStore.h"
 #include "game/core/SaveData.h"
 #include "game/online/AdManager.h"
 #include "services/advertising/FakeAdvertising.h"
@@ -15,6 +16,41 @@ namespace {
 
 using testing::PlayScreen;
 using Status = PlayerController::Status;
+
+// Whether anything was written since the last write-through to the main file, which a damaged
+// journal could still take away.
+class WriteThroughProbe final : public engine::PreferenceStore {
+public:
+    explicit WriteThroughProbe(bool& pending) : pending_(pending) {}
+    std::optional<int> FindInt(const std::string& key) const override { return memory_.FindInt(key); }
+    std::optional<std::string> FindString(const std::string& key) const override {
+        return memory_.FindString(key);
+    }
+    void SetInt(const std::string& key, int value) override {
+        Write([&] { memory_.SetInt(key, value); });
+    }
+    void SetString(const std::string& key, const std::string& value) override {
+        Write([&] { memory_.SetString(key, value); });
+    }
+    bool HasKey(const std::string& key) const override { return memory_.HasKey(key); }
+    void DeleteKey(const std::string& key) override {
+        Write([&] { memory_.DeleteKey(key); });
+    }
+    void DeleteAll() override {
+        Write([&] { memory_.DeleteAll(); });
+    }
+    bool IsPersistent() const override { return true; }
+    void Checkpoint() override { pending_ = false; }
+
+private:
+    template <typename F>
+    void Write(F write) {
+        write();
+        pending_ = true;
+    }
+    bool& pending_;
+    engine::MemoryPreferenceStore memory_;
+};
 
 struct EndOfPlay : ::testing::Test {
     std::shared_ptr<services::FakeAdvertising> ads = std::make_shared<services::FakeAdvertising>();
@@ -169,6 +205,36 @@ TEST_F(EndOfPlay, AWatchedDoublingVideoCreditsThePlaysCoinsOnceMoreBeforeThePlay
     play->world.RunSeconds(0.2);
     EXPECT_TRUE(play->player->IsEnding());
     EXPECT_EQ(GameData::InterstitialCount, 0) << "the doubling path shows no interstitial";
+}
+
+// The coins credited after the wreck's write-through must reach the main file too: the
+// doubling's as soon as they land, a play left from the pause when it ends.
+TEST_F(EndOfPlay, TheDoubledCoinsAreWrittenThroughAsSoonAsTheyLand) {
+    bool pending = false;
+    engine::Preferences::Use(std::make_unique<WriteThroughProbe>(pending));
+    Wreck();
+    Choose(play->continueDialog, false);
+    GameData::SetCoin(7);
+    play->world.RunSeconds(GameOverSeconds);
+    Choose(play->gameOverDialog, true);
+    play->world.Step(3);
+    WatchVideo(true);
+    play->world.RunSeconds(3.0);
+    ASSERT_EQ(SaveData::Coin(), 7) << "the doubling has landed";
+    EXPECT_FALSE(play->player->IsEnding());
+    EXPECT_FALSE(pending) << "the doubled coins are only in the journal";
+    engine::Preferences::UseMemory();
+}
+
+TEST_F(EndOfPlay, APlayLeftFromThePauseWritesItsCoinsThrough) {
+    bool pending = false;
+    engine::Preferences::Use(std::make_unique<WriteThroughProbe>(pending));
+    SaveData::AddCoin(5);  // a coin that landed during the play
+    play->scene.BroadcastFocus(false);
+    Choose(play->pauseDialog, true);
+    ASSERT_TRUE(play->player->IsEnding());
+    EXPECT_FALSE(pending) << "the play's coins are only in the journal";
+    engine::Preferences::UseMemory();
 }
 
 TEST_F(EndOfPlay, AFailedOrUnfinishedVideoMakesTheSameOfferAgain) {

@@ -15,6 +15,7 @@
 #include "services/analytics/FakeEventSink.h"
 #include "services/analytics/FileEventSink.h"
 #include "tests/services/support/TempFolder.h"
+#include "tests/support/LogCapture.h"
 
 namespace tovira::testing {
 namespace {
@@ -132,6 +133,59 @@ TEST_F(Delivery, AFailedDeliveryKeepsTheEventsQueuedAndTheRetryDeliversThemOnceI
     EXPECT_EQ(sink->stored[0].uuid, a.uuid);
     EXPECT_EQ(sink->stored[1].uuid, b.uuid);
     EXPECT_EQ(sink->stored[1].params, (nlohmann::json{{"", ""}}));
+}
+
+TEST_F(Delivery, AnEventRefusedForGoodIsDroppedWithOneLineAndTheOthersGoOnInOrder) {
+    // Named: the sink says which event it refuses. Whole: it refuses every batch holding the
+    // event without naming it, so only halving the batches finds it.
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named ? "named" : "refused whole");
+        engine::Application::Reset();
+        engine::Application::BindMainThread();
+        LogCapture log({engine::LogType::Error, engine::LogType::Warning});
+        auto sink = std::make_shared<services::FakeEventSink>();
+        EventDelivery delivery(EventQueue::OpenMemory(), sink);
+        std::vector<AnalyticsEvent> events;
+        for (int i = 0; i < 7; ++i)
+            events.push_back(AnalyticsEvent::Make("s", "analytics", "stage_start", {{"i", i}}));
+        sink->Refuse(events[3].uuid, "events[0]: field \"name\" is not liked", named);
+        for (const AnalyticsEvent& e : events) ASSERT_TRUE(delivery.Enqueue(e));
+
+        ASSERT_TRUE(delivery.Drain(5.0)) << "no event is left blocking those after it";
+        std::vector<std::string> expected, stored;
+        for (const AnalyticsEvent& e : events)
+            if (e.uuid != events[3].uuid) expected.push_back(e.uuid);
+        for (const AnalyticsEvent& e : sink->stored) stored.push_back(e.uuid);
+        EXPECT_EQ(stored, expected);
+        EXPECT_EQ(delivery.Refused(), 1);
+        EXPECT_EQ(delivery.Failures(), 0) << "a refusal is an answer, not a failure to wait out";
+        ASSERT_EQ(log.messages.size(), 1u);
+        EXPECT_NE(log.messages[0].find(events[3].uuid), std::string::npos) << log.messages[0];
+        EXPECT_NE(log.messages[0].find("is not liked"), std::string::npos) << log.messages[0];
+        if (!named) {
+            EXPECT_EQ(*std::min_element(sink->sizes.begin(), sink->sizes.end()), 1u);
+        }
+    }
+}
+
+TEST_F(Delivery, ASinkNotReadyYetIsAQuietWaitAndGetsTheQueueOnceReady) {
+    LogCapture log({engine::LogType::Error, engine::LogType::Warning});
+    auto sink = std::make_shared<services::FakeEventSink>();
+    sink->SetReady(false);
+    EventDelivery delivery(EventQueue::OpenMemory(), sink);
+    const AnalyticsEvent a = AnalyticsEvent::Make("s", "analytics", "game_over", {});
+    ASSERT_TRUE(delivery.Enqueue(a));
+    EXPECT_FALSE(delivery.Drain(5.0));
+    EXPECT_TRUE(delivery.IsWaitingForTheSink());
+    EXPECT_EQ(delivery.Failures(), 0);
+    EXPECT_EQ(delivery.Queued(), 1);
+    EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+
+    sink->SetReady(true);
+    ASSERT_TRUE(delivery.Drain(5.0));
+    ASSERT_EQ(sink->stored.size(), 1u);
+    EXPECT_EQ(sink->stored[0].uuid, a.uuid);
+    EXPECT_FALSE(delivery.IsWaitingForTheSink());
 }
 
 TEST_F(Delivery, WhatARunLeftQueuedIsDeliveredByTheNext) {

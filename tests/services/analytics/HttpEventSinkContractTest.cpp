@@ -11,6 +11,7 @@
 #include "services/http/HttpSignIn.h"
 #include "tests/services/analytics/EventSinkContract.h"
 #include "tests/services/support/LoopbackServer.h"
+#include "tests/support/LogCapture.h"
 
 namespace tovira::testing {
 namespace {
@@ -123,14 +124,72 @@ TEST_F(HttpEventSinkOnServer, EventsQueuedWhileTheServerIsDownArriveOnceWhenItCo
     EXPECT_EQ(Stored(), UuidsOf(events));
 }
 
-TEST_F(HttpEventSinkOnServer, WithoutASignInNothingIsSentAndTheEventsStayQueued) {
+TEST_F(HttpEventSinkOnServer, BeforeTheSignInTheEventsWaitQuietlyAndGoOnceItHasATokenLater) {
+    LogCapture log({engine::LogType::Error, engine::LogType::Warning});
     auto session =
         std::make_shared<services::HttpSession>(harness.server.Url(), store::DocumentStore::OpenMemory());
     EventDelivery delivery(EventQueue::OpenMemory(), std::make_shared<services::HttpEventSink>(session));
-    ASSERT_TRUE(delivery.Enqueue(Burst(1)[0]));
+    const auto events = Burst(3);
+    for (const AnalyticsEvent& e : events) ASSERT_TRUE(delivery.Enqueue(e));
     EXPECT_FALSE(delivery.Drain(5.0));
-    EXPECT_EQ(delivery.Queued(), 1);
+    EXPECT_EQ(delivery.Queued(), 3);
     EXPECT_TRUE(Stored().empty());
+    EXPECT_TRUE(log.messages.empty()) << "no token yet is no fault: " << log.messages[0];
+
+    services::HttpSignIn signIn(session);
+    ASSERT_TRUE(Await<services::SignIn::Result>([&](auto done) {
+                    signIn.SignInAnonymously(std::move(done));
+                }).succeeded);
+    ASSERT_TRUE(delivery.Drain(5.0)) << "what waited for the sign-in goes once it is there";
+    EXPECT_EQ(Stored(), UuidsOf(events));
+    EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+}
+
+// The server refuses a batch holding a bad event whole, naming it: that event is dropped with
+// the server's reason, and every other goes, also those queued after it.
+TEST_F(HttpEventSinkOnServer, AnEventTheServerRefusesIsDroppedWithItsReasonAndTheOthersArrive) {
+    LogCapture log({engine::LogType::Error, engine::LogType::Warning});
+    auto events = Burst(8);
+    events[2].params = {{"ratio", 0.5}};  // the server takes text and integers only
+    events[5].name = "stage start";       // and names of letters, digits and '_'
+    EventDelivery delivery(EventQueue::OpenMemory(), harness.Make());
+    for (const AnalyticsEvent& e : events) ASSERT_TRUE(delivery.Enqueue(e));
+    ASSERT_TRUE(delivery.Drain(5.0));
+    EXPECT_EQ(delivery.Queued(), 0);
+    auto expected = UuidsOf(events);
+    expected.erase(events[2].uuid);
+    expected.erase(events[5].uuid);
+    EXPECT_EQ(Stored(), expected);
+    ASSERT_EQ(log.messages.size(), 2u);
+    EXPECT_NE(log.messages[0].find(events[2].uuid), std::string::npos) << log.messages[0];
+    EXPECT_NE(log.messages[0].find("\"params\" value of \"ratio\""), std::string::npos) << log.messages[0];
+    EXPECT_NE(log.messages[1].find(events[5].uuid), std::string::npos) << log.messages[1];
+    EXPECT_NE(log.messages[1].find("field \"name\""), std::string::npos) << log.messages[1];
+}
+
+// A server that takes smaller posts than a batch makes (413, naming no event): the batches are
+// halved until they pass, and an event larger than the server takes on its own is dropped.
+TEST_F(HttpEventSinkOnServer, APostRefusedWholeIsSplitAndAnEventTooLargeAloneIsDropped) {
+    LogCapture log({engine::LogType::Error, engine::LogType::Warning});
+    LoopbackServer<server::test::StoreKind::Sqlite> small(2000);
+    auto session = std::make_shared<services::HttpSession>(small.Url(), store::DocumentStore::OpenMemory());
+    services::HttpSignIn signIn(session);
+    ASSERT_TRUE(Await<services::SignIn::Result>([&](auto done) {
+                    signIn.SignInAnonymously(std::move(done));
+                }).succeeded);
+    auto events = Burst(12);
+    for (AnalyticsEvent& e : events) e.params["note"] = std::string(250, 'n');  // about 400 bytes each
+    for (int i = 0; i < 12; ++i) events[7].params["k" + std::to_string(i)] = std::string(250, 'k');
+    EventDelivery delivery(EventQueue::OpenMemory(), std::make_shared<services::HttpEventSink>(session));
+    for (const AnalyticsEvent& e : events) ASSERT_TRUE(delivery.Enqueue(e));
+    ASSERT_TRUE(delivery.Drain(10.0));
+    std::multiset<std::string> stored, expected = UuidsOf(events);
+    small.GetStore().ExportEvents(0, [&](const server::StoredEvent& e) { stored.insert(e.event.uuid); });
+    expected.erase(events[7].uuid);
+    EXPECT_EQ(stored, expected);
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_NE(log.messages[0].find(events[7].uuid), std::string::npos) << log.messages[0];
+    EXPECT_NE(log.messages[0].find("413"), std::string::npos) << log.messages[0];
 }
 
 // A server whose answer is no acknowledgement: the sink fails with a reason, the events stay
@@ -192,6 +251,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Answer{"ServerError", 500, R"({"error": "the store is not answering"})"},
                       Answer{"Unavailable", 503, ""}, Answer{"RateLimited", 429, R"({"error": "slow down"})"},
                       Answer{"Unauthorised", 401, R"({"error": "unknown token"})"},
+                      // A 4xx that is not the server's refusal of the events: nothing is dropped.
+                      Answer{"RefusedByAProxy", 400, "<html>bad request</html>"},
+                      Answer{"NotFound", 404, R"({"error": "no such route"})"},
                       Answer{"NotJson", 200, "<html>a captive portal</html>"},
                       Answer{"NotAnObject", 200, "[1, 2, 3]"}, Answer{"EmptyObject", 200, "{}"},
                       Answer{"FewerCounted", 200, R"({"received": 2, "stored": 2, "duplicates": 0})"},

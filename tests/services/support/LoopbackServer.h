@@ -20,7 +20,9 @@ inline void SkipWithoutPostgres() {
 template <server::test::StoreKind Kind>
 class LoopbackServer {
 public:
-    LoopbackServer() : testStore_(Kind) {
+    /// `maxBodyBytes`: the largest request the server reads (it answers 413 to a larger one).
+    explicit LoopbackServer(size_t maxBodyBytes = server::ApiServer::Settings{}.maxBodyBytes)
+        : testStore_(Kind), maxBodyBytes_(maxBodyBytes) {
         if (!testStore_.IsAvailable()) {
             SkipWithoutPostgres();
             return;
@@ -40,6 +42,7 @@ public:
         settings.rateLimit = 0;
         settings.addressRateLimit = 0;
         settings.rankingCacheMs = 0;
+        settings.maxBodyBytes = maxBodyBytes_;
         server_ = std::make_unique<server::test::RunningServer>(*store_, settings, port_);
         port_ = server_->Port();
         url_ = "http://127.0.0.1:" + std::to_string(port_);
@@ -47,6 +50,7 @@ public:
 
 private:
     server::test::TestStore testStore_;
+    size_t maxBodyBytes_;
     std::unique_ptr<server::Store> store_;
     std::unique_ptr<server::test::RunningServer> server_;
     std::string url_;

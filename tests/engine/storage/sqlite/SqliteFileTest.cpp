@@ -1,0 +1,150 @@
+#include "engine/storage/sqlite/SqliteFile.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "engine/storage/PreferenceStore.h"
+#include "tests/support/LogCapture.h"
+
+namespace fs = std::filesystem;
+namespace sqlite = engine::sqlite;
+
+namespace {
+
+class JournalFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("tovira-journal-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "kept");
+        path = dir / "store.sqlite3";
+        kept = dir / "kept" / "preferences.sqlite3";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs `writes` on an open store, then copies the store and its journal as a kill would
+    // leave them: the writes are in the journal only.
+    void WriteAndKeepJournal(const std::function<void(sqlite3*)>& writes) {
+        auto opened = sqlite::OpenChecked(path, "a save", 1000);
+        ASSERT_TRUE(opened.db) << opened.error;
+        ASSERT_EQ(sqlite3_exec(opened.db,
+                               "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL,"
+                               " kind TEXT NOT NULL, value NOT NULL)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_wal_checkpoint_v2(opened.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr),
+                  SQLITE_OK);
+        writes(opened.db);
+        fs::copy_file(path, kept, fs::copy_options::overwrite_existing);
+        fs::copy_file(path.string() + "-wal", kept.string() + "-wal", fs::copy_options::overwrite_existing);
+        sqlite3_close(opened.db);
+    }
+    static void SetCoin(sqlite3* db, int coin) {
+        const std::string sql = "INSERT INTO preferences VALUES ('Coin', 'int', " + std::to_string(coin) +
+                                ") ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+
+public:
+    fs::path Journal() const { return kept.string() + "-wal"; }
+    void Overwrite(std::uintmax_t at, std::size_t count) const {
+        std::fstream wal(Journal(), std::ios::in | std::ios::out | std::ios::binary);
+        wal.seekp(static_cast<std::streamoff>(at));
+        for (std::size_t i = 0; i < count; ++i) wal.put('\x5a');
+    }
+
+protected:
+    fs::path dir, path, kept;
+};
+
+}  // namespace
+
+// SQLite drops the frames of a damaged journal without a word; the check names them.
+TEST_F(JournalFixture, DamageThatSqliteDropsSilentlyIsFoundAndATornTailIsNot) {
+    struct Case {
+        const char* what;
+        std::function<void(const JournalFixture&, std::uintmax_t size)> harm;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"an intact journal", [](const JournalFixture&, std::uintmax_t) {}, false},
+        {"the first frame garbled", [](const JournalFixture& f, std::uintmax_t) { f.Overwrite(40, 4000); },
+         true},
+        {"the last frame's page garbled",
+         [](const JournalFixture& f, std::uintmax_t size) { f.Overwrite(size - 100, 50); }, true},
+        {"the header garbled", [](const JournalFixture& f, std::uintmax_t) { f.Overwrite(8, 16); }, true},
+        {"a last frame cut short, as a kill mid-write leaves it",
+         [](const JournalFixture& f, std::uintmax_t size) { fs::resize_file(f.Journal(), size - 1000); },
+         false},
+        {"a header alone", [](const JournalFixture& f, std::uintmax_t) { fs::resize_file(f.Journal(), 32); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAndKeepJournal([](sqlite3* db) {
+            for (int coin = 1; coin <= 3; ++coin) SetCoin(db, 100 * coin);
+        });
+        const auto size = fs::file_size(Journal());
+        ASSERT_GT(size, 32u + 3 * (24 + 4096) - 1) << "three commits in the journal";
+        c.harm(*this, size);
+        EXPECT_EQ(!sqlite::CheckJournal(kept).empty(), c.damaged) << sqlite::CheckJournal(kept);
+    }
+}
+
+TEST_F(JournalFixture, ALogRestartedPastAnAutomaticCheckpointLeavesNoStaleFramesToMistakeForDamage) {
+    WriteAndKeepJournal([](sqlite3* db) {
+        // Past SQLite's automatic checkpoint at 1000 frames, and on into the restarted log.
+        const std::string big(3000, 'x');
+        for (int i = 0; i < 1500; ++i) {
+            const std::string sql = "INSERT OR REPLACE INTO preferences VALUES ('K" + std::to_string(i % 50) +
+                                    "', 'string', '" + big + "')";
+            ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        SetCoin(db, 5);
+    });
+    EXPECT_EQ(sqlite::CheckJournal(kept), "");
+    tovira::testing::LogCapture log;
+    EXPECT_TRUE(engine::Preferences::Open(dir / "kept").persistent);
+    EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+    EXPECT_EQ(engine::Preferences::Store().GetInt("Coin"), 5);
+    engine::Preferences::UseMemory();
+}
+
+// The player's case: the coins of the last moments were in a journal that was then damaged.
+TEST_F(JournalFixture, APreferenceStoreWhoseJournalLostWritesSaysSoOnceAndKeepsTheFile) {
+    WriteAndKeepJournal([](sqlite3* db) {
+        SetCoin(db, 429);
+        ASSERT_EQ(sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr),
+                  SQLITE_OK);
+        SetCoin(db, 858);
+    });
+    Overwrite(40, 4000);
+    tovira::testing::LogCapture log;
+    const auto result = engine::Preferences::Open(dir / "kept");
+    EXPECT_TRUE(result.persistent);
+    EXPECT_FALSE(result.movedAside) << "the main file is sound";
+    EXPECT_EQ(engine::Preferences::Store().GetInt("Coin"), 429);
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_NE(log.messages[0].find(Journal().string()), std::string::npos) << log.messages[0];
+    EXPECT_NE(log.messages[0].find("lost"), std::string::npos) << log.messages[0];
+    EXPECT_EQ(engine::Preferences::LastProblem(), "") << "progress is saved: no banner";
+    engine::Preferences::UseMemory();
+
+    // Once the game has run on, the journal is sound again and nothing more is said.
+    log.messages.clear();
+    EXPECT_TRUE(engine::Preferences::Open(dir / "kept").persistent);
+    EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+    engine::Preferences::UseMemory();
+}
+
+TEST(SqliteCheckVerdict, SqlitesBannerIsDroppedAndTheFirstRealDetailKept) {
+    EXPECT_EQ(sqlite::DescribeCheck("*** in database main ***\nPage 3: never used\nPage 4: never used"),
+              "a page of the file is unreadable: Page 3: never used");
+    EXPECT_EQ(sqlite::DescribeCheck("*** in database main ***"), "a page of the file is unreadable");
+}
