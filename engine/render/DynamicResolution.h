@@ -7,9 +7,15 @@ namespace engine {
 
 /// Chooses the scale the 3-D world is drawn at, from how long the frames take, the way
 /// consoles' dynamic resolution does: when the slow frames of the last stretch miss the
-/// budget the scale steps down; when even one step up would still keep them well inside
-/// it (the cost of a frame grows with its pixels, the square of the scale) it steps up.
-/// Judging a stretch at a time, not each frame, keeps one slow frame from changing it.
+/// budget the scale steps down, as far as the cost of a frame growing with its pixels (the
+/// square of the scale) says is needed; when even one step up would still keep them well
+/// inside it, it steps up. Judging a stretch at a time, not each frame, keeps one slow frame
+/// from changing it, but a stretch that has already missed is judged at once, so that a
+/// heavy start is not shown for a whole stretch. A step down after which the frames are
+/// clearly slower (scaling the picture up has its own cost), and still so one step further,
+/// is taken back, and not tried again for a while, unless the larger picture then proves slower still (the
+/// scene grew heavier). Only a clear loss counts: the scene changes from one stretch to the next, and a step
+/// the cost of pixels says pays should not be lost to that.
 class DynamicResolution {
 public:
     struct Settings {
@@ -24,6 +30,13 @@ public:
         double share = 0.9;
         /// Steps up only when the predicted slow frames stay below this part of the budget.
         double headroom = 0.8;
+        /// A step down is taken back when the typical frame after it is slower by more than
+        /// this part.
+        double loss = 0.1;
+        /// Frames for which a step taken back is not tried again.
+        int hold = 600;
+        /// Frames not counted after a change, which pay for the new picture's size.
+        int settle = 2;
     };
 
     DynamicResolution() : DynamicResolution(Settings{}) {}
@@ -34,9 +47,22 @@ public:
     float Scale() const { return scale_; }
 
 private:
+    void Judge(double slow, double typical);
+
     Settings settings_;
     float scale_;
     std::vector<double> stretch_;
+    std::size_t over_ = 0;  // frames of this stretch over the budget
+    int settling_ = 0;
+    // After a step down: the scale it came from and its typical frame, to see whether it paid;
+    // after taking it back, the scale tried and its typical frame, to see whether that was right.
+    float steppedFrom_ = 0.0f;
+    bool triedFurther_ = false;
+    float undoneFrom_ = 0.0f;
+    double typicalBefore_ = 0.0;
+    // While `held_` frames remain, the scale does not go below `floor_`.
+    float floor_ = 0.0f;
+    int held_ = 0;
 };
 
 }  // namespace engine

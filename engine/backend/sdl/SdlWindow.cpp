@@ -48,6 +48,8 @@ bool SdlWindow::Open(const Settings& settings, std::string& error) {
     // below, and mouse clicks must not come back as touches.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // Before the window: choosing its visual already starts the driver and its threads.
+    UseEnoughRasterThreads();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display to open a window on (") + SDL_GetError() +
                 "); run from a desktop session, or under tools/with-display";
@@ -69,7 +71,6 @@ bool SdlWindow::Open(const Settings& settings, std::string& error) {
         error = std::string("the window could not be opened: ") + SDL_GetError();
         return false;
     }
-    UseEnoughRasterThreads();
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError() +
