@@ -15,7 +15,8 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 }  // namespace
 
 bool Png::Write(const std::string& path, std::string& error) const {
-    if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * height * 4) {
+    if (width <= 0 || height <= 0 ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
         error = "no picture to write to " + path;
         return false;
     }
@@ -43,7 +44,8 @@ bool Png::Write(const std::string& path, std::string& error) const {
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
-        const std::uint8_t* src = pixels.data() + static_cast<std::size_t>(y) * width * 4;
+        const std::uint8_t* src =
+            pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4;
         for (int x = 0; x < width; ++x) std::memcpy(&row[static_cast<std::size_t>(x) * 3], src + x * 4, 3);
         png_write_row(png, row.data());
     }
