@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 #include "engine/app/Application.h"
@@ -103,8 +104,9 @@ void AddPlayOptions(CLI::App& cli, Options& o, Given& g) {
     cli.add_option(
            "--ads", o.ads,
            "House ads: house (load and show), fail (every load fails), slow (loads outlast the limits)")
-        ->check(CLI::IsMember({"house", "fail", "slow"}))
-        ->capture_default_str();
+        ->transform(CLI::CheckedTransformer(std::map<std::string, AdsMode>{
+            {"house", AdsMode::House}, {"fail", AdsMode::Fail}, {"slow", AdsMode::Slow}}))
+        ->default_str("house");
     cli.add_flag("--no-reminders", o.noReminders, "Schedule no reminders when a play starts");
     cli.add_flag("--debug", o.debug, "Show the debug button on the title screen (also Ctrl+Shift+D there)");
     cli.add_flag("--print-ranking", o.printRanking,
@@ -121,8 +123,9 @@ void AddPlayOptions(CLI::App& cli, Options& o, Given& g) {
         cli.add_option("--scene", o.scene,
                        "What to show: start (the game from its start-up screen), play (straight into a "
                        "play), or the renderer's test scene")
-            ->check(CLI::IsMember({"start", "play", "test"}))
-            ->capture_default_str();
+            ->transform(CLI::CheckedTransformer(std::map<std::string, SceneChoice>{
+                {"start", SceneChoice::Start}, {"play", SceneChoice::Play}, {"test", SceneChoice::Test}}))
+            ->default_str("start");
 }
 
 // The checks that need more than one option or more than CLI11 knows, then the copy into the
@@ -151,7 +154,7 @@ std::optional<int> Apply(const Given& g, Options& o) {
         }
         o.startDistance = static_cast<float>(g.startDistance);
         // A start along the course is a play's: go straight into one unless told otherwise.
-        if (!g.sceneOpt->count()) o.scene = "play";
+        if (!g.sceneOpt->count()) o.scene = SceneChoice::Play;
     }
     if (!g.dataDir.empty()) o.dataDir = g.dataDir;
     if (!g.server.empty()) {

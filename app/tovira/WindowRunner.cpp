@@ -185,7 +185,7 @@ int RunInteractive(const Options& options, engine::SdlWindow& window, engine::Gl
     // would hide that, and the world stays at the scale asked for.
     const bool automaticScale = !options.renderScale && !window.HasVsync();
     engine::DynamicResolution scaler;
-    const bool waitForSound = options.scene == "play";
+    const bool waitForSound = options.scene == SceneChoice::Play;
     auto last = std::chrono::steady_clock::now();
     while (!engine::Application::IsQuitRequested() && (frameLimit == 0 || frames < frameLimit)) {
         if (preparation.audio.valid() && Ready(preparation.audio))
@@ -242,7 +242,7 @@ int RunWindow(const Options& options) {
     if (!screenshot) {
         content::ContentCache::AllowWorkers(true);
         preparation.audio = std::async(std::launch::async, [] { return engine::SdlAudioBackend::Open(); });
-        if (options.scene == "play")
+        if (options.scene == SceneChoice::Play)
             preparation.content = std::async(std::launch::async, [] { content::PlayScene::Prewarm(); });
     }
 

@@ -10,15 +10,11 @@
 #include "app/tovira/PlatformServices.h"
 #include "app/tovira/PrintRanking.h"
 #include "app/tovira/WindowRunner.h"
-#include "content/field/FieldContent.h"
+#include "content/screens/FieldContent.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
 #include "engine/app/Trace.h"
 #include "engine/storage/PreferenceStore.h"
-#include "game/core/GameData.h"
-#include "game/core/Utility.h"
-#include "game/online/LocalPushNotification.h"
-#include "game/screens/TitleScreen.h"
 #include "services/notifications/DesktopNotificationScheduler.h"
 
 int main(int argc, char** argv) {
@@ -40,7 +36,7 @@ int main(int argc, char** argv) {
             }
     // A table that cannot make a playable course stops the game before it starts; its error
     // (file and field) is already on standard error, and the window shows it too.
-    if (options.scene != "test")
+    if (options.scene != tovira::app::SceneChoice::Test)
         if (auto problem = tovira::content::FieldContent::Problem()) {
             if (options.headless) return 3;
             options.startProblem = *problem;
@@ -49,11 +45,7 @@ int main(int argc, char** argv) {
         }
     engine::Preferences::Open(dataDir);
     tovira::app::UseOnlineServices(dataDir, options.server);
-    if (auto error = tovira::app::UsePlatformServices(dataDir,
-                                                      options.ads == "fail"   ? tovira::app::AdsMode::Fail
-                                                      : options.ads == "slow" ? tovira::app::AdsMode::Slow
-                                                                              : tovira::app::AdsMode::House,
-                                                      tovira::app::ServerEventSink())) {
+    if (auto error = tovira::app::UsePlatformServices(dataDir, options.ads, tovira::app::ServerEventSink())) {
         std::cerr << "tovira: " << *error << "\n";
         return 2;
     }
@@ -67,14 +59,7 @@ int main(int argc, char** argv) {
         tovira::app::StopOnlineServices();
         return 1;
     }
-    if (options.seed) {
-        // The course and what drops, fires and turns: the same seed and input replay a play.
-        tovira::GameData::RandomSeed = *options.seed;
-        tovira::Utility::Seed(static_cast<std::uint64_t>(static_cast<std::uint32_t>(*options.seed)));
-    }
-    tovira::TitleScreen::showDebugButton = options.debug;
     // Reminders reach the desktop only from a window run: tests and bots keep them in the save.
-    tovira::LocalPushNotification::disabledForRun = options.noReminders;
     if (!options.headless && !options.screenshot)
         tovira::services::NotificationScheduler::Use(
             std::make_shared<tovira::services::DesktopNotificationScheduler>());

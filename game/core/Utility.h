@@ -25,6 +25,8 @@ public:
     /// Seeds the generator from `seed` instead of the clock, so that a run can be replayed
     /// (`--seed`); the sequence then depends on nothing else.
     static void Seed(std::uint64_t seed);
+    /// Forgets the seed: the next number seeds the generator from the clock again.
+    static void Unseed() { randomInit = false; }
 
     /// The current local date and time in ticks: 100-nanosecond units since 0001-01-01.
     static std::uint64_t LocalTicks();

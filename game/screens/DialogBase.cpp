@@ -27,6 +27,11 @@ DialogBase* DialogBase::Topmost() {
     return order.empty() ? nullptr : order.back().Get();
 }
 
+void DialogBase::ForgetAll() {
+    OpenOrder().clear();
+    backTakenFrame = 0;
+}
+
 bool DialogBase::BackTakenThisFrame() {
     return backTakenFrame != 0 && backTakenFrame == engine::Time::FrameCount();
 }
