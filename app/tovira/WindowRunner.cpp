@@ -12,6 +12,7 @@
 #include "app/tovira/RunSummary.h"
 #include "app/tovira/Session.h"
 #include "content/display/SaveWarningBanner.h"
+#include "content/kit/AppIcon.h"
 #include "content/kit/ContentCache.h"
 #include "content/screens/PlayScene.h"
 #include "engine/app/Application.h"
@@ -32,6 +33,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/FontMetrics.h"
+#include "game/core/SaveData.h"
 
 namespace tovira::app {
 namespace {
@@ -54,6 +56,15 @@ int Fail(const std::string& message) {
     return 1;
 }
 
+// A window fitted to the screen, or where the last run left it, with the game's icon.
+void ChoosePlacement(engine::SdlWindow::Settings& settings) {
+    settings.fitAspect = 9.0f / 16.0f;
+    settings.saved = SaveData::WindowPlacement();
+    constexpr int IconSize = 64;
+    settings.icon = content::PaintAppIcon(IconSize);
+    settings.iconSize = IconSize;
+}
+
 // Opens the window (hidden for a screenshot) and the fonts, and makes the fonts the ones
 // text is measured with.
 bool OpenWindow(engine::SdlWindow& window, engine::FontLibrary& fonts, const Options& options,
@@ -62,6 +73,7 @@ bool OpenWindow(engine::SdlWindow& window, engine::FontLibrary& fonts, const Opt
     engine::SdlWindow::Settings settings;
     settings.hidden = screenshot;
     settings.fullscreen = options.fullscreen && !screenshot;
+    if (!screenshot) ChoosePlacement(settings);
     if (!window.Open(settings, error)) return false;
     engine::Log::Info("window: " + window.RendererName());
     if (!fonts.Open(error)) return false;
@@ -267,6 +279,7 @@ int RunWindow(const Options& options) {
             code = 1;
         DisconnectScene(window);
     }
+    if (!screenshot) SaveData::SetWindowPlacement(window.Placement());
     content::ContentCache::FinishWork();
     engine::Audio::UseBackend(nullptr);
     engine::FontMetrics::Use(nullptr);
