@@ -15,6 +15,8 @@ pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 if(TOVIRA_BUILD_SERVER)
+  # tovira-server's HTTP layer: Boost.Beast over Boost.Asio, header-only.
+  find_package(Boost 1.74 REQUIRED)
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
   pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
   pkg_check_modules(PQ REQUIRED IMPORTED_TARGET libpq)
