@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "content/kit/UiKit.h"
 #include "content/kit/WidgetKit.h"
 #include "content/screens/PlayScene.h"
+#include "engine/app/Application.h"
 #include "engine/app/SystemLanguage.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameData.h"
 #include "game/presentation/LocalizeManager.h"
@@ -41,6 +44,7 @@ protected:
         LocalizeManager::Reset();
         GameData::Reset();
         GameData::Language = engine::SystemLanguage::Unknown;
+        engine::Application::SetLanguageOverride(std::nullopt);
     }
     TestWorld world;
 };
@@ -53,15 +57,20 @@ TEST_F(LocalizedLabels, AKitLabelMadeOnARunningSceneShowsItsKeysText) {
     EXPECT_EQ(text.text, "ja ad_loading");
 }
 
-TEST_F(LocalizedLabels, EveryLabelOfAPlayBuiltOnARunningSceneIsInThePlayersLanguage) {
+TEST_F(LocalizedLabels, EveryLabelOfAPlayOpenedWithoutTheStartUpScreenIsInThePlayersLanguage) {
+    // Straight into a play (`--scene play --language ja`): no start-up screen chose the language.
+    GameData::Language = engine::SystemLanguage::Unknown;
+    engine::Application::SetLanguageOverride(engine::SystemLanguage::Japanese);
     tovira::content::PlayScene::Build(world.Scene());
     int checked = 0;
     for (LocalizeText* label : world.Scene().FindAll<LocalizeText>(true)) {
-        const auto expected = LocalizeManager::GetLocalizeText(label->key);
-        if (!expected) continue;
+        if (!LocalizeManager::GetLocalizeText(label->key)) continue;
+        const std::string expected = "ja " + label->key;
+        // Shown the way the play shows them: the BOSS pill and the warning wait hidden.
+        for (engine::Transform* t = &label->GetTransform(); t; t = t->Parent()) t->Owner().SetActive(true);
         auto* text = label->GetComponent<engine::Text>();
         ASSERT_NE(text, nullptr) << label->key;
-        EXPECT_EQ(text->text, *expected) << label->key;
+        EXPECT_EQ(text->text, expected) << label->key;
         ++checked;
     }
     EXPECT_GE(checked, 4) << "the score, BOSS and WARNING labels";
