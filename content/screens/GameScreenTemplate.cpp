@@ -69,22 +69,17 @@ engine::Template GameScreenTemplate::Template() {
         player.pauseDialog = dialogs.pauseDialog;
 
         engine::Ref<PlayerController> pc(&player);
-        engine::Ref<UiController> ui(display.ui);
-        display.pauseButton->onClick.AddListener([pc] {
-            if (PlayerController* p = pc.Get()) p->OnPause();
-        });
-        display.superBombButton->onClick.AddListener([ui] {
-            if (UiController* u = ui.Get()) u->OnSuperBombButton();
-        });
+        // What the player does reaches the play as actions, taken at the ship's next tick.
+        auto ask = [pc](PlayInput::Action action) {
+            if (PlayerController* p = pc.Get()) p->Actions().Push(action);
+        };
+        display.pauseButton->onClick.AddListener([ask] { ask(PlayInput::Action::Pause); });
+        display.superBombButton->onClick.AddListener([ask] { ask(PlayInput::Action::SuperBomb); });
 
         auto& flick = root.AddComponent<Flick>();
         flick.flickMode = Flick::FlickMode::LeftAndRightOnly;
-        flick.Left.AddListener([pc] {
-            if (PlayerController* p = pc.Get()) p->OnFlickLeft();
-        });
-        flick.Right.AddListener([pc] {
-            if (PlayerController* p = pc.Get()) p->OnFlickRight();
-        });
+        flick.Left.AddListener([ask] { ask(PlayInput::Action::Left); });
+        flick.Right.AddListener([ask] { ask(PlayInput::Action::Right); });
         auto& keys = root.AddComponent<KeyboardSteering>();
         keys.flick = &flick;
         keys.superBombButton = display.superBombButton;

@@ -122,6 +122,7 @@ void PlayerController::ChangeStatus(Status to) {
 
 void PlayerController::OnUpdate() {
     isMove = false;
+    TakeActions();
     if (engine::Input::BackPressed()) BackKey();
     if (isPause) return;
     if (!playerLR || !playerAdvance) return;
@@ -250,6 +251,29 @@ void PlayerController::Fire() {
 
     if (ui) ui->SubSuperBombCount();
     nextFireWaitCounter = isSuper ? GameConst::PlayerSuperBombInterval : playerBombInterval;
+}
+
+void PlayerController::TakeActions() {
+    using Action = PlayInput::Action;
+    for (Action action : playInput.BeginTick()) switch (action) {
+            case Action::Left:
+                OnFlickLeft();
+                break;
+            case Action::Right:
+                OnFlickRight();
+                break;
+            case Action::SuperBomb:
+                if (UiController* ui = uiController.Get()) ui->OnSuperBombButton();
+                break;
+            case Action::Pause:
+                OnPause();
+                break;
+            case Action::Resume:
+                // A replay closes the dialog the player closed; its own resume is ignored.
+                if (PauseDialog* pause = pauseDialog.Get(); pause && pause->IsOpen()) pause->OnClose();
+                if (isPause) GoGame();
+                break;
+        }
 }
 
 void PlayerController::OnFlickLeft() {
@@ -746,14 +770,14 @@ void PlayerController::BackKey() {
     } else if (isPause) {
         if (PauseDialog* pause = pauseDialog.Get()) pause->OnClose();
     } else {
-        OnPause();
+        playInput.Push(PlayInput::Action::Pause);
     }
 }
 
 void PlayerController::OnFocus(bool focus) {
     // Losing the window pauses a play under way; an offer or the game over waits by itself.
     if (focus || isPause || isEnding || status == Status::Wait || status == Status::Crash) return;
-    OnPause();
+    playInput.Push(PlayInput::Action::Pause);
 }
 
 void PlayerController::OnPause() {
@@ -764,7 +788,10 @@ void PlayerController::OnPause() {
     engine::Trace::Write("pause", {{"paused", true}});
     // Before the dialog, so that a screen without one resumes at once instead of staying frozen.
     engine::Time::SetTimeScale(0.0f);
-    OpenDialog(pauseDialog.Get(), Bind(&PlayerController::GoTitle), Bind(&PlayerController::GoGame));
+    engine::Ref<PlayerController> self(this);
+    OpenDialog(pauseDialog.Get(), Bind(&PlayerController::GoTitle), [self] {
+        if (PlayerController* p = self.Get()) p->playInput.Push(PlayInput::Action::Resume);
+    });
 }
 
 void PlayerController::GoGame() {

@@ -16,6 +16,7 @@
 #include "engine/scene/Template.h"
 #include "game/core/PlayerSide.h"
 #include "game/online/AdManager.h"
+#include "game/play/PlayInput.h"
 
 namespace tovira {
 
@@ -152,6 +153,11 @@ public:
     /// Bound to the on-screen pause button; the Back key and a loss of the window's focus
     /// call it too.
     void OnPause();
+
+    /// The player's actions of this play: what the sources ask for is taken at the start of
+    /// the ship's next tick, and the list of what was taken is the play's record.
+    PlayInput& Actions() { return playInput; }
+    const PlayInput& Actions() const { return playInput; }
     /// The play is on its way to the title.
     bool IsEnding() const { return isEnding; }
 
@@ -183,6 +189,8 @@ private:
     void AdvanceAndFire(float dt);
 
     void Fire();
+    /// Takes this tick's actions (see `Actions`).
+    void TakeActions();
     void BackKey();
     void CrashCountdown();
     void ContinueRestore();
@@ -225,6 +233,7 @@ private:
 
     static inline engine::Ref<PlayerController> instance;
 
+    PlayInput playInput;
     Status status = Status::Start;
     float playerSpeed = 0.0f;
     bool isPause = false;
