@@ -19,6 +19,9 @@
 #include "game/play/Flick.h"
 #include "game/play/GameScreen.h"
 #include "game/play/KeyboardSteering.h"
+#include "game/play/PauseControl.h"
+#include "game/play/PlayEnding.h"
+#include "game/play/PlayInput.h"
 #include "game/play/PlayerController.h"
 
 namespace tovira::content {
@@ -31,7 +34,21 @@ engine::Template GameScreenTemplate::Template() {
 
         engine::SceneObject& field = SceneKit::Child(root, FieldName);
         engine::SceneObject& playerObject = SceneKit::Child(field, "Player");
+        // The player's actions first, then the pause (it answers the Back key before the
+        // ship's frame).
+        auto& input = playerObject.AddComponent<PlayInput>();
+        auto& pause = playerObject.AddComponent<PauseControl>();
+        auto& ending = playerObject.AddComponent<PlayEnding>();
         auto& player = playerObject.AddComponent<PlayerController>();
+        player.pause = &pause;
+        player.ending = &ending;
+        player.input = &input;
+        input.player = &player;
+        input.pause = &pause;
+        pause.input = &input;
+        pause.player = &player;
+        pause.ending = &ending;
+        ending.player = &player;
         engine::SceneObject& advance = SceneKit::Child(field, "PlayerAdvance");
         engine::SceneObject& lr = SceneKit::Child(advance, "PlayerLR");
         const PlayerShipBuilder::Result ship = PlayerShipBuilder::Build(lr);
@@ -61,17 +78,17 @@ engine::Template GameScreenTemplate::Template() {
         const PlayDisplay::Result display = PlayDisplay::Build(root, world.camera);
         player.itemGetEffect = CoinTemplates::PickupFlash();
         player.itemGetEffectParents = display.coinIcon;
-        player.pauseButton = &display.pauseButton->Owner();
+        ending.pauseButton = &display.pauseButton->Owner();
         const PlayDialogs::Result dialogs = PlayDialogs::Build(root);
-        player.continueDialog = dialogs.continueDialog;
-        player.gameOverDialog = dialogs.gameOverDialog;
-        player.errorDialog = dialogs.errorDialog;
-        player.pauseDialog = dialogs.pauseDialog;
+        ending.continueDialog = dialogs.continueDialog;
+        ending.gameOverDialog = dialogs.gameOverDialog;
+        ending.errorDialog = dialogs.errorDialog;
+        pause.pauseDialog = dialogs.pauseDialog;
 
-        engine::Ref<PlayerController> pc(&player);
-        // What the player does reaches the play as actions, taken at the ship's next tick.
-        auto ask = [pc](PlayInput::Action action) {
-            if (PlayerController* p = pc.Get()) p->Actions().Push(action);
+        // What the player does reaches the play as actions, taken at its next tick.
+        engine::Ref<PlayInput> inputRef(&input);
+        auto ask = [inputRef](PlayInput::Action action) {
+            if (PlayInput* in = inputRef.Get()) in->Push(action);
         };
         display.pauseButton->onClick.AddListener([ask] { ask(PlayInput::Action::Pause); });
         display.superBombButton->onClick.AddListener([ask] { ask(PlayInput::Action::SuperBomb); });

@@ -26,9 +26,12 @@
 #include "game/core/SaveData.h"
 #include "game/field/BombController.h"
 #include "game/field/ColliderController.h"
+#include "game/play/PauseControl.h"
+#include "game/play/PlayEnding.h"
 #include "game/play/ShipController.h"
 #include "game/presentation/TweenMove.h"
 #include "game/presentation/UvAnimation.h"
+#include "game/screens/PauseDialog.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestWorld.h"
 
@@ -321,7 +324,9 @@ TEST_F(PlaySceneTest, TheDisplayHasEveryPieceAndTheStageBannerHidesItself) {
     EXPECT_TRUE(ui.timerText && ui.superBombButton && ui.superBombButtonCount && ui.superBombXCount);
     EXPECT_TRUE(ui.boss && ui.warning && ui.gameOver && ui.hiScore && ui.loading && ui.worldCamera);
     EXPECT_TRUE(ui.enemyCoin.IsValid() && ui.bigCoin.IsValid());
-    EXPECT_TRUE(play.player->pauseButton && play.player->itemGetEffectParents && play.player->foamEffect);
+    ASSERT_TRUE(play.player->ending && play.player->pause);
+    EXPECT_TRUE(play.player->ending.Get()->pauseButton && play.player->pause.Get()->pauseDialog);
+    EXPECT_TRUE(play.player->itemGetEffectParents && play.player->foamEffect);
     EXPECT_TRUE(play.player->enemyCrashEffect.IsValid() && play.player->itemGetEffect.IsValid() &&
                 play.player->bigTreasure.IsValid());
 
