@@ -16,6 +16,7 @@
 #include "engine/audio/SoundSource.h"
 #include "game/field/ItemGenerator.h"
 #include "game/field/RouteManager.h"
+#include "game/play/BossBattleShow.h"
 #include "game/play/Flick.h"
 #include "game/play/GameScreen.h"
 #include "game/play/KeyboardSteering.h"
@@ -39,9 +40,11 @@ engine::Template GameScreenTemplate::Template() {
         auto& input = playerObject.AddComponent<PlayInput>();
         auto& pause = playerObject.AddComponent<PauseControl>();
         auto& ending = playerObject.AddComponent<PlayEnding>();
+        auto& bossShow = playerObject.AddComponent<BossBattleShow>();
         auto& player = playerObject.AddComponent<PlayerController>();
         player.pause = &pause;
         player.ending = &ending;
+        player.bossShow = &bossShow;
         player.input = &input;
         input.player = &player;
         input.pause = &pause;
@@ -72,8 +75,8 @@ engine::Template GameScreenTemplate::Template() {
         player.bomb = BombTemplates::Bomb();
         player.superBomb = BombTemplates::SuperBomb();
         player.enemyCrashEffect = WreckEffect::Template();
-        player.bigTreasure = TreasureChest::Template();
-        player.foamEffect = &BossFoam::Build(field);
+        bossShow.bigTreasure = TreasureChest::Template();
+        bossShow.foamEffect = &BossFoam::Build(field);
 
         const PlayDisplay::Result display = PlayDisplay::Build(root, world.camera);
         player.itemGetEffect = CoinTemplates::PickupFlash();
