@@ -4,37 +4,25 @@
 // 600 frames with a bot at the helm. The play is run ahead without drawing to reach the
 // moment, then every frame is input, a scene step, drawing and the swap.
 //
-// Besides p50 and p99, the counters split a frame's cost: `step_ms` (input and the game's
-// step), `submit_ms` (the renderer gathering and sending its commands), `driver_ms` (the
-// driver finishing the picture; with software OpenGL this is the rasteriser) and `swap_ms`
-// (presenting it). `scale` is the part of the resolution the world is drawn at, in per cent,
-// or 0 for the automatic scale the window uses by default (`scale` then counts its average).
-// The resolution is the window's; run it under a screen that fits 1080 × 1920
-// for the larger one (make bench does). Pin it to two cores (`taskset -c 0,1`) to stand for a
-// two-core machine.
-#include <algorithm>
-#include <chrono>
+// Besides p50 and p99, the counters split a frame's cost (bench/WindowFrame.h says how).
+// `scale` is the part of the resolution the world is drawn at, in per cent, or 0 for the
+// automatic scale the window uses by default (`scale` then counts its average). The window
+// opens as the game's does, at 540 × 960 or made full screen; run it under a screen of
+// 1080 × 1920 for the larger one (make bench does). Pin it to two cores (`taskset -c 0,1`) to
+// stand for a two-core machine.
 #include <string>
-#include <vector>
 
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
-#include <sys/resource.h>
 
+#include "bench/WindowFrame.h"
 #include "content/screens/PlayScene.h"
 #include "engine/app/Application.h"
-#include "engine/backend/sdl/FontLibrary.h"
-#include "engine/backend/sdl/FreeTypeFontMetrics.h"
-#include "engine/backend/sdl/GlRenderer.h"
-#include "engine/backend/sdl/SdlWindow.h"
 #include "engine/input/Input.h"
 #include "engine/render/DynamicResolution.h"
 #include "engine/render/Environment.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/PreferenceStore.h"
-#include "engine/time/FrameTimes.h"
 #include "engine/time/Time.h"
-#include "engine/ui/FontMetrics.h"
 #include "game/core/GameData.h"
 #include "game/play/PlayBot.h"
 
@@ -52,52 +40,17 @@ struct Moment {
 // 230 units the first boss's battle is under way 13 seconds later, its fire and effects on screen.
 constexpr Moment Moments[] = {{"quiet", 0.0f, 5.0}, {"dense", 0.0f, 95.0}, {"boss", 230.0f, 13.0}};
 
-struct Resolution {
-    int width, height;
-};
-constexpr Resolution Resolutions[] = {{540, 960}, {1080, 1920}};
-
-double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
-    return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-// Processor time of every thread of this process so far (the software rasteriser's too): on a
-// machine shared with other work it varies much less than the wall clock.
-double ProcessCpuMs() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto ms = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
-    };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
 void BM_PlayWindowFrame(benchmark::State& state) {
     const Moment& moment = Moments[state.range(0)];
-    const Resolution& resolution = Resolutions[state.range(1)];
+    const tovira::bench::WindowSize& windowSize = tovira::bench::WindowSizes[state.range(1)];
     const bool automatic = state.range(2) == 0;  // else the world's scale in per cent
     engine::Application::BindMainThread();
     engine::Preferences::UseMemory();
-    engine::SdlWindow window;
-    engine::SdlWindow::Settings settings;
-    settings.width = resolution.width;
-    settings.height = resolution.height;
-    settings.vsync = false;
-    settings.resizable = false;
-    std::string error;
-    engine::FontLibrary fonts;
-    if (!window.Open(settings, error) || !fonts.Open(error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    engine::FontMetrics::Use(std::make_shared<engine::FreeTypeFontMetrics>(fonts));
+    const auto gl = tovira::bench::OpenGameWindow(state, windowSize.fullscreen);
+    if (!gl) return;
+    engine::SdlWindow& window = gl->Window();
+    engine::GlRenderer& renderer = gl->Renderer();
     {
-        engine::GlRenderer renderer(fonts);
-        if (!renderer.Init(error)) {
-            state.SkipWithError(error.c_str());
-            engine::FontMetrics::Use(nullptr);
-            return;
-        }
         engine::Time::Reset();
         tovira::GameData::Reset();
         const glm::ivec2 size = window.DrawableSize();
@@ -122,42 +75,21 @@ void BM_PlayWindowFrame(benchmark::State& state) {
         engine::DynamicResolution scaler;
         renderer.SetWorldScale(automatic ? scaler.Scale() : static_cast<float>(state.range(2)) / 100.0f);
         double scaleSum = 0.0;
-        engine::FrameTimes times;
-        double phases[4] = {0, 0, 0, 0};
-        const double cpuStart = ProcessCpuMs();
+        tovira::bench::FrameMeter meter;
         for (auto _ : state) {
-            const auto start = std::chrono::steady_clock::now();
-            frame();
-            const auto stepped = std::chrono::steady_clock::now();
-            renderer.Render(scene, size);
-            const auto submitted = std::chrono::steady_clock::now();
-            glFinish();
-            const auto drawn = std::chrono::steady_clock::now();
-            window.Swap();
-            glFinish();
-            const auto end = std::chrono::steady_clock::now();
-            phases[0] += Ms(start, stepped);
-            phases[1] += Ms(stepped, submitted);
-            phases[2] += Ms(submitted, drawn);
-            phases[3] += Ms(drawn, end);
-            times.Add(Ms(start, end), 0.0);
+            const double ms = meter.Frame(
+                frame, [&] { renderer.Render(scene, size); }, window);
             scaleSum += renderer.WorldScale();
-            if (automatic) renderer.SetWorldScale(scaler.Frame(Ms(start, end)));
+            if (automatic) renderer.SetWorldScale(scaler.Frame(ms));
         }
-        const auto n = static_cast<double>(times.Count());
-        state.counters["cpu_ms"] = (ProcessCpuMs() - cpuStart) / n;
-        const char* names[4] = {"step_ms", "submit_ms", "driver_ms", "swap_ms"};
-        for (int k = 0; k < 4; ++k) state.counters[names[k]] = phases[k] / n;
-        state.counters["p50_ms"] = times.Percentile(0.50);
-        state.counters["p99_ms"] = times.Percentile(0.99);
-        state.counters["max_ms"] = times.Max();
+        const auto n = static_cast<double>(state.iterations());
+        meter.Report(state);
         state.counters["meshes"] = renderer.LastFrame().meshesDrawn;
         state.counters["scale"] = scaleSum / n;  // the world's, on average
         state.SetLabel(std::string(moment.name) + " " + std::to_string(size.x) + "x" +
                        std::to_string(size.y));
     }
     engine::Environment::Reset();
-    engine::FontMetrics::Use(nullptr);
 }
 BENCHMARK(BM_PlayWindowFrame)
     ->ArgNames({"moment", "resolution", "scale"})

@@ -12,32 +12,35 @@
 #include "app/tovira/RunSummary.h"
 #include "app/tovira/Session.h"
 #include "content/display/SaveWarningBanner.h"
+#include "content/kit/AppIcon.h"
 #include "content/kit/ContentCache.h"
 #include "content/screens/PlayScene.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
 #include "engine/audio/Audio.h"
-#include "engine/backend/sdl/FontLibrary.h"
-#include "engine/backend/sdl/FreeTypeFontMetrics.h"
 #include "engine/backend/sdl/GlFramebuffer.h"
 #include "engine/backend/sdl/GlRenderer.h"
+#include "engine/backend/sdl/OpenGlWindow.h"
 #include "engine/backend/sdl/Png.h"
 #include "engine/backend/sdl/SdlAudioBackend.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/render/DynamicResolution.h"
+#include "engine/scene/FrameLoop.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/FontMetrics.h"
+#include "game/core/SaveData.h"
 
 namespace tovira::app {
 namespace {
 
-constexpr double MaxFrameSeconds = 0.1;
-constexpr double FrameSeconds = 1.0 / 60.0;
+// A frame further behind than six ticks (a tenth of a second) drops the rest: after a stall
+// the play goes on from where it stood instead of rushing.
+constexpr int MaxTicksPerFrame = 6;
+constexpr double FrameSeconds = engine::FrameLoop::Tick;
 constexpr glm::ivec2 ScreenshotSize{540, 960};
 
 double MsSince(std::chrono::steady_clock::time_point start) {
@@ -54,33 +57,25 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-// Opens the window (hidden for a screenshot) and the fonts, and makes the fonts the ones
-// text is measured with.
-bool OpenWindow(engine::SdlWindow& window, engine::FontLibrary& fonts, const Options& options,
-                std::string& error) {
-    const bool screenshot = options.screenshot.has_value();
-    engine::SdlWindow::Settings settings;
-    settings.hidden = screenshot;
-    settings.fullscreen = options.fullscreen && !screenshot;
-    if (!window.Open(settings, error)) return false;
-    engine::Log::Info("window: " + window.RendererName());
-    if (!fonts.Open(error)) return false;
-    engine::FontMetrics::Use(std::make_shared<engine::FreeTypeFontMetrics>(fonts));
-    return true;
+// A window fitted to the screen, or where the last run left it, with the game's icon.
+void ChoosePlacement(engine::OpenGlWindow::Settings& settings) {
+    settings.fitAspect = 9.0f / 16.0f;
+    settings.saved = SaveData::WindowPlacement();
+    constexpr int IconSize = 64;
+    settings.icon = content::PaintAppIcon(IconSize);
+    settings.iconSize = IconSize;
 }
 
-// Starts the renderer, and for a screenshot the off-screen picture it draws into.
-bool StartDrawing(engine::GlRenderer& renderer, engine::GlFramebuffer& offscreen, bool screenshot,
-                  std::string& error) {
-    if (!renderer.Init(error)) {
-        error = "the renderer could not start: " + error;
-        return false;
-    }
-    if (screenshot && !offscreen.Create(ScreenshotSize)) {
-        error = "the driver refused an off-screen picture for the screenshot";
-        return false;
-    }
-    return true;
+// Opens the window (hidden for a screenshot) with its fonts and renderer.
+std::unique_ptr<engine::OpenGlWindow> OpenWindow(const Options& options, std::string& error) {
+    const bool screenshot = options.screenshot.has_value();
+    engine::OpenGlWindow::Settings settings;
+    settings.hidden = screenshot;
+    settings.fullscreen = options.fullscreen && !screenshot;
+    if (!screenshot) ChoosePlacement(settings);
+    std::unique_ptr<engine::OpenGlWindow> gl = engine::OpenGlWindow::Open(settings, error);
+    if (gl) engine::Log::Info("window: " + gl->Window().RendererName());
+    return gl;
 }
 
 // The window's focus, background and typing reach the scene until DisconnectScene.
@@ -135,27 +130,60 @@ int RunScreenshot(const Options& options, engine::SdlWindow& window, engine::GlR
             return engine::EventSystem::Of(scene).ScreenCentreOf(name);
         });
     }
+    // A frame of the screenshot's clock is one tick: the picture shows the same moment on any
+    // machine.
+    class ScreenshotClock final : public engine::FrameLoop::Runner {
+    public:
+        ScreenshotClock(engine::SdlWindow& window, engine::GlRenderer& renderer, engine::Scene& scene,
+                        Session& session, RunSummary& run, std::optional<engine::InputScript>& script)
+            : window_(window),
+              renderer_(renderer),
+              scene_(scene),
+              session_(session),
+              run_(run),
+              script_(script) {}
+
+        double FrameSeconds() override { return engine::FrameLoop::Tick; }
+        void Input() override {
+            start_ = std::chrono::steady_clock::now();
+            window_.PumpEvents();
+            engine::Input::SetScreenSize(glm::vec2(ScreenshotSize));
+        }
+        bool BeforeTick(double tickEnd) override {
+            if (!script_) return true;
+            script_->FeedUntil(tickEnd);
+            if (script_->Error().empty()) return true;
+            std::cerr << "tovira: " << script_->Error() << "\n";
+            failed = true;
+            return false;
+        }
+        void AfterTick() override { session_.AfterFrame(); }
+        void Present(double) override {
+            renderer_.Render(scene_, ScreenshotSize);
+            // Each frame is drawn before the next is sent, as a swap would: otherwise the
+            // driver keeps every frame's commands until the picture is read.
+            glFinish();
+            run_.FramePresented(MsSince(start_));
+        }
+        bool failed = false;
+
+    private:
+        engine::SdlWindow& window_;
+        engine::GlRenderer& renderer_;
+        engine::Scene& scene_;
+        Session& session_;
+        RunSummary& run_;
+        std::optional<engine::InputScript>& script_;
+        std::chrono::steady_clock::time_point start_;
+    } clock(window, renderer, scene, session, run, script);
+    engine::FrameLoop loop(scene, 1);
     offscreen.Bind();
     for (; frames < frameLimit && !engine::Application::IsQuitRequested(); ++frames) {
-        const auto start = std::chrono::steady_clock::now();
-        engine::Input::BeginFrame();
-        window.PumpEvents();
-        engine::Input::SetScreenSize(glm::vec2(ScreenshotSize));
-        if (script) {
-            script->FeedUntil(engine::Time::RealTime() + FrameSeconds);
-            if (!script->Error().empty()) {
-                std::cerr << "tovira: " << script->Error() << "\n";
-                engine::GlFramebuffer::BindWindow();
-                return 2;
-            }
+        loop.Frame(clock);
+        if (clock.failed) {
+            engine::GlFramebuffer::BindWindow();
+            return 2;
         }
-        scene.Step(FrameSeconds);
-        session.AfterFrame();
-        renderer.Render(scene, ScreenshotSize);
-        // Each frame is drawn before the next is sent, as a swap would: otherwise the driver
-        // keeps every frame's commands until the picture is read.
-        glFinish();
-        run.FramePresented(MsSince(start));
     }
     engine::Png png{ScreenshotSize.x, ScreenshotSize.y, engine::GlFramebuffer::ReadPixels(ScreenshotSize)};
     engine::GlFramebuffer::BindWindow();
@@ -186,27 +214,47 @@ int RunInteractive(const Options& options, engine::SdlWindow& window, engine::Gl
     const bool automaticScale = !options.renderScale && !window.HasVsync();
     engine::DynamicResolution scaler;
     const bool waitForSound = options.scene == SceneChoice::Play;
-    auto last = std::chrono::steady_clock::now();
+    // The steady clock: a frame runs the ticks the time since the last one asks for.
+    class WindowClock final : public engine::FrameLoop::Runner {
+    public:
+        WindowClock(engine::SdlWindow& window, engine::EventSystem& events, std::unique_ptr<Session>& session)
+            : window_(window), events_(events), session_(session) {}
+
+        double FrameSeconds() override {
+            const auto now = std::chrono::steady_clock::now();
+            const double seconds = std::chrono::duration<double>(now - last_).count();
+            last_ = now;
+            return seconds;
+        }
+        void Input() override {
+            window_.PumpEvents();
+            window_.SetTextInput(events_.FocusedField() != nullptr);
+        }
+        void AfterTick() override {
+            if (session_) session_->AfterFrame();
+        }
+
+    private:
+        engine::SdlWindow& window_;
+        engine::EventSystem& events_;
+        std::unique_ptr<Session>& session_;
+        std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+    } clock(window, events, session);
+    engine::FrameLoop loop(scene, MaxTicksPerFrame);
     while (!engine::Application::IsQuitRequested() && (frameLimit == 0 || frames < frameLimit)) {
         if (preparation.audio.valid() && Ready(preparation.audio))
             if (auto device = preparation.audio.get()) engine::Audio::UseBackend(std::move(device));
         if (!session && (!waitForSound || (!preparation.audio.valid() &&
                                            (!preparation.content.valid() || Ready(preparation.content)))))
             session = BuildScene(scene, options);
-        engine::Input::BeginFrame();
-        window.PumpEvents();
-        window.SetTextInput(events.FocusedField() != nullptr);
-        const auto now = std::chrono::steady_clock::now();
-        const double dt = std::min(std::chrono::duration<double>(now - last).count(), MaxFrameSeconds);
-        last = now;
-        scene.Step(dt);
-        if (session) session->AfterFrame();
+        const auto start = std::chrono::steady_clock::now();
+        loop.Frame(clock);
         renderer.Render(scene, window.DrawableSize());
         window.Swap();
-        run.FramePresented(MsSince(now));
-        if (automaticScale && session) renderer.SetWorldScale(scaler.Frame(MsSince(now)));
+        run.FramePresented(MsSince(start));
+        if (automaticScale && session) renderer.SetWorldScale(scaler.Frame(MsSince(start)));
         ++frames;
-        HoldFrameRate(window, now);
+        HoldFrameRate(window, start);
     }
     return 0;
 }
@@ -227,15 +275,14 @@ bool WriteSummary(const std::string& path, const RunSummary& run, long frames,
 int RunWindow(const Options& options) {
     const bool screenshot = options.screenshot.has_value();
     std::string error;
-    engine::SdlWindow window;
-    engine::FontLibrary fonts;
-    if (!OpenWindow(window, fonts, options, error)) return Fail(error);
-    engine::GlRenderer renderer(fonts);
+    const std::unique_ptr<engine::OpenGlWindow> gl = OpenWindow(options, error);
+    if (!gl) return Fail(error);
+    engine::SdlWindow& window = gl->Window();
+    engine::GlRenderer& renderer = gl->Renderer();
+    // The picture a screenshot is drawn into.
     engine::GlFramebuffer offscreen;
-    if (!StartDrawing(renderer, offscreen, screenshot, error)) {
-        engine::FontMetrics::Use(nullptr);
-        return Fail(error);
-    }
+    if (screenshot && !offscreen.Create(ScreenshotSize))
+        return Fail("the driver refused an off-screen picture for the screenshot");
 
     // Screenshots are silent; a run without a sound device plays on without sound.
     Preparation preparation;
@@ -267,9 +314,9 @@ int RunWindow(const Options& options) {
             code = 1;
         DisconnectScene(window);
     }
+    if (!screenshot) SaveData::SetWindowPlacement(window.Placement());
     content::ContentCache::FinishWork();
     engine::Audio::UseBackend(nullptr);
-    engine::FontMetrics::Use(nullptr);
     return code;
 }
 

@@ -16,9 +16,13 @@
 #include "engine/audio/SoundSource.h"
 #include "game/field/ItemGenerator.h"
 #include "game/field/RouteManager.h"
+#include "game/play/BossBattleShow.h"
 #include "game/play/Flick.h"
 #include "game/play/GameScreen.h"
 #include "game/play/KeyboardSteering.h"
+#include "game/play/PauseControl.h"
+#include "game/play/PlayEnding.h"
+#include "game/play/PlayInput.h"
 #include "game/play/PlayerController.h"
 
 namespace tovira::content {
@@ -31,7 +35,23 @@ engine::Template GameScreenTemplate::Template() {
 
         engine::SceneObject& field = SceneKit::Child(root, FieldName);
         engine::SceneObject& playerObject = SceneKit::Child(field, "Player");
+        // The player's actions first, then the pause (it answers the Back key before the
+        // ship's frame).
+        auto& input = playerObject.AddComponent<PlayInput>();
+        auto& pause = playerObject.AddComponent<PauseControl>();
+        auto& ending = playerObject.AddComponent<PlayEnding>();
+        auto& bossShow = playerObject.AddComponent<BossBattleShow>();
         auto& player = playerObject.AddComponent<PlayerController>();
+        player.pause = &pause;
+        player.ending = &ending;
+        player.bossShow = &bossShow;
+        player.input = &input;
+        input.player = &player;
+        input.pause = &pause;
+        pause.input = &input;
+        pause.player = &player;
+        pause.ending = &ending;
+        ending.player = &player;
         engine::SceneObject& advance = SceneKit::Child(field, "PlayerAdvance");
         engine::SceneObject& lr = SceneKit::Child(advance, "PlayerLR");
         const PlayerShipBuilder::Result ship = PlayerShipBuilder::Build(lr);
@@ -55,36 +75,31 @@ engine::Template GameScreenTemplate::Template() {
         player.bomb = BombTemplates::Bomb();
         player.superBomb = BombTemplates::SuperBomb();
         player.enemyCrashEffect = WreckEffect::Template();
-        player.bigTreasure = TreasureChest::Template();
-        player.foamEffect = &BossFoam::Build(field);
+        bossShow.bigTreasure = TreasureChest::Template();
+        bossShow.foamEffect = &BossFoam::Build(field);
 
         const PlayDisplay::Result display = PlayDisplay::Build(root, world.camera);
         player.itemGetEffect = CoinTemplates::PickupFlash();
         player.itemGetEffectParents = display.coinIcon;
-        player.pauseButton = &display.pauseButton->Owner();
+        ending.pauseButton = &display.pauseButton->Owner();
         const PlayDialogs::Result dialogs = PlayDialogs::Build(root);
-        player.continueDialog = dialogs.continueDialog;
-        player.gameOverDialog = dialogs.gameOverDialog;
-        player.errorDialog = dialogs.errorDialog;
-        player.pauseDialog = dialogs.pauseDialog;
+        ending.continueDialog = dialogs.continueDialog;
+        ending.gameOverDialog = dialogs.gameOverDialog;
+        ending.errorDialog = dialogs.errorDialog;
+        pause.pauseDialog = dialogs.pauseDialog;
 
-        engine::Ref<PlayerController> pc(&player);
-        engine::Ref<UiController> ui(display.ui);
-        display.pauseButton->onClick.AddListener([pc] {
-            if (PlayerController* p = pc.Get()) p->OnPause();
-        });
-        display.superBombButton->onClick.AddListener([ui] {
-            if (UiController* u = ui.Get()) u->OnSuperBombButton();
-        });
+        // What the player does reaches the play as actions, taken at its next tick.
+        engine::Ref<PlayInput> inputRef(&input);
+        auto ask = [inputRef](PlayInput::Action action) {
+            if (PlayInput* in = inputRef.Get()) in->Push(action);
+        };
+        display.pauseButton->onClick.AddListener([ask] { ask(PlayInput::Action::Pause); });
+        display.superBombButton->onClick.AddListener([ask] { ask(PlayInput::Action::SuperBomb); });
 
         auto& flick = root.AddComponent<Flick>();
         flick.flickMode = Flick::FlickMode::LeftAndRightOnly;
-        flick.Left.AddListener([pc] {
-            if (PlayerController* p = pc.Get()) p->OnFlickLeft();
-        });
-        flick.Right.AddListener([pc] {
-            if (PlayerController* p = pc.Get()) p->OnFlickRight();
-        });
+        flick.Left.AddListener([ask] { ask(PlayInput::Action::Left); });
+        flick.Right.AddListener([ask] { ask(PlayInput::Action::Right); });
         auto& keys = root.AddComponent<KeyboardSteering>();
         keys.flick = &flick;
         keys.superBombButton = display.superBombButton;
