@@ -124,7 +124,8 @@ void SdlWindow::Place(const Settings& settings) {
 
 void SdlWindow::SetIcon(const Settings& settings) {
     const int n = settings.iconSize;
-    if (n <= 0 || settings.icon.size() != static_cast<std::size_t>(n) * n * 4) return;
+    if (n <= 0 || settings.icon.size() != static_cast<std::size_t>(n) * static_cast<std::size_t>(n) * 4)
+        return;
     // SDL copies the pixels; the surface only lends them.
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(settings.icon.data()),
                                                               n, n, 32, n * 4, SDL_PIXELFORMAT_RGBA32);
