@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
+#include "game/core/BackKey.h"
 
 namespace tovira {
 namespace {
@@ -30,7 +31,7 @@ DialogBase* DialogBase::Topmost() {
 }
 
 bool DialogBase::BackTakenThisFrame() {
-    return backTakenFrame != 0 && backTakenFrame == engine::Time::FrameCount();
+    return BackKey::TakenThisFrame();
 }
 
 void DialogBase::Forget() {
@@ -133,7 +134,7 @@ engine::Routine DialogBase::TweenClose() {
 void DialogBase::OnUpdate() {
     if (!backCloses || !isOpen || isClosing || !engine::Input::BackPressed() || BackTakenThisFrame()) return;
     if (Topmost() != this) return;
-    backTakenFrame = engine::Time::FrameCount();
+    BackKey::Take();
     OnClose();
 }
 
