@@ -29,7 +29,8 @@ void PauseControl::OnStart() {
 
 void PauseControl::OnUpdate() {
     // A full-screen advertisement answers the Back key itself (it closes).
-    if (engine::Input::BackPressed() && !tovira::BackKey::TakenThisFrame() && !HouseAdDisplay::FullScreenShown())
+    if (engine::Input::BackPressed() && !tovira::BackKey::TakenThisFrame() &&
+        !HouseAdDisplay::FullScreenShown())
         BackKey();
 }
 

@@ -30,9 +30,7 @@ DialogBase* DialogBase::Topmost() {
     return order.empty() ? nullptr : order.back().Get();
 }
 
-bool DialogBase::BackTakenThisFrame() {
-    return BackKey::TakenThisFrame();
-}
+bool DialogBase::BackTakenThisFrame() { return BackKey::TakenThisFrame(); }
 
 void DialogBase::Forget() {
     std::erase_if(OpenOrder(),

@@ -20,6 +20,7 @@
 #include "game/core/GameData.h"
 #include "game/core/SaveData.h"
 #include "game/online/CloudManager.h"
+#include "game/online/HouseAdDisplay.h"
 #include "game/online/RankingManager.h"
 #include "game/play/GameScreen.h"
 #include "game/play/PlayerController.h"
@@ -30,7 +31,6 @@
 #include "game/screens/RankingScreen.h"
 #include "game/screens/ShipSelect.h"
 #include "game/screens/TitleScreen.h"
-#include "game/online/HouseAdDisplay.h"
 #include "services/advertising/FakeAdvertising.h"
 #include "services/advertising/LocalAdvertising.h"
 #include "services/database/FakeDocumentDatabase.h"
@@ -191,8 +191,8 @@ TEST_F(Flow, BackClosesAFullScreenHouseAdOverTheTitleInsteadOfQuitting) {
     std::vector<std::string> heard;
     tovira::services::Advertising::Notices notices;
     notices.closed = [&heard] { heard.push_back("closed"); };
-    const auto id =
-        ads->CreateAd(tovira::services::Advertising::Format::Interstitial, "house-interstitial-home", notices);
+    const auto id = ads->CreateAd(tovira::services::Advertising::Format::Interstitial,
+                                  "house-interstitial-home", notices);
     ads->Load(id);
     for (int i = 0; i < 60; ++i) {
         now += 1.0 / 60.0;
