@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,7 @@
 #include <sys/resource.h>
 
 #include "content/debug/TestScene.h"
-#include "engine/backend/sdl/FontLibrary.h"
-#include "engine/backend/sdl/FreeTypeFontMetrics.h"
-#include "engine/backend/sdl/GlRenderer.h"
-#include "engine/backend/sdl/SdlWindow.h"
+#include "engine/backend/sdl/OpenGlWindow.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Environment.h"
@@ -28,7 +26,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/FontMetrics.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -120,24 +117,18 @@ double ProcessCpuMs() {
 }
 
 void BM_WindowFrame(benchmark::State& state) {
-    engine::SdlWindow window;
-    engine::SdlWindow::Settings settings;
+    engine::OpenGlWindow::Settings settings;
     settings.vsync = false;
     settings.resizable = false;
     std::string error;
-    engine::FontLibrary fonts;
-    if (!window.Open(settings, error) || !fonts.Open(error)) {
+    const std::unique_ptr<engine::OpenGlWindow> gl = engine::OpenGlWindow::Open(settings, error);
+    if (!gl) {
         state.SkipWithError(error.c_str());
         return;
     }
-    engine::FontMetrics::Use(std::make_shared<engine::FreeTypeFontMetrics>(fonts));
+    engine::SdlWindow& window = gl->Window();
+    engine::GlRenderer& renderer = gl->Renderer();
     {
-        engine::GlRenderer renderer(fonts);
-        if (!renderer.Init(error)) {
-            state.SkipWithError(error.c_str());
-            engine::FontMetrics::Use(nullptr);
-            return;
-        }
         engine::Time::Reset();
         engine::Scene scene;
         const glm::ivec2 size = window.DrawableSize();
@@ -193,7 +184,6 @@ void BM_WindowFrame(benchmark::State& state) {
         state.SetLabel(window.RendererName());
     }
     engine::Environment::Reset();
-    engine::FontMetrics::Use(nullptr);
 }
 BENCHMARK(BM_WindowFrame)
     ->ArgName("uniqueMeshes")

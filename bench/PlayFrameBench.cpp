@@ -5,15 +5,18 @@
 // moment, then every frame is input, a scene step, drawing and the swap.
 //
 // Besides p50 and p99, the counters split a frame's cost: `step_ms` (input and the game's
-// step), `submit_ms` (the renderer gathering and sending its commands), `driver_ms` (the
-// driver finishing the picture; with software OpenGL this is the rasteriser) and `swap_ms`
-// (presenting it). `scale` is the part of the resolution the world is drawn at, in per cent,
-// or 0 for the automatic scale the window uses by default (`scale` then counts its average).
-// The resolution is the window's; run it under a screen that fits 1080 × 1920
-// for the larger one (make bench does). Pin it to two cores (`taskset -c 0,1`) to stand for a
-// two-core machine.
+// step), `submit_ms` (the renderer's own work gathering and sending its commands),
+// `submit_wait_ms` (what the renderer waited for the driver meanwhile: a scaled world's blit
+// waits for the world), `driver_ms` (the driver finishing the picture; with software OpenGL
+// this is the rasteriser) and `swap_ms` (presenting it). `scale` is the part of the
+// resolution the world is drawn at, in per cent, or 0 for the automatic scale the window uses
+// by default (`scale` then counts its average). The window opens as the game's does, at
+// 540 × 960 or made full screen; run it under a screen of 1080 × 1920 for the larger one
+// (make bench does). Pin it to two cores (`taskset -c 0,1`) to stand for a two-core machine.
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,10 +26,7 @@
 
 #include "content/screens/PlayScene.h"
 #include "engine/app/Application.h"
-#include "engine/backend/sdl/FontLibrary.h"
-#include "engine/backend/sdl/FreeTypeFontMetrics.h"
-#include "engine/backend/sdl/GlRenderer.h"
-#include "engine/backend/sdl/SdlWindow.h"
+#include "engine/backend/sdl/OpenGlWindow.h"
 #include "engine/input/Input.h"
 #include "engine/render/DynamicResolution.h"
 #include "engine/render/Environment.h"
@@ -34,7 +34,6 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/time/FrameTimes.h"
 #include "engine/time/Time.h"
-#include "engine/ui/FontMetrics.h"
 #include "game/core/GameData.h"
 #include "game/play/PlayBot.h"
 
@@ -52,13 +51,24 @@ struct Moment {
 // 230 units the first boss's battle is under way 13 seconds later, its fire and effects on screen.
 constexpr Moment Moments[] = {{"quiet", 0.0f, 5.0}, {"dense", 0.0f, 95.0}, {"boss", 230.0f, 13.0}};
 
+// Opened as the game opens its window: 540 × 960, and that window made full screen (the
+// screen's size: 1080 × 1920 under make bench). A window opened at the full size straight
+// away is a much slower path for the display server and the driver, and no player gets it.
 struct Resolution {
-    int width, height;
+    const char* name;
+    bool fullscreen;
 };
-constexpr Resolution Resolutions[] = {{540, 960}, {1080, 1920}};
+constexpr Resolution Resolutions[] = {{"window", false}, {"fullscreen", true}};
 
 double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// Processor time of the calling thread: the part of a call spent working, not waiting.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 // Processor time of every thread of this process so far (the software rasteriser's too): on a
@@ -78,25 +88,22 @@ void BM_PlayWindowFrame(benchmark::State& state) {
     const bool automatic = state.range(2) == 0;  // else the world's scale in per cent
     engine::Application::BindMainThread();
     engine::Preferences::UseMemory();
-    engine::SdlWindow window;
-    engine::SdlWindow::Settings settings;
-    settings.width = resolution.width;
-    settings.height = resolution.height;
+    engine::OpenGlWindow::Settings settings;
+    settings.fullscreen = resolution.fullscreen;
     settings.vsync = false;
-    settings.resizable = false;
     std::string error;
-    engine::FontLibrary fonts;
-    if (!window.Open(settings, error) || !fonts.Open(error)) {
+    const std::unique_ptr<engine::OpenGlWindow> gl = engine::OpenGlWindow::Open(settings, error);
+    if (!gl) {
         state.SkipWithError(error.c_str());
         return;
     }
-    engine::FontMetrics::Use(std::make_shared<engine::FreeTypeFontMetrics>(fonts));
+    engine::SdlWindow& window = gl->Window();
+    engine::GlRenderer& renderer = gl->Renderer();
     {
-        engine::GlRenderer renderer(fonts);
-        if (!renderer.Init(error)) {
-            state.SkipWithError(error.c_str());
-            engine::FontMetrics::Use(nullptr);
-            return;
+        // The display server sizes a full-screen window in its first events.
+        for (int i = 0; i < 10; ++i) {
+            window.PumpEvents();
+            window.Swap();
         }
         engine::Time::Reset();
         tovira::GameData::Reset();
@@ -123,31 +130,36 @@ void BM_PlayWindowFrame(benchmark::State& state) {
         renderer.SetWorldScale(automatic ? scaler.Scale() : static_cast<float>(state.range(2)) / 100.0f);
         double scaleSum = 0.0;
         engine::FrameTimes times;
-        double phases[4] = {0, 0, 0, 0};
+        double phases[5] = {0, 0, 0, 0, 0};
         const double cpuStart = ProcessCpuMs();
         for (auto _ : state) {
             const auto start = std::chrono::steady_clock::now();
             frame();
             const auto stepped = std::chrono::steady_clock::now();
+            const double submitCpu = ThreadCpuMs();
             renderer.Render(scene, size);
             const auto submitted = std::chrono::steady_clock::now();
+            // A scaled world's blit waits inside Render for the world to be drawn: that wait
+            // is the rasteriser's time, not the renderer's.
+            const double submitWork = std::min(ThreadCpuMs() - submitCpu, Ms(stepped, submitted));
             glFinish();
             const auto drawn = std::chrono::steady_clock::now();
             window.Swap();
             glFinish();
             const auto end = std::chrono::steady_clock::now();
             phases[0] += Ms(start, stepped);
-            phases[1] += Ms(stepped, submitted);
-            phases[2] += Ms(submitted, drawn);
-            phases[3] += Ms(drawn, end);
+            phases[1] += submitWork;
+            phases[2] += Ms(stepped, submitted) - submitWork;
+            phases[3] += Ms(submitted, drawn);
+            phases[4] += Ms(drawn, end);
             times.Add(Ms(start, end), 0.0);
             scaleSum += renderer.WorldScale();
             if (automatic) renderer.SetWorldScale(scaler.Frame(Ms(start, end)));
         }
         const auto n = static_cast<double>(times.Count());
         state.counters["cpu_ms"] = (ProcessCpuMs() - cpuStart) / n;
-        const char* names[4] = {"step_ms", "submit_ms", "driver_ms", "swap_ms"};
-        for (int k = 0; k < 4; ++k) state.counters[names[k]] = phases[k] / n;
+        const char* names[5] = {"step_ms", "submit_ms", "submit_wait_ms", "driver_ms", "swap_ms"};
+        for (int k = 0; k < 5; ++k) state.counters[names[k]] = phases[k] / n;
         state.counters["p50_ms"] = times.Percentile(0.50);
         state.counters["p99_ms"] = times.Percentile(0.99);
         state.counters["max_ms"] = times.Max();
@@ -157,7 +169,6 @@ void BM_PlayWindowFrame(benchmark::State& state) {
                        std::to_string(size.y));
     }
     engine::Environment::Reset();
-    engine::FontMetrics::Use(nullptr);
 }
 BENCHMARK(BM_PlayWindowFrame)
     ->ArgNames({"moment", "resolution", "scale"})

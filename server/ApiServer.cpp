@@ -1,12 +1,8 @@
 #include "server/ApiServer.h"
 
-#include <httplib.h>
-
 #include <fmt/format.h>
 
 #include <charconv>
-
-#include <sys/socket.h>
 
 #include "server/RemoteConfig.h"
 #include "server/Token.h"
@@ -16,16 +12,6 @@ namespace tovira::server {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
-
-// What the access log and the metrics need of the request being answered. httplib answers one
-// request at a time on a thread, from the routing hook through the handler to the logger.
-struct RequestTrace {
-    SteadyClock::time_point start;
-    std::string route;
-    std::string userId;
-    std::optional<std::string> tokenHash;  // of a well-formed bearer token
-};
-thread_local RequestTrace trace;
 
 int64_t NowMicros() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
@@ -37,21 +23,18 @@ std::string Dump(const nlohmann::json& json) {
     return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-void Reply(httplib::Response& res, int status, const nlohmann::json& body) {
+void Reply(HttpResponse& res, int status, const nlohmann::json& body) {
     res.status = status;
-    res.set_content(Dump(body), "application/json");
+    res.body = Dump(body);
+    res.contentType = "application/json";
 }
 
-void Fail(httplib::Response& res, int status, const std::string& message) {
+void Fail(HttpResponse& res, int status, const std::string& message) {
     Reply(res, status, {{"error", message}});
 }
 
-bool IsOperational(const std::string& path) {
-    return path == "/healthz" || path == "/readyz" || path == "/metrics";
-}
-
 /// The body as JSON, or nothing after answering 400.
-std::optional<nlohmann::json> ParseBody(const httplib::Request& req, httplib::Response& res) {
+std::optional<nlohmann::json> ParseBody(const HttpRequest& req, HttpResponse& res) {
     auto body = nlohmann::json::parse(req.body, nullptr, false);
     if (body.is_discarded()) {
         Fail(res, 400, "the body is not JSON (UTF-8)");
@@ -66,13 +49,19 @@ std::optional<RankingField> ParseField(const std::string& text) {
     return std::nullopt;
 }
 
+std::string QueryOr(const HttpRequest& req, std::string_view name, std::string fallback) {
+    const std::string* value = req.Query(name);
+    return value ? *value : std::move(fallback);
+}
+
 }  // namespace
 
 struct ApiServer::Call {
-    const httplib::Request& req;
-    httplib::Response& res;
+    const HttpRequest& req;
+    HttpResponse& res;
     std::string userId;
     std::string tokenHash;
+    std::optional<std::string> bearerHash;  // of a well-formed bearer token
 };
 
 ApiServer::ApiServer(Store& store, Settings settings, AccessLog& log)
@@ -81,109 +70,65 @@ ApiServer::ApiServer(Store& store, Settings settings, AccessLog& log)
       log_(log),
       limiter_(settings.rateLimit, settings.rateBurst),
       addressLimiter_(settings.addressRateLimit, settings.addressRateBurst),
-      http_(std::make_unique<httplib::Server>()) {
-    int threads = std::max(1, settings_.threads);
-    http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-    http_->set_payload_max_length(settings_.maxBodyBytes);
-    // Headers and body go out in separate writes; without this the body waits for the
-    // client's delayed acknowledgement (40 ms a request).
-    http_->set_tcp_nodelay(true);
-    http_->set_keep_alive_max_count(1000);
-    // An idle connection holds its thread, and a stop waits for it: one second keeps both short.
-    http_->set_keep_alive_timeout(1);
-    http_->set_read_timeout(5, 0);
-    http_->set_write_timeout(10, 0);
-
-    // The library listens with a backlog of 5, too few for many players connecting at once (the
-    // kernel then resets connections): the socket is noted here and its backlog raised in Bind.
-    http_->set_socket_options([this](int sock) {
-        int on = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        listenSocket_ = sock;
+      http_(settings.http) {
+    http_.SetObserver([this](const HttpExchange& exchange) {
+        metrics_.Record(exchange.route, exchange.status, exchange.seconds);
+        log_.Write(exchange.client, exchange.method, exchange.route, exchange.status, exchange.seconds * 1000,
+                   exchange.user);
     });
 
-    http_->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-        trace = {SteadyClock::now(), "unmatched", {}, {}};
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-    http_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty()) {
-            Fail(res, res.status,
-                 res.status == 404 ? "no such route" : fmt::format("HTTP error {}", res.status));
-        }
-    });
-    http_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-        if (trace.start == SteadyClock::time_point{}) {
-            trace.start = SteadyClock::now();
-        }
-        double seconds = std::chrono::duration<double>(SteadyClock::now() - trace.start).count();
-        metrics_.Record(trace.route, res.status, seconds);
-        log_.Write(req.remote_addr, req.method, trace.route, res.status, seconds * 1000, trace.userId);
-        trace = {};
-    });
-
-    Route("POST", "/v1/users", "/v1/users", &ApiServer::SignUp);
-    Route("GET", "/v1/users/me", "/v1/users/me", &ApiServer::Me);
-    Route("POST", "/v1/auth/rotate", "/v1/auth/rotate", &ApiServer::Rotate);
-    Route("POST", "/v1/auth/revoke", "/v1/auth/revoke", &ApiServer::Revoke);
-    Route("GET", R"(/v1/documents/([^/]+)/([^/]+))", "/v1/documents/{collection}/{id}",
-          &ApiServer::ReadDocument);
-    Route("PUT", R"(/v1/documents/([^/]+)/([^/]+))", "/v1/documents/{collection}/{id}",
-          &ApiServer::WriteDocument);
-    Route("GET", "/v1/ranking", "/v1/ranking", &ApiServer::Ranking);
-    Route("GET", "/v1/ranking/place", "/v1/ranking/place", &ApiServer::Place);
-    Route("GET", "/v1/ranking/count", "/v1/ranking/count", &ApiServer::Count);
-    Route("GET", "/v1/config", "/v1/config", &ApiServer::Config);
-    Route("POST", "/v1/events", "/v1/events", &ApiServer::Events);
-    Route("GET", "/healthz", "/healthz", &ApiServer::Health);
-    Route("GET", "/readyz", "/readyz", &ApiServer::Ready);
-    Route("GET", "/metrics", "/metrics", &ApiServer::ShowMetrics);
+    Route("POST", "/v1/users", &ApiServer::SignUp);
+    Route("GET", "/v1/users/me", &ApiServer::Me);
+    Route("POST", "/v1/auth/rotate", &ApiServer::Rotate);
+    Route("POST", "/v1/auth/revoke", &ApiServer::Revoke);
+    Route("GET", "/v1/documents/{collection}/{id}", &ApiServer::ReadDocument);
+    Route("PUT", "/v1/documents/{collection}/{id}", &ApiServer::WriteDocument);
+    Route("GET", "/v1/ranking", &ApiServer::Ranking);
+    Route("GET", "/v1/ranking/place", &ApiServer::Place);
+    Route("GET", "/v1/ranking/count", &ApiServer::Count);
+    Route("GET", "/v1/config", &ApiServer::Config);
+    Route("POST", "/v1/events", &ApiServer::Events);
+    Route("GET", "/healthz", &ApiServer::Health,
+          {.maxBodyBytes = {}, .contentEncodings = {}, .inlineHandler = true});
+    Route("GET", "/readyz", &ApiServer::Ready, {});
+    Route("GET", "/metrics", &ApiServer::ShowMetrics,
+          {.maxBodyBytes = {}, .contentEncodings = {}, .inlineHandler = true});
 }
 
 ApiServer::~ApiServer() = default;
 
-void ApiServer::Route(const char* method, const std::string& pattern, const char* route, Handler handler) {
-    auto wrapped = [this, route, handler](const httplib::Request& req, httplib::Response& res) {
-        trace.route = route;
-        Call call{req, res, {}, {}};
-        // Limited here, once the body has been read: refusing earlier would leave the body in a
-        // kept-alive connection, to be read as the next request.
-        if (!IsOperational(req.path) && !Admit(req, res)) {
-            trace.route = "rate_limited";
-            return;
-        }
-        try {
-            (this->*handler)(call);
-        } catch (const StoreError& error) {
-            metrics_.CountStoreError();
-            log_.Note("error", fmt::format("{} {}: {}", req.method, route, error.what()));
-            res.set_header("Retry-After", "1");
-            Fail(res, 503, "the store is not answering; retry later");
-        } catch (const std::exception& error) {
-            log_.Note("error", fmt::format("{} {}: {}", req.method, route, error.what()));
-            Fail(res, 500, "internal error");
-        }
-    };
-    std::string m = method;
-    if (m == "GET") {
-        http_->Get(pattern, wrapped);
-    } else if (m == "POST") {
-        http_->Post(pattern, wrapped);
-    } else if (m == "PUT") {
-        http_->Put(pattern, wrapped);
-    }
+void ApiServer::Route(const char* method, const char* pattern, Handler handler,
+                      HttpServer::RouteOptions options) {
+    // The operational routes answer the load balancer and the monitoring: never rate limited.
+    std::string_view name = pattern;
+    bool operational = name == "/healthz" || name == "/readyz" || name == "/metrics";
+    http_.Route(method, pattern, std::move(options),
+                [this, route = std::string(pattern), handler, operational](const HttpRequest& req,
+                                                                           HttpResponse& res) {
+                    Call call{req, res, {}, {}, {}};
+                    if (!operational && !Admit(call)) {
+                        res.route = "rate_limited";
+                        return;
+                    }
+                    try {
+                        (this->*handler)(call);
+                    } catch (const StoreError& error) {
+                        metrics_.CountStoreError();
+                        log_.Note("error", fmt::format("{} {}: {}", req.method, route, error.what()));
+                        res = {};
+                        res.SetHeader("Retry-After", "1");
+                        Fail(res, 503, "the store is not answering; retry later");
+                    } catch (const std::exception& error) {
+                        log_.Note("error", fmt::format("{} {}: {}", req.method, route, error.what()));
+                        res = {};
+                        Fail(res, 500, "internal error");
+                    }
+                    res.user = call.userId;
+                });
 }
 
 bool ApiServer::Bind(const std::string& host, int port) {
-    if (port == 0) {
-        port_ = http_->bind_to_any_port(host);
-    } else {
-        port_ = http_->bind_to_port(host, port) ? port : -1;
-    }
-    if (port_ > 0 && listenSocket_ >= 0) {
-        ::listen(listenSocket_, 4096);
-    }
-    if (port_ <= 0) {
+    if (!http_.Bind(host, port)) {
         log_.Note("error", fmt::format("cannot listen on {}:{} (in use, or not an address of this machine)",
                                        host, port));
         return false;
@@ -191,60 +136,46 @@ bool ApiServer::Bind(const std::string& host, int port) {
     return true;
 }
 
-void ApiServer::Serve() { http_->listen_after_bind(); }
+void ApiServer::Serve() { http_.Serve(); }
 
-void ApiServer::Stop() {
-    std::lock_guard lock(stopMutex_);
-    if (stopRequested_) {
-        return;
-    }
-    stopRequested_ = true;
-    if (http_->is_running()) {
-        http_->stop();
-    } else if (listenSocket_ >= 0) {
-        // The library ignores a stop before it runs (a signal during start-up would be lost and
-        // the server serve on): the socket is shut instead, so that Serve ends at its first accept.
-        ::shutdown(listenSocket_, SHUT_RDWR);
-    }
-}
+void ApiServer::Stop() { http_.Stop(); }
 
-bool ApiServer::Admit(const httplib::Request& req, httplib::Response& res) {
-    const std::string& header = req.get_header_value("Authorization");
+bool ApiServer::Admit(Call& call) {
+    const std::string& header = call.req.Header("Authorization");
     if (header.starts_with("Bearer ")) {
-        trace.tokenHash = Token::Hash(header.substr(7));
+        call.bearerHash = Token::Hash(header.substr(7));
     }
     int wait = 0;
-    if (trace.tokenHash) {
+    if (call.bearerHash) {
         // Keyed by the hash, so that no token is kept in clear even in memory.
-        wait = std::max(limiter_.Admit("t" + *trace.tokenHash), addressLimiter_.Admit(req.remote_addr));
+        wait = std::max(limiter_.Admit("t" + *call.bearerHash), addressLimiter_.Admit(call.req.client));
     } else {
-        wait = limiter_.Admit("a" + req.remote_addr);
+        wait = limiter_.Admit("a" + call.req.client);
     }
     if (wait == 0) {
         return true;
     }
     metrics_.CountRateLimited();
-    res.set_header("Retry-After", std::to_string(wait));
-    Fail(res, 429, "too many requests; retry later");
+    call.res.SetHeader("Retry-After", std::to_string(wait));
+    Fail(call.res, 429, "too many requests; retry later");
     return false;
 }
 
 bool ApiServer::Authenticate(Call& call) {
-    const std::string& header = call.req.get_header_value("Authorization");
-    const std::optional<std::string>& hash = trace.tokenHash;
+    const std::string& header = call.req.Header("Authorization");
+    const std::optional<std::string>& hash = call.bearerHash;
     std::optional<std::string> user;
     if (hash) {
         user = store_.FindUser(*hash);
     }
     if (!user) {
-        call.res.set_header("WWW-Authenticate", "Bearer");
+        call.res.SetHeader("WWW-Authenticate", "Bearer");
         Fail(call.res, 401,
              header.empty() ? "sign in first: no bearer token" : "the token is unknown or revoked");
         return false;
     }
     call.userId = *user;
     call.tokenHash = *hash;
-    trace.userId = call.userId;
     return true;
 }
 
@@ -252,7 +183,7 @@ void ApiServer::SignUp(Call& call) {
     auto userId = Token::GenerateUserId();
     auto token = Token::Generate();
     store_.CreateUser(userId, *Token::Hash(token), NowMicros());
-    trace.userId = userId;
+    call.userId = userId;
     Reply(call.res, 201, {{"userId", userId}, {"token", token}});
 }
 
@@ -275,15 +206,16 @@ void ApiServer::Revoke(Call& call) {
     if (!Authenticate(call)) return;
     store_.RevokeToken(call.tokenHash);
     call.res.status = 204;
+    call.res.body.clear();
 }
 
 void ApiServer::ReadDocument(Call& call) {
     if (!Authenticate(call)) return;
-    if (call.req.matches[1] != "Tovira") {
+    if (call.req.Param("collection") != "Tovira") {
         Fail(call.res, 404, "no such collection");
         return;
     }
-    if (call.req.matches[2] != call.userId) {
+    if (call.req.Param("id") != call.userId) {
         Fail(call.res, 403, "a player reads only its own document");
         return;
     }
@@ -297,11 +229,11 @@ void ApiServer::ReadDocument(Call& call) {
 
 void ApiServer::WriteDocument(Call& call) {
     if (!Authenticate(call)) return;
-    if (call.req.matches[1] != "Tovira") {
+    if (call.req.Param("collection") != "Tovira") {
         Fail(call.res, 404, "no such collection");
         return;
     }
-    if (call.req.matches[2] != call.userId) {
+    if (call.req.Param("id") != call.userId) {
         Fail(call.res, 403, "a player writes only its own document");
         return;
     }
@@ -326,15 +258,15 @@ void ApiServer::WriteDocument(Call& call) {
 
 void ApiServer::Ranking(Call& call) {
     if (!Authenticate(call)) return;
-    std::string by = call.req.has_param("by") ? call.req.get_param_value("by") : "score";
+    std::string by = QueryOr(call.req, "by", "score");
     auto field = ParseField(by);
     if (!field) {
         Fail(call.res, 400, "parameter \"by\" must be score or boss");
         return;
     }
     int limit = 1000;
-    if (call.req.has_param("limit")) {
-        const std::string text = call.req.get_param_value("limit");
+    if (const std::string* limitText = call.req.Query("limit")) {
+        const std::string& text = *limitText;
         auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), limit);
         if (error != std::errc() || end != text.data() + text.size() || limit < 1 || limit > 1000) {
             Fail(call.res, 400, "parameter \"limit\" must be an integer from 1 to 1000");
@@ -347,7 +279,7 @@ void ApiServer::Ranking(Call& call) {
         std::lock_guard guard(rankingMutex_);
         auto found = rankingCache_.find(key);
         if (found != rankingCache_.end() && (now < found->second.expires || found->second.refreshing)) {
-            call.res.set_content(found->second.body, "application/json");
+            call.res.body = found->second.body;
             return;
         }
         if (found != rankingCache_.end()) {
@@ -378,12 +310,12 @@ void ApiServer::Ranking(Call& call) {
         std::lock_guard guard(rankingMutex_);
         rankingCache_[key] = {body, now + std::chrono::milliseconds(settings_.rankingCacheMs), false};
     }
-    call.res.set_content(body, "application/json");
+    call.res.body = std::move(body);
 }
 
 void ApiServer::Place(Call& call) {
     if (!Authenticate(call)) return;
-    std::string by = call.req.has_param("by") ? call.req.get_param_value("by") : "score";
+    std::string by = QueryOr(call.req, "by", "score");
     auto field = ParseField(by);
     if (!field) {
         Fail(call.res, 400, "parameter \"by\" must be score or boss");
@@ -399,13 +331,13 @@ void ApiServer::Place(Call& call) {
 
 void ApiServer::Count(Call& call) {
     if (!Authenticate(call)) return;
-    std::string by = call.req.has_param("by") ? call.req.get_param_value("by") : "score";
+    std::string by = QueryOr(call.req, "by", "score");
     auto field = ParseField(by);
     if (!field) {
         Fail(call.res, 400, "parameter \"by\" must be score or boss");
         return;
     }
-    const std::string text = call.req.has_param("above") ? call.req.get_param_value("above") : "";
+    const std::string text = QueryOr(call.req, "above", "");
     int64_t above = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), above);
     if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
@@ -433,21 +365,27 @@ void ApiServer::Events(Call& call) {
            {"duplicates", batch.events.size() - stored}});
 }
 
-void ApiServer::Health(Call& call) { call.res.set_content("ok\n", "text/plain"); }
+void ApiServer::Health(Call& call) {
+    call.res.body = "ok\n";
+    call.res.contentType = "text/plain";
+}
 
 void ApiServer::Ready(Call& call) {
     try {
         store_.Ping();
-        call.res.set_content("ready\n", "text/plain");
+        call.res.body = "ready\n";
+        call.res.contentType = "text/plain";
     } catch (const StoreError& error) {
         metrics_.CountStoreError();
         call.res.status = 503;
-        call.res.set_content("the store is not answering\n", "text/plain");
+        call.res.body = "the store is not answering\n";
+        call.res.contentType = "text/plain";
     }
 }
 
 void ApiServer::ShowMetrics(Call& call) {
-    call.res.set_content(metrics_.Render(), "text/plain; version=0.0.4");
+    call.res.body = metrics_.Render();
+    call.res.contentType = "text/plain; version=0.0.4";
 }
 
 }  // namespace tovira::server

@@ -7,15 +7,10 @@
 #include <unordered_map>
 
 #include "server/AccessLog.h"
+#include "server/HttpServer.h"
 #include "server/Metrics.h"
 #include "server/RateLimiter.h"
 #include "server/Store.h"
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace tovira::server {
 
@@ -23,7 +18,8 @@ namespace tovira::server {
 class ApiServer {
 public:
     struct Settings {
-        int threads = 32;
+        // Threads, queue, sizes and deadlines of the HTTP layer (see HttpServer::Limits).
+        HttpServer::Limits http;
         // A client is a signed-in player (by its token) or, without a token, an address; each
         // may make `rateLimit` requests a second and `rateBurst` at once. All the players behind
         // one address together get `addressRateLimit`. 0 turns a limit off.
@@ -32,7 +28,6 @@ public:
         double addressRateLimit = 200;
         double addressRateBurst = 400;
         int rankingCacheMs = 1000;  // how long one ranking answer is reused; 0 turns it off
-        size_t maxBodyBytes = 1 << 20;
         size_t maxDocumentBytes = 4096;
     };
 
@@ -41,21 +36,24 @@ public:
 
     /// Binds the address; false (and a note in the log) when it cannot. Port 0 takes a free one.
     bool Bind(const std::string& host, int port);
-    int Port() const { return port_; }
+    int Port() const { return http_.Port(); }
     /// Serves until `Stop`; requests in flight are finished before it returns.
     void Serve();
     /// Safe from any thread, also before `Serve` has started.
     void Stop();
 
     Metrics& GetMetrics() { return metrics_; }
+    /// Where routes are added: one call each, with its pattern and per-route options.
+    HttpServer& Http() { return http_; }
 
 private:
     struct Call;
     using Handler = void (ApiServer::*)(Call&);
 
-    void Route(const char* method, const std::string& pattern, const char* route, Handler handler);
+    void Route(const char* method, const char* pattern, Handler handler,
+               HttpServer::RouteOptions options = {});
     /// Whether the request is within its client's rate; otherwise answers 429.
-    bool Admit(const httplib::Request& req, httplib::Response& res);
+    bool Admit(Call& call);
     /// The user of the request's bearer token, or nothing after answering 401.
     bool Authenticate(Call& call);
 
@@ -80,11 +78,7 @@ private:
     Metrics metrics_;
     RateLimiter limiter_;
     RateLimiter addressLimiter_;
-    std::unique_ptr<httplib::Server> http_;
-    int port_ = 0;
-    int listenSocket_ = -1;
-    std::mutex stopMutex_;
-    bool stopRequested_ = false;
+    HttpServer http_;
 
     struct CachedRanking {
         std::string body;

@@ -40,8 +40,39 @@ void AddServingOptions(CLI::App& cli, ServerOptions& options) {
         "--database", options.database,
         "a PostgreSQL address (postgresql://user@host/db) instead of SQLite; several servers may share it");
     cli.add_option("--threads", options.threads,
-                   "threads answering requests (and open connections served at once)")
-        ->check(CLI::Range(1, 4096));
+                   "network threads serving every connection; 0 for one per core (at most 16)")
+        ->check(CLI::Range(0, 256));
+    cli.add_option("--store-threads", options.storeThreads,
+                   "threads answering requests that wait on the store")
+        ->check(CLI::Range(1, 1024));
+    cli.add_option("--store-queue", options.storeQueue,
+                   "requests that may wait for a store thread; past it 503 with Retry-After")
+        ->check(CLI::Range(1, 1000000));
+    cli.add_option("--max-header-bytes", options.maxHeaderBytes,
+                   "the request line and headers together, in bytes; past it 431")
+        ->check(CLI::Range(1024, 1 << 20));
+    cli.add_option("--max-headers", options.maxHeaders, "header lines of a request; past it 431")
+        ->check(CLI::Range(8, 10000));
+    cli.add_option("--max-body-bytes", options.maxBodyBytes,
+                   "a request's body after de-chunking, in bytes; past it 413")
+        ->check(CLI::Range(4096, 1 << 30));
+    auto seconds = [&](const char* name, double& value, const char* what) {
+        cli.add_option(name, value, what)->check(Finite)->check(CLI::Range(0.05, 3600.0));
+    };
+    seconds("--header-timeout", options.headerTimeout,
+            "seconds for a request's whole header block; then 408 and the connection closed");
+    seconds("--body-timeout", options.bodyTimeout,
+            "seconds for a request's whole body; then 408 and the connection closed");
+    seconds("--idle-timeout", options.idleTimeout,
+            "seconds a kept-alive connection may wait between requests");
+    seconds("--shutdown-timeout", options.shutdownTimeout,
+            "seconds from SIGTERM to exit: requests still running then are cut off");
+    cli.add_option("--max-connections-per-address", options.maxConnectionsPerAddress,
+                   "open connections from one address; past it its oldest idle one is closed, or 503")
+        ->check(CLI::Range(1, 1000000));
+    cli.add_option("--max-connections", options.maxConnections,
+                   "open connections in all; past it the oldest idle one is closed, or 503")
+        ->check(CLI::Range(1, 10000000));
     cli.add_option("--rate-limit", options.rateLimit,
                    "requests a second allowed per player (by its token), or per address before sign-in; 0 "
                    "for no limit")

@@ -13,7 +13,18 @@ struct ServerOptions {
     std::string listen = "127.0.0.1:8787";
     std::optional<std::string> dataDir;
     std::string database;
-    int threads = 32;
+    int threads = 0;  // network threads; 0: the number of cores (at most 16)
+    int storeThreads = 16;
+    int storeQueue = 1024;
+    int maxHeaderBytes = 16 * 1024;
+    int maxHeaders = 100;
+    int maxBodyBytes = 1 << 20;
+    double headerTimeout = 10;  // seconds, as the other timeouts
+    double bodyTimeout = 30;
+    double idleTimeout = 5;
+    double shutdownTimeout = 10;
+    int maxConnectionsPerAddress = 256;
+    int maxConnections = 16384;
     double rateLimit = 20;
     double rateBurst = 40;
     double addressRateLimit = 200;

@@ -1,5 +1,7 @@
 // tovira-server: serves the HTTP API, or runs one admin command on the store, then stops.
 #include <pthread.h>
+#include <sys/resource.h>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -45,7 +47,18 @@ sigset_t StopSignals() {
     return signals;
 }
 
+// Every connection is a descriptor, and the usual soft limit (1024) is far below what an
+// event-driven server holds: it is raised to the hard limit.
+void RaiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 int Serve(const app::ServerOptions& options, server::Store& store) {
+    RaiseDescriptorLimit();
     std::optional<server::AccessLog> log;
     if (options.accessLog == "off") {
         log.emplace();
@@ -53,7 +66,19 @@ int Serve(const app::ServerOptions& options, server::Store& store) {
         log.emplace(options.accessLog);
     }
     server::ApiServer::Settings settings;
-    settings.threads = options.threads;
+    auto millis = [](double seconds) { return std::chrono::milliseconds(std::llround(seconds * 1000)); };
+    settings.http.networkThreads = options.threads;
+    settings.http.handlerThreads = options.storeThreads;
+    settings.http.handlerQueue = static_cast<size_t>(options.storeQueue);
+    settings.http.maxHeaderBytes = static_cast<size_t>(options.maxHeaderBytes);
+    settings.http.maxHeaders = static_cast<size_t>(options.maxHeaders);
+    settings.http.maxBodyBytes = static_cast<size_t>(options.maxBodyBytes);
+    settings.http.headerTimeout = millis(options.headerTimeout);
+    settings.http.bodyTimeout = millis(options.bodyTimeout);
+    settings.http.idleTimeout = millis(options.idleTimeout);
+    settings.http.shutdownTimeout = millis(options.shutdownTimeout);
+    settings.http.maxConnectionsPerAddress = static_cast<size_t>(options.maxConnectionsPerAddress);
+    settings.http.maxConnections = static_cast<size_t>(options.maxConnections);
     settings.rateLimit = options.rateLimit;
     settings.rateBurst = options.rateBurst;
     settings.addressRateLimit = options.addressRateLimit;

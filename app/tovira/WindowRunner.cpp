@@ -12,15 +12,15 @@
 #include "app/tovira/RunSummary.h"
 #include "app/tovira/Session.h"
 #include "content/display/SaveWarningBanner.h"
+#include "content/kit/AppIcon.h"
 #include "content/kit/ContentCache.h"
 #include "content/screens/PlayScene.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
 #include "engine/audio/Audio.h"
-#include "engine/backend/sdl/FontLibrary.h"
-#include "engine/backend/sdl/FreeTypeFontMetrics.h"
 #include "engine/backend/sdl/GlFramebuffer.h"
 #include "engine/backend/sdl/GlRenderer.h"
+#include "engine/backend/sdl/OpenGlWindow.h"
 #include "engine/backend/sdl/Png.h"
 #include "engine/backend/sdl/SdlAudioBackend.h"
 #include "engine/backend/sdl/SdlWindow.h"
@@ -31,7 +31,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/FontMetrics.h"
+#include "game/core/SaveData.h"
 
 namespace tovira::app {
 namespace {
@@ -54,33 +54,25 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-// Opens the window (hidden for a screenshot) and the fonts, and makes the fonts the ones
-// text is measured with.
-bool OpenWindow(engine::SdlWindow& window, engine::FontLibrary& fonts, const Options& options,
-                std::string& error) {
-    const bool screenshot = options.screenshot.has_value();
-    engine::SdlWindow::Settings settings;
-    settings.hidden = screenshot;
-    settings.fullscreen = options.fullscreen && !screenshot;
-    if (!window.Open(settings, error)) return false;
-    engine::Log::Info("window: " + window.RendererName());
-    if (!fonts.Open(error)) return false;
-    engine::FontMetrics::Use(std::make_shared<engine::FreeTypeFontMetrics>(fonts));
-    return true;
+// A window fitted to the screen, or where the last run left it, with the game's icon.
+void ChoosePlacement(engine::OpenGlWindow::Settings& settings) {
+    settings.fitAspect = 9.0f / 16.0f;
+    settings.saved = SaveData::WindowPlacement();
+    constexpr int IconSize = 64;
+    settings.icon = content::PaintAppIcon(IconSize);
+    settings.iconSize = IconSize;
 }
 
-// Starts the renderer, and for a screenshot the off-screen picture it draws into.
-bool StartDrawing(engine::GlRenderer& renderer, engine::GlFramebuffer& offscreen, bool screenshot,
-                  std::string& error) {
-    if (!renderer.Init(error)) {
-        error = "the renderer could not start: " + error;
-        return false;
-    }
-    if (screenshot && !offscreen.Create(ScreenshotSize)) {
-        error = "the driver refused an off-screen picture for the screenshot";
-        return false;
-    }
-    return true;
+// Opens the window (hidden for a screenshot) with its fonts and renderer.
+std::unique_ptr<engine::OpenGlWindow> OpenWindow(const Options& options, std::string& error) {
+    const bool screenshot = options.screenshot.has_value();
+    engine::OpenGlWindow::Settings settings;
+    settings.hidden = screenshot;
+    settings.fullscreen = options.fullscreen && !screenshot;
+    if (!screenshot) ChoosePlacement(settings);
+    std::unique_ptr<engine::OpenGlWindow> gl = engine::OpenGlWindow::Open(settings, error);
+    if (gl) engine::Log::Info("window: " + gl->Window().RendererName());
+    return gl;
 }
 
 // The window's focus, background and typing reach the scene until DisconnectScene.
@@ -227,15 +219,14 @@ bool WriteSummary(const std::string& path, const RunSummary& run, long frames,
 int RunWindow(const Options& options) {
     const bool screenshot = options.screenshot.has_value();
     std::string error;
-    engine::SdlWindow window;
-    engine::FontLibrary fonts;
-    if (!OpenWindow(window, fonts, options, error)) return Fail(error);
-    engine::GlRenderer renderer(fonts);
+    const std::unique_ptr<engine::OpenGlWindow> gl = OpenWindow(options, error);
+    if (!gl) return Fail(error);
+    engine::SdlWindow& window = gl->Window();
+    engine::GlRenderer& renderer = gl->Renderer();
+    // The picture a screenshot is drawn into.
     engine::GlFramebuffer offscreen;
-    if (!StartDrawing(renderer, offscreen, screenshot, error)) {
-        engine::FontMetrics::Use(nullptr);
-        return Fail(error);
-    }
+    if (screenshot && !offscreen.Create(ScreenshotSize))
+        return Fail("the driver refused an off-screen picture for the screenshot");
 
     // Screenshots are silent; a run without a sound device plays on without sound.
     Preparation preparation;
@@ -267,9 +258,9 @@ int RunWindow(const Options& options) {
             code = 1;
         DisconnectScene(window);
     }
+    if (!screenshot) SaveData::SetWindowPlacement(window.Placement());
     content::ContentCache::FinishWork();
     engine::Audio::UseBackend(nullptr);
-    engine::FontMetrics::Use(nullptr);
     return code;
 }
 

@@ -16,9 +16,12 @@
 #include "engine/audio/SoundSource.h"
 #include "game/field/ItemGenerator.h"
 #include "game/field/RouteManager.h"
+#include "game/play/BossBattleShow.h"
 #include "game/play/Flick.h"
 #include "game/play/GameScreen.h"
 #include "game/play/KeyboardSteering.h"
+#include "game/play/PauseControl.h"
+#include "game/play/PlayEnding.h"
 #include "game/play/PlayerController.h"
 
 namespace tovira::content {
@@ -31,7 +34,17 @@ engine::Template GameScreenTemplate::Template() {
 
         engine::SceneObject& field = SceneKit::Child(root, FieldName);
         engine::SceneObject& playerObject = SceneKit::Child(field, "Player");
+        // The pause first: it answers the Back key before the ship's frame.
+        auto& pause = playerObject.AddComponent<PauseControl>();
+        auto& ending = playerObject.AddComponent<PlayEnding>();
+        auto& bossShow = playerObject.AddComponent<BossBattleShow>();
         auto& player = playerObject.AddComponent<PlayerController>();
+        player.pause = &pause;
+        player.ending = &ending;
+        player.bossShow = &bossShow;
+        pause.player = &player;
+        pause.ending = &ending;
+        ending.player = &player;
         engine::SceneObject& advance = SceneKit::Child(field, "PlayerAdvance");
         engine::SceneObject& lr = SceneKit::Child(advance, "PlayerLR");
         const PlayerShipBuilder::Result ship = PlayerShipBuilder::Build(lr);
@@ -55,23 +68,24 @@ engine::Template GameScreenTemplate::Template() {
         player.bomb = BombTemplates::Bomb();
         player.superBomb = BombTemplates::SuperBomb();
         player.enemyCrashEffect = WreckEffect::Template();
-        player.bigTreasure = TreasureChest::Template();
-        player.foamEffect = &BossFoam::Build(field);
+        bossShow.bigTreasure = TreasureChest::Template();
+        bossShow.foamEffect = &BossFoam::Build(field);
 
         const PlayDisplay::Result display = PlayDisplay::Build(root, world.camera);
         player.itemGetEffect = CoinTemplates::PickupFlash();
         player.itemGetEffectParents = display.coinIcon;
-        player.pauseButton = &display.pauseButton->Owner();
+        ending.pauseButton = &display.pauseButton->Owner();
         const PlayDialogs::Result dialogs = PlayDialogs::Build(root);
-        player.continueDialog = dialogs.continueDialog;
-        player.gameOverDialog = dialogs.gameOverDialog;
-        player.errorDialog = dialogs.errorDialog;
-        player.pauseDialog = dialogs.pauseDialog;
+        ending.continueDialog = dialogs.continueDialog;
+        ending.gameOverDialog = dialogs.gameOverDialog;
+        ending.errorDialog = dialogs.errorDialog;
+        pause.pauseDialog = dialogs.pauseDialog;
 
         engine::Ref<PlayerController> pc(&player);
+        engine::Ref<PauseControl> pauseRef(&pause);
         engine::Ref<UiController> ui(display.ui);
-        display.pauseButton->onClick.AddListener([pc] {
-            if (PlayerController* p = pc.Get()) p->OnPause();
+        display.pauseButton->onClick.AddListener([pauseRef] {
+            if (PauseControl* p = pauseRef.Get()) p->OnPause();
         });
         display.superBombButton->onClick.AddListener([ui] {
             if (UiController* u = ui.Get()) u->OnSuperBombButton();

@@ -28,6 +28,17 @@ std::filesystem::path ProgramDir() {
     return ec ? std::filesystem::path{} : exe.parent_path();
 }
 
+// Whether `dir` is `root` or inside it (both as the file system resolves them).
+bool RunsFrom(const std::filesystem::path& dir, const std::filesystem::path& root) {
+    if (dir.empty() || root.empty()) return false;
+    std::error_code ec;
+    const auto d = std::filesystem::weakly_canonical(dir, ec);
+    const auto r = std::filesystem::weakly_canonical(root, ec);
+    if (ec) return false;
+    auto [rootEnd, dirAt] = std::mismatch(r.begin(), r.end(), d.begin(), d.end());
+    return rootEnd == r.end() || (std::next(rootEnd) == r.end() && rootEnd->empty());
+}
+
 }  // namespace
 
 std::filesystem::path Resources::DataDir() {
@@ -35,10 +46,13 @@ std::filesystem::path Resources::DataDir() {
     const ApplicationSettings& settings = Application::Settings();
     if (!settings.dataPathVariable.empty())
         if (const char* env = std::getenv(settings.dataPathVariable.c_str()); env && *env) return env;
-    const auto installed = ProgramDir() / ".." / "share" / settings.folderName / "data";
+    const auto programDir = ProgramDir();
+    const auto installed = (programDir / ".." / "share" / settings.folderName / "data").lexically_normal();
     std::error_code ec;
     if (std::filesystem::is_directory(installed, ec)) return installed;
-    return settings.sourceDataDir;
+    if (!settings.sourceDataDir.empty() && RunsFrom(programDir, settings.buildDir))
+        return settings.sourceDataDir;
+    return installed;
 }
 
 void Resources::SetDataDir(std::filesystem::path dir) { DataDirOverride() = std::move(dir); }

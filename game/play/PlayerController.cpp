@@ -7,7 +7,6 @@
 
 #include "engine/app/Log.h"
 #include "engine/app/Trace.h"
-#include "engine/input/Input.h"
 #include "engine/physics/TriggerVolume.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
@@ -20,12 +19,12 @@
 #include "game/field/BombController.h"
 #include "game/field/WorldManager.h"
 #include "game/online/EventManager.h"
+#include "game/play/BossBattleShow.h"
+#include "game/play/PauseControl.h"
+#include "game/play/PlayEnding.h"
 #include "game/play/ShipController.h"
 #include "game/play/UiController.h"
 #include "game/presentation/SoundManager.h"
-#include "game/screens/DialogBase.h"
-#include "game/screens/PauseDialog.h"
-#include "game/screens/ScreenManager.h"
 
 namespace tovira {
 
@@ -58,7 +57,6 @@ SoundManager* SoundOf(engine::Ref<SoundManager>& sm) {
 void PlayerController::OnStart() {
     instance = this;
     BecomeCurrent(*this);
-    isPause = false;
     uiController = UiController::Instance();
     sm = SoundManager::Instance();
     playerObject = playerAdvance;
@@ -67,14 +65,6 @@ void PlayerController::OnStart() {
 
     playerBombInterval = nextFireWaitCounter = GameData::PlayerBombInterval();
     playerSpeed = GameData::PlayerMaxSpeed;
-
-    // The Back key reaches these dialogs through `BackKey`, in the play's own order.
-    for (DialogBase* d : {continueDialog.Get(), gameOverDialog.Get(), errorDialog.Get(),
-                          static_cast<DialogBase*>(pauseDialog.Get())})
-        if (d) {
-            d->backCloses = false;
-            d->Owner().SetActive(false);
-        }
 
     SetPlayerHp(GameData::PlayerHeartCount() + GameData::HeartItemCount);
 
@@ -88,10 +78,10 @@ void PlayerController::OnStart() {
         engine::Log::Error(
             "PlayerController: shipController is not set; the ship will neither show nor take contacts");
     }
-    if (!playerAdvance || !playerLR)
+    if (!playerAdvance || !playerLR || !ending)
         engine::Log::Error(
-            "PlayerController: playerAdvance and playerLR must be set on the play screen; the ship cannot "
-            "move");
+            "PlayerController: playerAdvance, playerLR and ending must be set on the play screen; without "
+            "them the ship cannot move or its play cannot end");
 
     StartRoutine(ShowStageMessage(Status::Running, StageMusic::Start, 0.0f));
 }
@@ -122,8 +112,7 @@ void PlayerController::ChangeStatus(Status to) {
 
 void PlayerController::OnUpdate() {
     isMove = false;
-    if (engine::Input::BackPressed()) BackKey();
-    if (isPause) return;
+    if (IsPause()) return;
     if (!playerLR || !playerAdvance) return;
 
     const float dt = engine::Time::FrameTime();
@@ -326,6 +315,11 @@ bool PlayerController::Hit(HitBy by, int damage) {
     return false;
 }
 
+void PlayerController::RemoveHitObject() {
+    if (auto* other = hitObject.Get()) engine::Destroy(*other);
+    hitObject = nullptr;
+}
+
 void PlayerController::GetItem1() {
     if (SoundManager* s = SoundOf(sm)) s->PlaySeAt(Sound::Item1, ShipX());
     if (itemGetEffect.IsValid()) {
@@ -337,29 +331,25 @@ void PlayerController::GetItem1() {
     engine::SceneObject* coin = hitObject.Get();
     if (UiController* ui = uiController.Get(); ui && coin)
         ui->AddCoin(coin->GetTransform().Position(), 1, UiController::Coin::Small);
-    if (coin) engine::Destroy(*coin);
-    hitObject = nullptr;
+    RemoveHitObject();
 }
 
 void PlayerController::GetItem2() {
     if (auto* ship = shipController.Get()) ship->GetHp();
     if (SoundManager* s = SoundOf(sm)) s->PlaySeAt(Sound::GetItem, ShipX());
-    if (auto* item = hitObject.Get()) engine::Destroy(*item);
-    hitObject = nullptr;
+    RemoveHitObject();
 }
 
 void PlayerController::GetItem3() {
     if (SoundManager* s = SoundOf(sm)) s->PlaySeAt(Sound::GetItem, ShipX());
     if (UiController* ui = uiController.Get()) ui->AddSuperBombCount(GameConst::SuperBombCount);
-    if (auto* item = hitObject.Get()) engine::Destroy(*item);
-    hitObject = nullptr;
+    RemoveHitObject();
 }
 
 void PlayerController::GetItem5() {
     if (SoundManager* s = SoundOf(sm)) s->PlaySe(Sound::Item4, 1.0f);
     invincibleTime = GameData::BarrierTime;
-    if (auto* item = hitObject.Get()) engine::Destroy(*item);
-    hitObject = nullptr;
+    RemoveHitObject();
 }
 
 void PlayerController::Crash(HitBy by) {
@@ -421,15 +411,30 @@ void PlayerController::CrashCountdown() {
     // The play's coins and best are in; a damaged store journal must not take them away.
     SaveData::Checkpoint();
     onWreckWait.Invoke();
-    if (GameData::IsRewardAdOff) {
-        StartRoutine(GameOver());
+    if (PlayEnding* e = ending.Get()) e->AfterWreck();
+}
+
+void PlayerController::GrantContinue() {
+    if (!isBossCrash) {
+        ChangeStatus(Status::Continue);
         return;
     }
-    if (continueCount < GameConst::ContinueMaxCount)
-        OpenContinueDialog();
-    else
-        StartRoutine(GameOver());
-    continueCount += 1;
+    // The rammed boss goes, and the next stage is announced and its world set before the
+    // ship comes back.
+    isBossCrash = false;
+    RemoveHitObject();
+    StartRoutine(ShowStageMessage(Status::Continue, StageMusic::Unchanged, 0.0f));
+}
+
+void PlayerController::Retire() {
+    ChangeStatus(Status::Wait);
+    if (SoundManager* s = SoundOf(sm)) s->StopBgm();
+    AllBombDestroy();
+}
+
+bool PlayerController::IsPause() const {
+    const PauseControl* p = pause.Get();
+    return p && p->IsPause();
 }
 
 void PlayerController::ContinueRestore() {
@@ -440,25 +445,20 @@ void PlayerController::ContinueRestore() {
     if (WorldManager* world = WorldManager::Instance()) world->Resume();
     if (UiController* ui = uiController.Get()) ui->RestartTimer();
 
+    // Upright and afloat again, in its lane.
     if (auto* lr = playerLR.Get()) {
         engine::Transform& t = lr->GetTransform();
+        t.SetLocalRotation(normalRotation);
         glm::vec3 p = t.LocalPosition();
         p.x = LaneX(playerXpos);
+        p.y = 0.0f;
         t.SetLocalPosition(p);
     }
     if (ship) {
         ship->SmokeOff();
         ship->Wake(true);
     }
-    if (auto* other = hitObject.Get()) engine::Destroy(*other);
-    hitObject = nullptr;
-    if (auto* lr = playerLR.Get()) {
-        engine::Transform& t = lr->GetTransform();
-        t.SetLocalRotation(normalRotation);
-        glm::vec3 p = t.LocalPosition();
-        p.y = 0.0f;
-        t.SetLocalPosition(p);
-    }
+    RemoveHitObject();
     nextFireWaitCounter = playerBombInterval;
     ChangeStatus(Status::Running);
     invincibleTime = -GameData::InvincibleTime;
@@ -473,315 +473,25 @@ void PlayerController::BossBattleStart(float bossPosZ) {
     engine::Trace::Write("boss", {{"what", "start"}, {"z", bossPosZ}});
     // A wrecked ship hears of the boss only through the boss music of its continue.
     if (status == Status::Continue || status == Status::Wait) return;
-
-    if (SoundManager* s = SoundOf(sm)) {
-        s->StopBgm();
-        s->PlayBgm(Sound::Boss);
-        s->PlaySe(Sound::Warning, 1.0f);
-    }
-    if (UiController* ui = uiController.Get()) {
-        ui->WarningOn();
-        ui->BossOn(true);
-    }
-    WorldManager* world = WorldManager::Instance();
-    EventManager::Send(Trigger::start_boss, "stage_id", world ? world->StageId() : 0);
+    if (BossBattleShow* show = bossShow.Get()) show->Warn();
 }
 
 void PlayerController::SetBossClear(glm::vec3 wreckPos) {
     bossMode = BossMode::Clear;
     engine::Trace::Write("boss", {{"what", "clear"}});
-    UiController* ui = uiController.Get();
-    if (ui) ui->BossOn(false);
-    WorldManager* world = WorldManager::Instance();
-    EventManager::Send(Trigger::clear_boss, "stage_id", world ? world->StageId() : 0);
+    BossBattleShow* show = bossShow.Get();
+    if (show) show->Cleared();
     AllBombDestroy();
-    if (ui) ui->AddBoss();
-    if (world) world->Pause();
+    if (WorldManager* world = WorldManager::Instance()) world->Pause();
     StartRoutine(BossClearAction(wreckPos));
 }
 
 engine::Routine PlayerController::BossClearAction(glm::vec3 wreckPos) {
-    if (auto* foam = foamEffect.Get()) {
-        engine::Transform& t = foam->GetTransform();
-        const glm::vec3 p = t.Position();
-        t.SetPosition({wreckPos.x, p.y, wreckPos.z});
-        foam->SetActive(true);
-    }
-    co_await engine::WaitSeconds(4.0);
-
-    if (SoundManager* s = SoundOf(sm)) s->PlaySe(Sound::BossClear, 1.0f);
-    WorldManager* world = WorldManager::Instance();
-    const int stageId = world ? world->StageId() : 1;
-    const std::size_t bossId = static_cast<std::size_t>(GameConst::BossId(stageId));
-    const float scale = GameConst::BossItemScale[bossId];
-    engine::Ref<engine::SceneObject> treasure;
-    if (bigTreasure.IsValid()) {
-        engine::SceneObject& copy = GetScene().CreateCopy(bigTreasure, GetTransform().Parent());
-        copy.GetTransform().SetPosition(wreckPos);
-        copy.GetTransform().SetLocalScale(glm::vec3(scale));
-        treasure = copy;
-    }
-    co_await engine::WaitSeconds(4.0);
-
-    if (auto* t = treasure.Get()) engine::Destroy(*t);
-    if (UiController* ui = uiController.Get())
-        ui->AddCoin(glm::vec2(wreckPos.x, wreckPos.y), GameConst::BossCoinCount[bossId],
-                    UiController::Coin::Big, scale);
-    co_await engine::WaitSeconds(2.0);
-
-    if (UiController* ui = uiController.Get()) ui->AddScore(GameConst::BossScore[bossId]);
-    if (SoundManager* s = SoundOf(sm)) s->PlaySe(Sound::Item4, 1.0f);
-    co_await engine::WaitSeconds(2.0);
-
+    if (BossBattleShow* show = bossShow.Get()) co_await show->Reward(wreckPos);
     co_await ShowStageMessage(std::nullopt, StageMusic::Unchanged, 0.0f);
 
     if (SoundManager* s = SoundOf(sm)) s->PlayBgm(Sound::Bgm);
     bossMode = BossMode::None;
-}
-
-// ---- the continue offer, the game over and the end of the play
-
-std::function<void()> PlayerController::Bind(void (PlayerController::*call)()) {
-    engine::Ref<PlayerController> self(this);
-    return [self, call] {
-        if (PlayerController* p = self.Get()) (p->*call)();
-    };
-}
-
-void PlayerController::OpenDialog(DialogBase* dialog, std::function<void()> onSelect,
-                                  std::function<void()> onClose) {
-    if (!dialog) {
-        engine::Log::Error(
-            "PlayerController: a dialog of the play is not set on the play screen; the play "
-            "goes on as if it had been closed");
-        if (onClose) onClose();
-        return;
-    }
-    dialog->Open(SoundManager::Sound::Click, std::move(onSelect), std::move(onClose));
-}
-
-void PlayerController::OpenContinueDialog() {
-    OpenDialog(continueDialog.Get(), Bind(&PlayerController::OnContinue), Bind(&PlayerController::EndGame));
-}
-
-void PlayerController::OnContinue() {
-    EventManager::Send(Trigger::game_continue);
-    ShowRewardAd(AdManager::UnitType::RewardContinue);
-}
-
-void PlayerController::ShowRewardAd(AdManager::UnitType unit) {
-    engine::Ref<PlayerController> self(this);
-    const bool isContinue = unit == AdManager::UnitType::RewardContinue;
-    auto callback = [self, isContinue](AdManager::ActionResult result) {
-        PlayerController* p = self.Get();
-        if (!p) return;
-        if (isContinue)
-            p->RewardAdActionContinue(result);
-        else
-            p->RewardAdActionGameover(result);
-    };
-    if (AdManager* ads = AdManager::Instance())
-        ads->ShowReward(unit, std::move(callback));
-    else
-        callback(AdManager::ActionResult::Error);
-}
-
-void PlayerController::RewardAdActionContinue(AdManager::ActionResult result) {
-    switch (result) {
-        case AdManager::ActionResult::Show:
-            EventManager::Send(Trigger::ads_reward_continue_view);
-            break;
-        case AdManager::ActionResult::Reward:
-            EventManager::Send(Trigger::ads_reward_continue_finish);
-            if (isBossCrash) {
-                // The rammed boss goes, and the next stage is announced and its world set
-                // before the ship comes back.
-                isBossCrash = false;
-                if (auto* other = hitObject.Get()) engine::Destroy(*other);
-                hitObject = nullptr;
-                StartRoutine(ShowStageMessage(Status::Continue, StageMusic::Unchanged, 0.0f));
-            } else {
-                ChangeStatus(Status::Continue);
-            }
-            break;
-        case AdManager::ActionResult::Close:
-            EventManager::Send(Trigger::ads_reward_continue_close);
-            OpenContinueDialog();
-            break;
-        case AdManager::ActionResult::Error:
-            OpenDialog(errorDialog.Get(), Bind(&PlayerController::OpenContinueDialog),
-                       Bind(&PlayerController::OpenContinueDialog));
-            break;
-    }
-}
-
-void PlayerController::EndGame() {
-    EventManager::Send(Trigger::game_over);
-    StartRoutine(GameOver());
-}
-
-engine::Routine PlayerController::GameOver() {
-    UiController* ui = uiController.Get();
-    if (ui) ui->GameOver();
-    Show(pauseButton, false);
-    if (SoundManager* s = SoundOf(sm)) s->PlaySe(Sound::GameOver, 1.0f);
-    engine::Trace::Write("gameOver", {{"newScore", ui && ui->IsNewScore()}});
-    co_await engine::WaitSeconds(3.0);
-
-    ui = uiController.Get();
-    if (ui && ui->IsNewScore()) {
-        ui->HiScore();
-        if (SoundManager* s = SoundOf(sm)) s->PlaySe(Sound::HiScore, 1.0f);
-        co_await engine::WaitSeconds(4.0);
-    }
-    if (GameData::IsRewardAdOff)
-        ShowInterstitialAd();
-    else
-        OpenGameoverDialog();
-}
-
-void PlayerController::OpenGameoverDialog() {
-    if (GameData::Coin() == 0) {
-        NoCoinDouble();
-        return;
-    }
-    OpenDialog(gameOverDialog.Get(), Bind(&PlayerController::YesCoinDouble),
-               Bind(&PlayerController::NoCoinDouble));
-}
-
-void PlayerController::YesCoinDouble() {
-    EventManager::Send(Trigger::coin_get_double);
-    ShowRewardAd(AdManager::UnitType::RewardDoubleCoin);
-}
-
-void PlayerController::NoCoinDouble() {
-    EventManager::Send(Trigger::coin_get_single);
-    ShowInterstitialAd();
-}
-
-void PlayerController::RewardAdActionGameover(AdManager::ActionResult result) {
-    switch (result) {
-        case AdManager::ActionResult::Show:
-            EventManager::Send(Trigger::ads_reward_coin_double_view);
-            break;
-        case AdManager::ActionResult::Reward:
-            EventManager::Send(Trigger::ads_reward_coin_double_finish);
-            StartRoutine(ShowRewardCoinMessage());
-            break;
-        case AdManager::ActionResult::Close:
-            EventManager::Send(Trigger::ads_reward_coin_double_close);
-            OpenGameoverDialog();
-            break;
-        case AdManager::ActionResult::Error:
-            OpenDialog(errorDialog.Get(), Bind(&PlayerController::OpenGameoverDialog),
-                       Bind(&PlayerController::OpenGameoverDialog));
-            break;
-    }
-}
-
-// The big coin's flight ends well within the 4 seconds before the play ends, so the doubling
-// is credited before the screen goes.
-engine::Routine PlayerController::ShowRewardCoinMessage() {
-    if (UiController* ui = uiController.Get())
-        ui->AddCoin(glm::vec2(0.0f, 0.0f), GameData::Coin(), UiController::Coin::Big, 1.0f);
-    co_await engine::WaitSeconds(2.0);
-    if (SoundManager* s = SoundOf(sm)) s->PlaySe(Sound::Item4, 1.0f);
-    co_await engine::WaitSeconds(2.0);
-    OnEnd();
-}
-
-void PlayerController::ShowInterstitialAd() {
-    GameData::InterstitialCount += 1;
-    if (GameData::InterstitialCount % 2 == 1) {
-        OnEnd();
-        return;
-    }
-    engine::Ref<PlayerController> self(this);
-    // The title is loaded while the interstitial plays, so its close comes after this
-    // controller is gone; the event is sent all the same.
-    auto callback = [self](AdManager::ActionResult result) {
-        switch (result) {
-            case AdManager::ActionResult::Show:
-                EventManager::Send(Trigger::ads_interstatial_home_view);
-                if (PlayerController* p = self.Get()) p->OnEnd();
-                break;
-            case AdManager::ActionResult::Close:
-                EventManager::Send(Trigger::ads_interstatial_home_close);
-                break;
-            case AdManager::ActionResult::Error:
-                // No interstitial to show: the play ends without one rather than staying on
-                // the game-over display.
-                if (PlayerController* p = self.Get()) p->OnEnd();
-                break;
-            case AdManager::ActionResult::Reward:
-                break;
-        }
-    };
-    if (AdManager* ads = AdManager::Instance())
-        ads->ShowInterstitial(AdManager::UnitType::Interstitial, std::move(callback));
-    else
-        callback(AdManager::ActionResult::Error);
-}
-
-void PlayerController::OnEnd() {
-    if (isEnding) return;
-    isEnding = true;
-    GameData::HeartItemCount = 0;
-    // Every way out of a play (the doubling, leaving from the pause) writes its coins through.
-    SaveData::Checkpoint();
-    engine::Trace::Write("playEnd", {{"interstitialCount", GameData::InterstitialCount}});
-    // A play built on its own (tests, benchmarks) has no screens to go back to.
-    if (ScreenManager* manager = GetScene().FindFirst<ScreenManager>())
-        manager->LoadScreen(ScreenManager::ScreenNum::Title, 1.0f);
-}
-
-// ---- pause
-
-void PlayerController::BackKey() {
-    if (UiController* ui = uiController.Get(); ui && ui->IsShowLoading()) return;
-    if (DialogBase* error = errorDialog.Get(); error && error->IsOpen()) {
-        error->OnClose();
-    } else if (DialogBase* offer = continueDialog.Get(); offer && offer->IsOpen()) {
-        offer->OnClose();
-    } else if (isPause) {
-        if (PauseDialog* pause = pauseDialog.Get()) pause->OnClose();
-    } else {
-        OnPause();
-    }
-}
-
-void PlayerController::OnFocus(bool focus) {
-    // Losing the window pauses a play under way; an offer or the game over waits by itself.
-    if (focus || isPause || isEnding || status == Status::Wait || status == Status::Crash) return;
-    OnPause();
-}
-
-void PlayerController::OnPause() {
-    if (isPause || isEnding) return;
-    isPause = true;
-    if (SoundManager* s = SoundOf(sm)) s->PauseBgm();
-    if (WorldManager* world = WorldManager::Instance()) world->Pause();
-    engine::Trace::Write("pause", {{"paused", true}});
-    // Before the dialog, so that a screen without one resumes at once instead of staying frozen.
-    engine::Time::SetTimeScale(0.0f);
-    OpenDialog(pauseDialog.Get(), Bind(&PlayerController::GoTitle), Bind(&PlayerController::GoGame));
-}
-
-void PlayerController::GoGame() {
-    isPause = false;
-    engine::Time::SetTimeScale(1.0f);
-    if (SoundManager* s = SoundOf(sm)) s->ResumeBgm();
-    if (WorldManager* world = WorldManager::Instance()) world->Resume();
-    engine::Trace::Write("pause", {{"paused", false}});
-}
-
-void PlayerController::GoTitle() {
-    EventManager::Send(Trigger::retire);
-    engine::Time::SetTimeScale(1.0f);
-    ChangeStatus(Status::Wait);
-    if (SoundManager* s = SoundOf(sm)) s->StopBgm();
-    AllBombDestroy();
-    ShowInterstitialAd();
 }
 
 }  // namespace tovira

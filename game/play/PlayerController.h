@@ -15,12 +15,12 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Template.h"
 #include "game/core/PlayerSide.h"
-#include "game/online/AdManager.h"
 
 namespace tovira {
 
-class DialogBase;
-class PauseDialog;
+class BossBattleShow;
+class PauseControl;
+class PlayEnding;
 class ShipController;
 class SoundManager;
 class UiController;
@@ -38,11 +38,8 @@ struct PlayerControllerTestAccess;
 /// countdown after a wreck, the restore of a continue); then, while the ship sails, the
 /// invulnerability, the speed, and the advance with its fire.
 ///
-/// After a wreck it takes the play to its end: the continue offer (one per play, bought by a
-/// rewarded video), the game-over display with the high score, the offer to double the
-/// play's coins by a second video, an interstitial at every second end, and the title. The
-/// pause dialog (the pause button, the Back key, the window losing focus) stops the game
-/// clock.
+/// After a wreck's display it hands the play to its `PlayEnding`, which may grant a continue;
+/// while its `PauseControl` holds the pause, the ship does nothing.
 class PlayerController : public engine::Component, public PlayerSide {
 public:
     enum class Status : int {
@@ -97,19 +94,14 @@ public:
     engine::Template bomb;
     engine::Template superBomb;
     engine::Ref<engine::SceneObject> invincibleEffect;
-    engine::Ref<engine::SceneObject> pauseButton;
-    /// The continue offer, the coin-doubling offer and the advertisement error.
-    engine::Ref<DialogBase> continueDialog;
-    engine::Ref<DialogBase> gameOverDialog;
-    engine::Ref<DialogBase> errorDialog;
-    engine::Ref<PauseDialog> pauseDialog;
+    engine::Ref<PlayEnding> ending;
+    engine::Ref<PauseControl> pause;
     /// Wreck effect of a rammed object, made where that object was.
     engine::Template enemyCrashEffect;
     /// Coin pick-up effect, made under `itemGetEffectParents` (a display object).
     engine::Template itemGetEffect;
     engine::Ref<engine::SceneObject> itemGetEffectParents;
-    engine::Template bigTreasure;
-    engine::Ref<engine::SceneObject> foamEffect;
+    engine::Ref<BossBattleShow> bossShow;
 
     /// The target lane: −1 left, 0 centre, 1 right. The scene may start the ship elsewhere.
     int playerXpos = 0;
@@ -133,8 +125,7 @@ public:
     float InvincibleTime() const { return invincibleTime; }
     float CrashCounter() const { return crashCounter; }
     float NextFireWaitCounter() const { return nextFireWaitCounter; }
-    int ContinueCount() const { return continueCount; }
-    bool IsPause() const { return isPause; }
+    bool IsPause() const;
     bool IsBossCrash() const { return isBossCrash; }
     /// The object of the last contact, while it exists.
     engine::SceneObject* HitObject() const { return hitObject.Get(); }
@@ -149,16 +140,15 @@ public:
     /// stops, and 15 seconds of treasure, coins and score lead into the next stage.
     void SetBossClear(glm::vec3 wreckPos) override;
 
-    /// Bound to the on-screen pause button; the Back key and a loss of the window's focus
-    /// call it too.
-    void OnPause();
-    /// The play is on its way to the title.
-    bool IsEnding() const { return isEnding; }
+    /// The ending granted a continue: the next frame restores the ship, after a stage message
+    /// when the boss wrecked it.
+    void GrantContinue();
+    /// The player leaves for the title from the pause dialog: the ship stops where it is.
+    void Retire();
 
 protected:
     void OnStart() override;
     void OnUpdate() override;
-    void OnFocus(bool focus) override;
 
 private:
     friend struct PlayerControllerTestAccess;
@@ -183,38 +173,16 @@ private:
     void AdvanceAndFire(float dt);
 
     void Fire();
-    void BackKey();
     void CrashCountdown();
     void ContinueRestore();
-
-    // After the wreck.
-    void OpenContinueDialog();
-    void OnContinue();
-    void RewardAdActionContinue(AdManager::ActionResult result);
-    void EndGame();
-    engine::Routine GameOver();
-    void OpenGameoverDialog();
-    void YesCoinDouble();
-    void NoCoinDouble();
-    void RewardAdActionGameover(AdManager::ActionResult result);
-    engine::Routine ShowRewardCoinMessage();
-    void ShowRewardAd(AdManager::UnitType unit);
-    void ShowInterstitialAd();
-    void OnEnd();
-    /// Opens `dialog` with the click sound, or runs `onClose` when the screen has none.
-    void OpenDialog(DialogBase* dialog, std::function<void()> onSelect, std::function<void()> onClose);
-    /// Runs `call` on this controller while it lives.
-    std::function<void()> Bind(void (PlayerController::*call)());
-
-    // Pause.
-    void GoGame();
-    void GoTitle();
 
     void OnCollider(engine::SceneObject& other);
     /// The ship's world x across the lanes, where its sounds come from.
     float ShipX() const;
     /// True when the hit wrecked the ship.
     bool Hit(HitBy by, int damage);
+    /// The object of the last contact goes (a pick-up taken, a wreck cleared away).
+    void RemoveHitObject();
     void GetItem1();
     void GetItem2();
     void GetItem3();
@@ -227,7 +195,6 @@ private:
 
     Status status = Status::Start;
     float playerSpeed = 0.0f;
-    bool isPause = false;
     float crashCounter = 0.0f;
     glm::quat normalRotation{1.0f, 0.0f, 0.0f, 0.0f};
     engine::Ref<SoundManager> sm;
@@ -236,14 +203,12 @@ private:
     float playerBombInterval = 0.0f;
     float invincibleTime = 0.0f;
     float invincibleBlinkTime = 0.0f;
-    int continueCount = 0;
     BossMode bossMode = BossMode::None;
     float bossPos = 0.0f;
     bool isBossCrash = false;
     engine::Ref<engine::SceneObject> hitObject;
     bool isMove = false;
     engine::Ref<engine::SceneObject> playerObject;
-    bool isEnding = false;
 };
 
 }  // namespace tovira

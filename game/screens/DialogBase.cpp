@@ -1,8 +1,10 @@
 #include "game/screens/DialogBase.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
+#include "engine/app/Log.h"
 #include "engine/app/Trace.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
@@ -34,6 +36,17 @@ bool DialogBase::BackTakenThisFrame() {
 void DialogBase::Forget() {
     std::erase_if(OpenOrder(),
                   [this](const engine::Ref<DialogBase>& d) { return !d.Get() || d.Get() == this; });
+}
+
+void DialogBase::OpenOrSkip(DialogBase* dialog, const char* owner, Action onSelect, Action onClose) {
+    if (!dialog) {
+        engine::Log::Error(std::string(owner) +
+                           ": a dialog of the play is not set on the play screen; the play goes on as if "
+                           "it had been closed");
+        if (onClose) onClose();
+        return;
+    }
+    dialog->Open(SoundManager::Sound::Click, std::move(onSelect), std::move(onClose));
 }
 
 void DialogBase::Open(SoundManager::Sound se, Action onSelect, Action onClose) {

@@ -46,6 +46,10 @@ public:
     /// True from opening until the closing fade has ended.
     bool IsOpen() const { return isOpen; }
 
+    /// Opens `dialog` with the common click sound; a screen without it logs the missing
+    /// dialog (naming `owner`) and runs `onClose`, so the flow goes on as if it were closed.
+    static void OpenOrSkip(DialogBase* dialog, const char* owner, Action onSelect, Action onClose);
+
     /// The open dialog opened last, or null.
     static DialogBase* Topmost();
     /// Whether a dialog used this frame's Back key press.

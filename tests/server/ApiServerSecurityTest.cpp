@@ -1,5 +1,6 @@
 // What one player must never do to another, what a token must never be at rest, and what a
 // request must never do to the store, on every store.
+#include "tests/server/RawClient.h"
 #include "tests/server/ServerFixture.h"
 
 namespace tovira::server::test {
@@ -281,6 +282,49 @@ TEST_P(SecurityTest, EachPlayerHasItsOwnRateAndOneAddressSharesAnother) {
     Start(settings);
     EXPECT_EQ(statuses(a, 2), (std::vector<int>{200, 200}));
     EXPECT_EQ(statuses(b, 2), (std::vector<int>{200, 429})) << "one address shares its limit";
+}
+
+TEST_P(SecurityTest, TheRoutesRefuseOversizedEncodedAndSmuggledBodiesAndAnswerPipelinedRequests) {
+    Player player = SignUp();
+    const std::string auth = "Authorization: Bearer " + player.token + "\r\n";
+    const std::string save = "PUT " + DocumentPath(player.userId) + " HTTP/1.1\r\nHost: t\r\n" + auth;
+    struct Case {
+        const char* what;
+        std::string request;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"a chunked batch past 1 MiB",
+         "POST /v1/events HTTP/1.1\r\nHost: t\r\n" + auth + "Transfer-Encoding: chunked\r\n\r\n100000\r\n" +
+             std::string(1 << 20, ' ') + "\r\n1\r\n \r\n0\r\n\r\n",
+         413},
+        {"a gzip document", save + "Content-Encoding: gzip\r\nContent-Length: 2\r\n\r\n{}", 415},
+        {"a length with chunked", save + "Content-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+         400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawClient client(server_->Port());
+        client.Send(c.request);
+        auto answer = client.Read();
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, c.status) << answer->body;
+        EXPECT_TRUE(client.ClosedWithin(std::chrono::seconds(3)));
+    }
+
+    RawClient client(server_->Port());
+    const std::string body = R"({"score":7})";
+    client.Send(save + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body + "GET " +
+                DocumentPath(player.userId) + " HTTP/1.1\r\nHost: t\r\n" + auth + "\r\n" +
+                "GET /v1/ranking/place HTTP/1.1\r\nHost: t\r\n" + auth + "\r\n");
+    for (const char* expected : {"\"score\":7", "\"score\":7", "\"place\":1"}) {
+        auto answer = client.Read();
+        ASSERT_TRUE(answer) << expected;
+        EXPECT_EQ(answer->status, 200);
+        EXPECT_NE(answer->body.find(expected), std::string::npos) << answer->body;
+    }
+    auto found = Get(DocumentPath(player.userId), Bearer(player.token));
+    EXPECT_EQ(found.body.value("score", 0), 7) << "nothing of the refused requests was stored";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, SecurityTest, testing::Values(StoreKind::Sqlite, StoreKind::Postgres),

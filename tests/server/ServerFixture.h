@@ -181,7 +181,8 @@ protected:
 
     static ApiServer::Settings DefaultSettings() {
         ApiServer::Settings settings;
-        settings.threads = 8;
+        settings.http.handlerThreads = 8;
+        settings.http.networkThreads = 2;
         settings.rateLimit = 0;
         settings.addressRateLimit = 0;
         settings.rankingCacheMs = 0;

@@ -67,7 +67,7 @@ protected:
         return tovira::testing::WindowTestContext::Get().Render(world.Scene(), size);
     }
     const engine::GlRenderer::Stats& Stats() {
-        return tovira::testing::WindowTestContext::Get().renderer->LastFrame();
+        return tovira::testing::WindowTestContext::Get().Renderer().LastFrame();
     }
 
     tovira::testing::TestWorld world;
@@ -126,7 +126,7 @@ TEST_F(GlRendererTest, WorldAtALowerScaleKeepsItsPictureAndTheInterfaceStaysShar
     panel.AddComponent<engine::RectTransform>().sizeDelta = {300, 2000};
     panel.GetTransform().SetLocalPosition({390, 0, 0});
     panel.AddComponent<engine::Image>().color = engine::Rgb(0, 255, 0);
-    engine::GlRenderer& renderer = *tovira::testing::WindowTestContext::Get().renderer;
+    engine::GlRenderer& renderer = tovira::testing::WindowTestContext::Get().Renderer();
     for (const float scale : {1.0f, 0.5f, 0.3f}) {
         renderer.SetWorldScale(scale);
         const Picture p = Draw({108, 192});

@@ -70,14 +70,14 @@ protected:
     }
     static void Pump(tovira::testing::WindowTestContext& gl) {
         Input::BeginFrame();
-        gl.window.PumpEvents();
+        gl.Window().PumpEvents();
     }
     std::vector<std::string> notices;
 };
 
 TEST_F(SdlWindowEvents, TheLeftButtonIsThePointerInPixelsFromTheBottom) {
     TOVIRA_NEED_WINDOW();
-    const glm::vec2 size = glm::vec2(gl.window.DrawableSize());
+    const glm::vec2 size = glm::vec2(gl.Window().DrawableSize());
     Push(Mouse(SDL_MOUSEBUTTONDOWN, 100, 200));
     Pump(gl);
     EXPECT_TRUE(Input::PointerPressed());
@@ -106,7 +106,7 @@ TEST_F(SdlWindowEvents, TheLeftButtonIsThePointerInPixelsFromTheBottom) {
 
 TEST_F(SdlWindowEvents, TheFirstFingerIsThePointerAndOthersAreIgnored) {
     TOVIRA_NEED_WINDOW();
-    const glm::vec2 size = glm::vec2(gl.window.DrawableSize());
+    const glm::vec2 size = glm::vec2(gl.Window().DrawableSize());
     Push(Finger(SDL_FINGERDOWN, 7, 0.25f, 0.75f));
     Push(Finger(SDL_FINGERDOWN, 8, 0.9f, 0.1f));
     Pump(gl);
@@ -159,8 +159,8 @@ TEST_F(SdlWindowEvents, KeysBackFocusBackgroundAndClosing) {
 TEST_F(SdlWindowEvents, TypedTextReachesTheHandlerOnlyWhileTextInputIsOn) {
     TOVIRA_NEED_WINDOW();
     std::vector<std::string> typed, composing;
-    gl.window.onText = [&](const std::string& s) { typed.push_back(s); };
-    gl.window.onComposition = [&](const std::string& s) { composing.push_back(s); };
+    gl.Window().onText = [&](const std::string& s) { typed.push_back(s); };
+    gl.Window().onComposition = [&](const std::string& s) { composing.push_back(s); };
     auto text = [](const char* s) {
         SDL_Event e{};
         e.type = SDL_TEXTINPUT;
@@ -169,16 +169,16 @@ TEST_F(SdlWindowEvents, TypedTextReachesTheHandlerOnlyWhileTextInputIsOn) {
     };
     Push(text("a"));
     Pump(gl);
-    gl.window.SetTextInput(true);
+    gl.Window().SetTextInput(true);
     Push(text("ゲ"));
     SDL_Event edit{};
     edit.type = SDL_TEXTEDITING;
     SDL_strlcpy(edit.edit.text, "けー", sizeof edit.edit.text);
     Push(edit);
     Pump(gl);
-    gl.window.SetTextInput(false);
-    gl.window.onText = nullptr;
-    gl.window.onComposition = nullptr;
+    gl.Window().SetTextInput(false);
+    gl.Window().onText = nullptr;
+    gl.Window().onComposition = nullptr;
     EXPECT_EQ(typed, (std::vector<std::string>{"ゲ"}));
     EXPECT_EQ(composing, (std::vector<std::string>{"けー"}));
 }

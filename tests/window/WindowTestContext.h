@@ -8,14 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/backend/sdl/FontLibrary.h"
-#include "engine/backend/sdl/FreeTypeFontMetrics.h"
 #include "engine/backend/sdl/GlFramebuffer.h"
-#include "engine/backend/sdl/GlRenderer.h"
-#include "engine/backend/sdl/SdlWindow.h"
+#include "engine/backend/sdl/OpenGlWindow.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
-#include "engine/ui/FontMetrics.h"
 
 namespace glm {
 // Colours read from pictures print as r,g,b in failures.
@@ -66,28 +62,27 @@ public:
     Picture Render(const engine::Scene& scene, glm::ivec2 size) {
         if (target.Size() != size) target.Create(size);
         target.Bind();
-        renderer->Render(scene, size);
+        gl->Renderer().Render(scene, size);
         Picture p{size.x, size.y, engine::GlFramebuffer::ReadPixels(size)};
         engine::GlFramebuffer::BindWindow();
         return p;
     }
 
-    engine::SdlWindow window;
-    engine::FontLibrary fonts;
-    std::unique_ptr<engine::GlRenderer> renderer;
-    engine::GlFramebuffer target;
+    engine::SdlWindow& Window() { return gl->Window(); }
+    engine::GlRenderer& Renderer() { return gl->Renderer(); }
+
     std::string error;
 
 private:
     WindowTestContext() {
-        engine::SdlWindow::Settings settings;
+        engine::OpenGlWindow::Settings settings;
         settings.hidden = true;
         settings.vsync = false;
-        if (!window.Open(settings, error) || !fonts.Open(error)) return;
-        renderer = std::make_unique<engine::GlRenderer>(fonts);
-        if (!renderer->Init(error)) return;
-        engine::FontMetrics::Use(std::make_shared<engine::FreeTypeFontMetrics>(fonts));
+        gl = engine::OpenGlWindow::Open(settings, error);
     }
+
+    std::unique_ptr<engine::OpenGlWindow> gl;
+    engine::GlFramebuffer target;  // goes before the context it lives in
 };
 
 }  // namespace tovira::testing

@@ -26,6 +26,9 @@
 #include "game/field/ColliderController.h"
 #include "game/field/WorldManager.h"
 #include "game/online/RankingManager.h"
+#include "game/play/BossBattleShow.h"
+#include "game/play/PauseControl.h"
+#include "game/play/PlayEnding.h"
 #include "game/play/PlayerController.h"
 #include "game/play/ShipController.h"
 #include "game/play/UiController.h"
@@ -83,6 +86,9 @@ public:
     engine::SceneObject* root = nullptr;
     std::vector<engine::SoundSource*> sources;
 
+    PauseControl* pause = nullptr;
+    PlayEnding* ending = nullptr;
+    BossBattleShow* bossShow = nullptr;
     PlayerController* player = nullptr;
     ShipController* ship = nullptr;
     UiController* ui = nullptr;
@@ -263,7 +269,15 @@ private:
 
         // The ship and its carriers; bombs go under the controller's parent, the screen root.
         engine::SceneObject& playerObject = Child("Player", *root);
+        pause = &playerObject.AddComponent<PauseControl>();
+        ending = &playerObject.AddComponent<PlayEnding>();
+        bossShow = &playerObject.AddComponent<BossBattleShow>();
         player = &playerObject.AddComponent<PlayerController>();
+        player->pause = pause;
+        player->ending = ending;
+        player->bossShow = bossShow;
+        pause->player = ending->player = player;
+        pause->ending = ending;
         advance = &Child("PlayerAdvance", *root);
         lr = &Child("PlayerLR", *advance);
         engine::SceneObject& shipObject = Child("Ship", *lr);
@@ -302,23 +316,23 @@ private:
         player->superBomb = BombTemplate("SuperBomb", true);
         invincibleEffect = &Child("InvincibleEffect", shipObject);
         player->invincibleEffect = invincibleEffect;
-        player->pauseButton = &Child("PauseButton", display);
+        ending->pauseButton = &Child("PauseButton", display);
         continueDialog = &Child("ContinueDialog", display).AddComponent<CommonDialog>();
         gameOverDialog = &Child("GameoverDialog", display).AddComponent<CommonDialog>();
         errorDialog = &Child("ErrorDialog", display).AddComponent<CommonDialog>();
         pauseDialog = &Child("PauseDialog", display).AddComponent<PauseDialog>();
-        player->continueDialog = continueDialog;
-        player->gameOverDialog = gameOverDialog;
-        player->errorDialog = errorDialog;
-        player->pauseDialog = pauseDialog;
+        ending->continueDialog = continueDialog;
+        ending->gameOverDialog = gameOverDialog;
+        ending->errorDialog = errorDialog;
+        pause->pauseDialog = pauseDialog;
         player->enemyCrashEffect =
             engine::Template("EnemyCrashEffect", [](engine::SceneObject& o) { o.SetTag("Effect"); });
         player->itemGetEffect =
             engine::Template("ItemGetEffect", [](engine::SceneObject& o) { o.SetTag("ItemEffect"); });
         player->itemGetEffectParents = &effects;
         foam = &Child("Foam", *root, {0, -0.2f, 0}, false);
-        player->foamEffect = foam;
-        player->bigTreasure =
+        bossShow->foamEffect = foam;
+        bossShow->bigTreasure =
             engine::Template("BigTreasure", [](engine::SceneObject& o) { o.SetTag("Treasure"); });
 
         // Boundaries: player bombs vanish ahead of the ship, enemy bombs behind it.

@@ -50,8 +50,8 @@ TEST(PlayerControllerStart, NeitherMovesNorFiresDuringTheFirstStageMessageThenFi
     EXPECT_TRUE(play.stageText->Owner().ActiveSelf());
     EXPECT_EQ(play.worldManager->StageId(), 1);
     EXPECT_EQ(GameData::PlayerHp(), 3);
-    EXPECT_FALSE(play.player->continueDialog->Owner().ActiveSelf());
-    EXPECT_FALSE(play.player->pauseDialog->Owner().ActiveSelf());
+    EXPECT_FALSE(play.ending->continueDialog->Owner().ActiveSelf());
+    EXPECT_FALSE(play.pause->pauseDialog->Owner().ActiveSelf());
 
     play.world.RunSeconds(2.9);
     EXPECT_EQ(play.player->GetStatus(), Status::Start);

@@ -61,6 +61,11 @@ struct EndOfPlay : ::testing::Test {
     EndOfPlay() {
         services::Advertising::Use(ads);
         services::Attribution::Use(events);
+        NewPlay();
+    }
+    /// A fresh play screen with its advertising, sailing.
+    void NewPlay() {
+        play.reset();
         play = std::make_unique<PlayScreen>();
         engine::SceneObject& o = play->scene.CreateObject("AdManager");
         auto& manager = o.AddComponent<AdManager>();
@@ -129,7 +134,7 @@ TEST_F(EndOfPlay, AWatchedContinueRestoresTheShipOnceAndTheSecondWreckGoesToTheG
     WatchVideo(true);
     EXPECT_EQ(Sent(), std::vector<std::string>{"ads_reward_continue_finish"});
     EXPECT_EQ(play->player->GetStatus(), Status::Running);
-    EXPECT_EQ(play->player->ContinueCount(), 1);
+    EXPECT_EQ(play->ending->ContinueCount(), 1);
     EXPECT_EQ(GameData::PlayerHp(), 3);
     EXPECT_LT(play->player->InvincibleTime(), -2.9f) << "three seconds of blinking";
     const float z = play->AdvanceZ();
@@ -139,7 +144,7 @@ TEST_F(EndOfPlay, AWatchedContinueRestoresTheShipOnceAndTheSecondWreckGoesToTheG
     Wreck();
     EXPECT_FALSE(play->continueDialog->IsOpen()) << "one continue per play";
     EXPECT_TRUE(play->ui->gameOver->ActiveSelf());
-    EXPECT_FALSE(play->player->pauseButton->ActiveSelf());
+    EXPECT_FALSE(play->ending->pauseButton->ActiveSelf());
     EXPECT_TRUE(Sent().empty()) << "no game_over when no offer was declined";
 }
 
@@ -171,7 +176,7 @@ TEST_F(EndOfPlay, WithRewardsOffNoWreckOffersAContinueAndNoCoinsAreDoubled) {
     EXPECT_FALSE(play->continueDialog->IsOpen());
     play->world.RunSeconds(8.0);
     EXPECT_FALSE(play->gameOverDialog->IsOpen());
-    EXPECT_TRUE(play->player->IsEnding());
+    EXPECT_TRUE(play->ending->IsEnding());
     EXPECT_TRUE(Sent().empty());
 }
 
@@ -183,7 +188,7 @@ TEST_F(EndOfPlay, DecliningSendsGameOverAndWithNoCoinsTheDoublingIsSkippedButSti
     play->world.RunSeconds(GameOverSeconds);
     EXPECT_FALSE(play->gameOverDialog->IsOpen());
     EXPECT_EQ(Sent(), std::vector<std::string>{"coin_get_single"});
-    EXPECT_TRUE(play->player->IsEnding());
+    EXPECT_TRUE(play->ending->IsEnding());
 }
 
 TEST_F(EndOfPlay, AWatchedDoublingVideoCreditsThePlaysCoinsOnceMoreBeforeThePlayEnds) {
@@ -201,9 +206,9 @@ TEST_F(EndOfPlay, AWatchedDoublingVideoCreditsThePlaysCoinsOnceMoreBeforeThePlay
     play->world.RunSeconds(3.9);
     EXPECT_EQ(GameData::Coin(), 14);
     EXPECT_EQ(SaveData::Coin(), saved + 7);
-    EXPECT_FALSE(play->player->IsEnding());
+    EXPECT_FALSE(play->ending->IsEnding());
     play->world.RunSeconds(0.2);
-    EXPECT_TRUE(play->player->IsEnding());
+    EXPECT_TRUE(play->ending->IsEnding());
     EXPECT_EQ(GameData::InterstitialCount, 0) << "the doubling path shows no interstitial";
 }
 
@@ -221,7 +226,7 @@ TEST_F(EndOfPlay, TheDoubledCoinsAreWrittenThroughAsSoonAsTheyLand) {
     WatchVideo(true);
     play->world.RunSeconds(3.0);
     ASSERT_EQ(SaveData::Coin(), 7) << "the doubling has landed";
-    EXPECT_FALSE(play->player->IsEnding());
+    EXPECT_FALSE(play->ending->IsEnding());
     EXPECT_FALSE(pending) << "the doubled coins are only in the journal";
     engine::Preferences::UseMemory();
 }
@@ -232,7 +237,7 @@ TEST_F(EndOfPlay, APlayLeftFromThePauseWritesItsCoinsThrough) {
     SaveData::AddCoin(5);  // a coin that landed during the play
     play->scene.BroadcastFocus(false);
     Choose(play->pauseDialog, true);
-    ASSERT_TRUE(play->player->IsEnding());
+    ASSERT_TRUE(play->ending->IsEnding());
     EXPECT_FALSE(pending) << "the play's coins are only in the journal";
     engine::Preferences::UseMemory();
 }
@@ -302,7 +307,7 @@ TEST_F(EndOfPlay, LosingTheWindowPausesAPlayUnderWayAndLeavingFromThePauseRetire
     EXPECT_EQ(Sent(), std::vector<std::string>{"retire"});
     EXPECT_EQ(play->player->GetStatus(), Status::Wait);
     EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
-    EXPECT_TRUE(play->player->IsEnding());
+    EXPECT_TRUE(play->ending->IsEnding());
 }
 
 // The count runs from the application's start: the first end shows none, the second one.
@@ -314,7 +319,7 @@ TEST_F(EndOfPlay, TheFirstEndOfAPlayShowsNoInterstitial) {
     EXPECT_EQ(Sent(), std::vector<std::string>{"retire"});
     EXPECT_EQ(ads->showRequests, 0);
     EXPECT_EQ(GameData::InterstitialCount, 1);
-    EXPECT_TRUE(play->player->IsEnding());
+    EXPECT_TRUE(play->ending->IsEnding());
 }
 
 TEST_F(EndOfPlay, TheSecondEndShowsTheInterstitialAndItsCloseIsSentAfterThePlayIsGone) {
@@ -323,7 +328,7 @@ TEST_F(EndOfPlay, TheSecondEndShowsTheInterstitialAndItsCloseIsSentAfterThePlayI
     Choose(play->pauseDialog, true);
     play->world.Step(3);
     EXPECT_EQ(Sent(), (std::vector<std::string>{"retire", "ads_interstatial_home_view"}));
-    EXPECT_TRUE(play->player->IsEnding()) << "the title loads while it plays";
+    EXPECT_TRUE(play->ending->IsEnding()) << "the title loads while it plays";
     // The play screen goes; the advertising component stays and the close still counts.
     engine::Destroy(play->player->Owner());
     play->world.Step();
@@ -331,6 +336,92 @@ TEST_F(EndOfPlay, TheSecondEndShowsTheInterstitialAndItsCloseIsSentAfterThePlayI
     play->world.Step(2);
     EXPECT_EQ(Sent(), std::vector<std::string>{"ads_interstatial_home_close"});
     EXPECT_EQ(GameData::InterstitialCount, 2);
+}
+
+// Leaving from the pause while the ending still waits on a display, a dialog's fade or an open
+// offer: the leave is the end of the play, and what was waiting must not end it a second time
+// (a second interstitial step would show an advertisement on the first end of a play).
+TEST_F(EndOfPlay, LeavingFromThePauseEndsThePlayOnceWhateverTheEndingWasWaitingFor) {
+    struct Case {
+        const char* what;
+        bool declineTheContinue;
+        int coins;
+        double thenWait;  // after the decline
+        CommonDialog* PlayScreen::*tapAfterLeaving;
+        bool select;
+        std::vector<std::string> sent;
+    };
+    const Case cases[] = {
+        {"in the last second of the new record",
+         true,
+         0,
+         GameOverSeconds - 0.9,
+         nullptr,
+         false,
+         {"game_over", "retire"}},
+        {"then No thanks on the doubling offer in the title's fade",
+         true,
+         3,
+         GameOverSeconds,
+         &PlayScreen::gameOverDialog,
+         false,
+         {"game_over", "retire"}},
+        {"then Yes on the continue offer still on screen",
+         false,
+         0,
+         0.0,
+         &PlayScreen::continueDialog,
+         true,
+         {"retire"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewPlay();
+        ads->showRequests = 0;
+        GameData::InterstitialCount = 0;
+
+        Wreck();
+        GameData::SetCoin(c.coins);
+        if (c.declineTheContinue) {
+            Choose(play->continueDialog, false);
+            play->world.RunSeconds(c.thenWait);
+            Back();
+        } else {
+            play->pause->OnPause();  // the pause button: Back would decline the offer
+        }
+        ASSERT_TRUE(play->pauseDialog->IsOpen());
+        Choose(play->pauseDialog, true);
+        ASSERT_TRUE(play->ending->IsEnding());
+        if (c.tapAfterLeaving) {
+            CommonDialog* offer = (*play).*c.tapAfterLeaving;
+            ASSERT_TRUE(offer->IsOpen());
+            c.select ? offer->OnSelect() : offer->OnClose();
+        }
+        play->world.RunSeconds(GameOverSeconds + 1.0);
+        EXPECT_EQ(Sent(), c.sent);
+        EXPECT_EQ(GameData::InterstitialCount, 1);
+        EXPECT_EQ(ads->showRequests, 0) << "no interstitial on the first end of a play";
+        EXPECT_FALSE(play->gameOverDialog->IsOpen());
+    }
+}
+
+// A rewarded video covers the screen and counts in real time: a pause under it would let the
+// video grant its continue while the play is frozen.
+TEST_F(EndOfPlay, NothingPausesThePlayUnderARewardedVideoAndTheVideoStillSettlesTheOffer) {
+    Wreck();
+    Choose(play->continueDialog, true);
+    play->world.Step(3);
+    ASSERT_NE(ads->showing, 0);
+    Back();
+    play->pause->OnPause();
+    play->scene.BroadcastFocus(false);
+    EXPECT_FALSE(play->pauseDialog->IsOpen());
+    EXPECT_FALSE(play->player->IsPause());
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+    WatchVideo(true);
+    EXPECT_EQ(play->player->GetStatus(), Status::Running);
+    Back();
+    EXPECT_TRUE(play->pauseDialog->IsOpen()) << "once the video is over, Back pauses again";
 }
 
 }  // namespace

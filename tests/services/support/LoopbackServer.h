@@ -21,7 +21,7 @@ template <server::test::StoreKind Kind>
 class LoopbackServer {
 public:
     /// `maxBodyBytes`: the largest request the server reads (it answers 413 to a larger one).
-    explicit LoopbackServer(size_t maxBodyBytes = server::ApiServer::Settings{}.maxBodyBytes)
+    explicit LoopbackServer(size_t maxBodyBytes = server::HttpServer::Limits{}.maxBodyBytes)
         : testStore_(Kind), maxBodyBytes_(maxBodyBytes) {
         if (!testStore_.IsAvailable()) {
             SkipWithoutPostgres();
@@ -38,11 +38,12 @@ public:
     void Stop() { server_.reset(); }
     void Start() {
         server::ApiServer::Settings settings;
-        settings.threads = 16;
+        settings.http.handlerThreads = 16;
+        settings.http.networkThreads = 2;
         settings.rateLimit = 0;
         settings.addressRateLimit = 0;
         settings.rankingCacheMs = 0;
-        settings.maxBodyBytes = maxBodyBytes_;
+        settings.http.maxBodyBytes = maxBodyBytes_;
         server_ = std::make_unique<server::test::RunningServer>(*store_, settings, port_);
         port_ = server_->Port();
         url_ = "http://127.0.0.1:" + std::to_string(port_);

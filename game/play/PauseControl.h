@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+namespace tovira {
+
+class PauseDialog;
+class PlayEnding;
+class PlayerController;
+
+/// The pause of a play: the pause button, the Back key and a loss of the window's focus open
+/// the pause dialog and stop the game clock; closing it resumes the play, its select button
+/// leaves for the title. Answers the Back key for the whole play screen, in the play's order:
+/// the loading display takes nothing, then the ending's dialogs, then the pause.
+///
+/// Added to the play screen before the `PlayerController`, so that a Back press stops the
+/// ship in the frame it comes.
+class PauseControl : public engine::Component {
+public:
+    // Scene references, set on the play screen.
+    engine::Ref<PlayerController> player;
+    engine::Ref<PlayEnding> ending;
+    engine::Ref<PauseDialog> pauseDialog;
+
+    /// Bound to the on-screen pause button; the Back key and a loss of the window's focus
+    /// call it too. Refused while the play is leaving or an advertisement is on screen.
+    void OnPause();
+    bool IsPause() const { return isPause; }
+
+protected:
+    void OnStart() override;
+    void OnUpdate() override;
+    void OnFocus(bool focus) override;
+
+private:
+    void BackKey();
+    void GoGame();
+    void GoTitle();
+
+    bool isPause = false;
+};
+
+}  // namespace tovira
