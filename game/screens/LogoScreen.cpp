@@ -93,9 +93,9 @@ engine::Routine LogoScreen::LogoWait() {
     isWaiting = false;
     if (ScreenManager* manager = ScreenManager::Instance()) {
         if (CheckAppUpdate(version))
-            manager->LoadScreen(ScreenManager::ScreenNum::AppUpdate, 0.5f);
+            manager->SwitchTo(ScreenManager::ScreenNum::AppUpdate);
         else
-            manager->LoadScreen(ScreenManager::ScreenNum::Title, 1.0f);
+            manager->SwitchTo(ScreenManager::ScreenNum::Title);
     }
 }
 

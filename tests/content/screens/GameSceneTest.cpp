@@ -34,6 +34,7 @@
 #include "services/database/FakeDocumentDatabase.h"
 #include "services/remoteconfig/FakeRemoteConfig.h"
 #include "services/signin/FakeSignIn.h"
+#include "tests/support/ScreenManagerTestAccess.h"
 #include "tests/support/TestWorld.h"
 
 using tovira::CloudManager;
@@ -301,12 +302,12 @@ TEST_F(Flow, AnOptionalNoticeTurnedOffStaysAwayUntilTheNextVersion) {
     ASSERT_TRUE(RunUntilShown(Num::Title, 2.0));
     EXPECT_EQ(tovira::SaveData::AppUpdateNotificationOffVersion(), "9.0");
 
-    Manager().LoadScreen(Num::Logo, 1.0f);
+    tovira::ScreenManagerTestAccess::LoadScreen(Manager(), Num::Logo, 1.0f);
     ASSERT_TRUE(RunUntilShown(Num::Logo, 3.0));
     ASSERT_TRUE(RunUntilShown(Num::Title)) << "not again for the same version";
 
     Publish(*remote, "9.1", false);
-    Manager().LoadScreen(Num::Logo, 1.0f);
+    tovira::ScreenManagerTestAccess::LoadScreen(Manager(), Num::Logo, 1.0f);
     ASSERT_TRUE(RunUntilShown(Num::Logo, 3.0));
     EXPECT_TRUE(RunUntilShown(Num::AppUpdate)) << "a newer version brings it back";
 }
