@@ -121,6 +121,7 @@ TEST_F(Flow, StartsOnTheLogoThenTheTitleAndStartSailsIntoAPlayThatReturnsToTheTi
 
     // Leaving through the pause dialog.
     ASSERT_TRUE(Tap("PauseButton"));
+    world.Step();  // the pause is taken at the ship's next tick
     EXPECT_TRUE(player->IsPause());
     ASSERT_TRUE(Tap("PauseTitle"));
     ASSERT_TRUE(RunUntilShown(Num::Title, 3.0));
@@ -143,6 +144,7 @@ TEST_F(Flow, TheBannerShowsAfterThePlaysFadeInAndIsGoneBeforeTheTitleIsMade) {
     world.Step();
     EXPECT_EQ(ads->BannerCount(), 1);
     ASSERT_TRUE(Tap("PauseButton"));
+    world.Step();  // the pause is taken at the ship's next tick
     ASSERT_TRUE(Tap("PauseTitle"));
     for (int i = 0; i < 300 && !world.Scene().FindFirst<tovira::TitleScreen>(); ++i) {
         EXPECT_EQ(world.Scene().FindFirst<tovira::GameScreen>() != nullptr, ads->BannerCount() == 1);
@@ -215,6 +217,7 @@ TEST_F(Flow, AfterAPlayTheRankingButtonShowsThePlayersEntryAndBackReturnsToTheTi
     ASSERT_TRUE(RunUntilShown(Num::Game, 3.0));
     EXPECT_TRUE(tovira::RankingManager::UpdateScore(120));  // as the play's display reports it
     ASSERT_TRUE(Tap("PauseButton"));
+    world.Step();  // the pause is taken at the ship's next tick
     ASSERT_TRUE(Tap("PauseTitle"));
     ASSERT_TRUE(RunUntilShown(Num::Title, 3.0));
     world.Step(5);
