@@ -1,5 +1,7 @@
 #include "server/SqliteStore.h"
 
+#include "server/RankTree.h"
+
 #include <sqlite3.h>
 
 #include <fmt/format.h>
@@ -60,6 +62,26 @@ const std::vector<Migration> Migrations = {
         CREATE INDEX documents_ranked_by_boss ON documents(boss DESC, boss_since, user_id, name, score)
             WHERE boss > 0;
     )sql"},
+    // How many players hold each value, as a Fenwick tree (see RankTree), filled from the
+    // documents already there: each value's count climbs to every node above it.
+    {3, R"sql(
+        CREATE TABLE rank_tree (
+            field INTEGER NOT NULL,
+            node INTEGER NOT NULL,
+            players INTEGER NOT NULL,
+            PRIMARY KEY (field, node)
+        ) WITHOUT ROWID;
+        WITH RECURSIVE up(field, node, players) AS (
+            SELECT field, node, players FROM (
+                SELECT 0 AS field, CAST(score AS BIGINT) + 1 AS node, count(*) AS players
+                    FROM documents WHERE score >= 0 GROUP BY score
+                UNION ALL
+                SELECT 1, CAST(boss AS BIGINT) + 1, count(*) FROM documents WHERE boss >= 0 GROUP BY boss)
+            UNION ALL
+            SELECT field, node + (node & -node), players FROM up WHERE node + (node & -node) <= 2147483648)
+        INSERT INTO rank_tree (field, node, players)
+            SELECT field, node, sum(players) FROM up GROUP BY field, node;
+    )sql"},
 };
 
 const char* const UpsertDocumentSql = R"sql(
@@ -86,12 +108,20 @@ const char* RankingSql(RankingField field) {
 }
 
 const char* PlaceSql(RankingField field) {
-    return field == RankingField::Score
-               ? "SELECT d.score, (SELECT count(*) FROM documents o WHERE o.score > d.score) "
-                 "FROM documents d WHERE d.user_id = ?1 AND d.score > 0"
-               : "SELECT d.boss, (SELECT count(*) FROM documents o WHERE o.boss > d.boss) "
-                 "FROM documents d WHERE d.user_id = ?1 AND d.boss > 0";
+    return field == RankingField::Score ? "SELECT score FROM documents WHERE user_id = ?1 AND score > 0"
+                                        : "SELECT boss FROM documents WHERE user_id = ?1 AND boss > 0";
 }
+
+const char* const RankNodesSql =
+    "SELECT node, players FROM rank_tree WHERE field = ?1 AND node IN (?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
+    "?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, "
+    "?31, "
+    "?32, ?33)";
+const char* const MoveRankSql =
+    "INSERT INTO rank_tree (field, node, players) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT (field, node) DO UPDATE SET players = players + excluded.players";
+
+int LatestSchema() { return Migrations.back().version; }
 
 }  // namespace
 
@@ -320,6 +350,18 @@ std::vector<int> SqliteStore::Migrate() {
     db->Execute(
         "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at INTEGER NOT "
         "NULL)");
+    {
+        auto newest = db->Prepare("SELECT coalesce(max(version), 0) FROM schema_migrations");
+        db->Step(newest);
+        int version = sqlite3_column_int(newest, 0);
+        sqlite3_reset(newest);
+        if (version > LatestSchema()) {
+            throw StoreError(fmt::format(
+                "the store {} has schema version {}, newer than this tovira-server knows ({}): run the newer "
+                "tovira-server that wrote it, or restore a backup made for this one",
+                file_.string(), version, LatestSchema()));
+        }
+    }
     std::vector<int> applied;
     for (const auto& migration : Migrations) {
         Transaction transaction(*db);
@@ -406,6 +448,17 @@ std::optional<Document> SqliteStore::ReadDocument(const std::string& userId) {
 
 void SqliteStore::WriteDocument(const std::string& userId, const Document& document, int64_t now) {
     auto db = Writer();
+    Transaction transaction(*db);
+    std::optional<int32_t> oldScore, oldBoss;
+    {
+        auto old = db->Prepare("SELECT score, boss FROM documents WHERE user_id = ?1");
+        db->BindText(old, 1, userId);
+        if (db->Step(old)) {
+            oldScore = ColumnInt(old, 0);
+            oldBoss = ColumnInt(old, 1);
+        }
+        sqlite3_reset(old);
+    }
     auto statement = db->Prepare(UpsertDocumentSql);
     db->BindText(statement, 1, userId);
     if (document.name) {
@@ -419,6 +472,19 @@ void SqliteStore::WriteDocument(const std::string& userId, const Document& docum
     }
     db->BindInt(statement, 12, now);
     db->Step(statement);
+    for (auto field : {RankingField::Score, RankingField::Boss}) {
+        std::map<int64_t, int64_t> deltas;
+        bool isScore = field == RankingField::Score;
+        RankTree::Move(isScore ? oldScore : oldBoss, isScore ? document.score : document.boss, deltas);
+        for (const auto& [node, delta] : deltas) {
+            auto move = db->Prepare(MoveRankSql);
+            db->BindInt(move, 1, RankTree::FieldId(field));
+            db->BindInt(move, 2, node);
+            db->BindInt(move, 3, delta);
+            db->Step(move);
+        }
+    }
+    transaction.Commit();
 }
 
 std::vector<RankingEntry> SqliteStore::Ranking(RankingField field, int limit) {
@@ -434,6 +500,28 @@ std::vector<RankingEntry> SqliteStore::Ranking(RankingField field, int limit) {
     return entries;
 }
 
+namespace {
+
+int64_t CountAboveWith(SqliteStore::Connection& db, RankingField field, int64_t value) {
+    auto query = RankTree::Above(value);
+    if (query.none) return 0;
+    auto statement = db.Prepare(RankNodesSql);
+    db.BindInt(statement, 1, RankTree::FieldId(field));
+    db.BindInt(statement, 2, RankTree::TotalNode);
+    for (size_t i = 0; i < query.atOrBelow.size(); ++i) {
+        db.BindInt(statement, static_cast<int>(3 + i), query.atOrBelow[i]);
+    }
+    int64_t total = 0, atOrBelow = 0;
+    while (db.Step(statement)) {
+        int64_t node = sqlite3_column_int64(statement, 0);
+        int64_t players = sqlite3_column_int64(statement, 1);
+        (node == RankTree::TotalNode ? total : atOrBelow) += players;
+    }
+    return total - atOrBelow;
+}
+
+}  // namespace
+
 std::optional<RankingPlace> SqliteStore::Place(RankingField field, const std::string& userId) {
     auto db = Reader();
     auto statement = db->Prepare(PlaceSql(field));
@@ -441,17 +529,14 @@ std::optional<RankingPlace> SqliteStore::Place(RankingField field, const std::st
     if (!db->Step(statement)) {
         return std::nullopt;
     }
-    return RankingPlace{ColumnInt(statement, 0).value_or(0), sqlite3_column_int64(statement, 1)};
+    int32_t value = ColumnInt(statement, 0).value_or(0);
+    sqlite3_reset(statement);
+    return RankingPlace{value, CountAboveWith(*db, field, value)};
 }
 
 int64_t SqliteStore::CountAbove(RankingField field, int64_t value) {
     auto db = Reader();
-    auto statement =
-        db->Prepare(field == RankingField::Score ? "SELECT count(*) FROM documents WHERE score > ?1"
-                                                 : "SELECT count(*) FROM documents WHERE boss > ?1");
-    db->BindInt(statement, 1, value);
-    db->Step(statement);
-    return sqlite3_column_int64(statement, 0);
+    return CountAboveWith(*db, field, value);
 }
 
 std::map<std::string, std::string> SqliteStore::ConfigValues() {
