@@ -3,23 +3,46 @@
 
 JOBS ?= $(shell nproc)
 TOVIRA_WERROR ?= OFF
-CONFIGURE = cmake --preset $(1) -DTOVIRA_WERROR=$(TOVIRA_WERROR) >/dev/null
+CONFIGURE = cmake --preset $(1) -DTOVIRA_WERROR=$(TOVIRA_WERROR) $(2) >/dev/null
+# The release build holds either the game alone (`make play`) or everything.
+ONLY_GAME = -DTOVIRA_BUILD_TESTS=OFF -DTOVIRA_BUILD_BENCH=OFF -DTOVIRA_BUILD_SERVER=OFF
+EVERYTHING = -DTOVIRA_BUILD_TESTS=ON -DTOVIRA_BUILD_BENCH=ON -DTOVIRA_BUILD_SERVER=ON
+PREFIX ?= /usr/local
 
-.PHONY: play test check bench asan asan-core fuzz deps build-release build-debug clean
+.PHONY: play test check bench asan asan-core fuzz deps build-play build-release build-debug install package clean
 
 deps:
 	@tools/install-deps
 
+# Only what building and playing the game need: no server, suites or benchmarks.
+build-play:
+	@tools/install-deps play
+	@$(call CONFIGURE,release,$(ONLY_GAME))
+	cmake --build build/release -j $(JOBS) --target tovira
+
 build-release: deps
-	@$(call CONFIGURE,release)
+	@$(call CONFIGURE,release,$(EVERYTHING))
 	cmake --build build/release -j $(JOBS)
 
 build-debug: deps
 	@$(call CONFIGURE,debug)
 	cmake --build build/debug -j $(JOBS)
 
-play: build-release
+play: build-play
 	build/release/tovira $(ARGS)
+
+# Both programs with their tables, desktop entry, icons, metainfo, man pages and unit, into
+# PREFIX (default /usr/local; DESTDIR works too).
+install: deps
+	@$(call CONFIGURE,release,$(EVERYTHING))
+	cmake --build build/release -j $(JOBS) --target tovira tovira-server tovira_desktop_files
+	cmake --install build/release --prefix $(PREFIX)
+
+# The .deb and .tar.gz of both programs, in build/release.
+package: deps
+	@$(call CONFIGURE,release,$(EVERYTHING))
+	cmake --build build/release -j $(JOBS) --target tovira tovira-server tovira_desktop_files
+	cd build/release && cpack -G "DEB;TGZ"
 
 # The checks that hold the tree's shape: includes follow the layers, the code is formatted.
 check: deps

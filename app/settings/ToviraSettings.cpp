@@ -9,6 +9,7 @@ engine::ApplicationSettings ToviraSettings() {
     s.folderName = "tovira";
     s.dataPathVariable = "TOVIRA_DATA_PATH";
     s.sourceDataDir = TOVIRA_SOURCE_DATA_DIR;
+    s.buildDir = TOVIRA_BUILD_DIR;
     return s;
 }
 

@@ -12,6 +12,7 @@
 #include "app/tovira/RunSummary.h"
 #include "app/tovira/Session.h"
 #include "content/display/SaveWarningBanner.h"
+#include "content/kit/AppIcon.h"
 #include "content/kit/ContentCache.h"
 #include "content/screens/PlayScene.h"
 #include "engine/app/Application.h"
@@ -30,6 +31,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
+#include "game/core/SaveData.h"
 
 namespace tovira::app {
 namespace {
@@ -52,12 +54,22 @@ int Fail(const std::string& message) {
     return 1;
 }
 
+// A window fitted to the screen, or where the last run left it, with the game's icon.
+void ChoosePlacement(engine::OpenGlWindow::Settings& settings) {
+    settings.fitAspect = 9.0f / 16.0f;
+    settings.saved = SaveData::WindowPlacement();
+    constexpr int IconSize = 64;
+    settings.icon = content::PaintAppIcon(IconSize);
+    settings.iconSize = IconSize;
+}
+
 // Opens the window (hidden for a screenshot) with its fonts and renderer.
 std::unique_ptr<engine::OpenGlWindow> OpenWindow(const Options& options, std::string& error) {
     const bool screenshot = options.screenshot.has_value();
     engine::OpenGlWindow::Settings settings;
     settings.hidden = screenshot;
     settings.fullscreen = options.fullscreen && !screenshot;
+    if (!screenshot) ChoosePlacement(settings);
     std::unique_ptr<engine::OpenGlWindow> gl = engine::OpenGlWindow::Open(settings, error);
     if (gl) engine::Log::Info("window: " + gl->Window().RendererName());
     return gl;
@@ -246,6 +258,7 @@ int RunWindow(const Options& options) {
             code = 1;
         DisconnectScene(window);
     }
+    if (!screenshot) SaveData::SetWindowPlacement(window.Placement());
     content::ContentCache::FinishWork();
     engine::Audio::UseBackend(nullptr);
     return code;

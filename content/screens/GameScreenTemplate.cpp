@@ -16,6 +16,7 @@
 #include "engine/audio/SoundSource.h"
 #include "game/field/ItemGenerator.h"
 #include "game/field/RouteManager.h"
+#include "game/play/BossBattleShow.h"
 #include "game/play/Flick.h"
 #include "game/play/GameScreen.h"
 #include "game/play/KeyboardSteering.h"
@@ -36,9 +37,11 @@ engine::Template GameScreenTemplate::Template() {
         // The pause first: it answers the Back key before the ship's frame.
         auto& pause = playerObject.AddComponent<PauseControl>();
         auto& ending = playerObject.AddComponent<PlayEnding>();
+        auto& bossShow = playerObject.AddComponent<BossBattleShow>();
         auto& player = playerObject.AddComponent<PlayerController>();
         player.pause = &pause;
         player.ending = &ending;
+        player.bossShow = &bossShow;
         pause.player = &player;
         pause.ending = &ending;
         ending.player = &player;
@@ -65,8 +68,8 @@ engine::Template GameScreenTemplate::Template() {
         player.bomb = BombTemplates::Bomb();
         player.superBomb = BombTemplates::SuperBomb();
         player.enemyCrashEffect = WreckEffect::Template();
-        player.bigTreasure = TreasureChest::Template();
-        player.foamEffect = &BossFoam::Build(field);
+        bossShow.bigTreasure = TreasureChest::Template();
+        bossShow.foamEffect = &BossFoam::Build(field);
 
         const PlayDisplay::Result display = PlayDisplay::Build(root, world.camera);
         player.itemGetEffect = CoinTemplates::PickupFlash();

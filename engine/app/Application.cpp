@@ -56,6 +56,16 @@ const std::string& Application::Version() { return State().settings.version; }
 
 SystemLanguage Application::DeviceLanguage() {
     if (State().languageOverride) return *State().languageOverride;
+    // LANGUAGE is the user's list of languages in order ("fr:ja"): its first one we know wins.
+    if (const char* list = std::getenv("LANGUAGE"); list && *list) {
+        std::string_view rest = list;
+        while (!rest.empty()) {
+            const auto colon = rest.find(':');
+            const auto language = LanguageFromLocale(rest.substr(0, colon));
+            if (language != SystemLanguage::Unknown) return language;
+            rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+        }
+    }
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(var);
         if (value && *value) return LanguageFromLocale(value);

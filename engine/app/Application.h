@@ -22,7 +22,10 @@ struct ApplicationSettings {
     /// An environment variable that, when set and not empty, names the data folder.
     std::string dataPathVariable;
     /// The source tree's data folder, for builds run in place; empty when there is none.
+    /// Used only by a program that runs from `buildDir`: an installed one never falls back
+    /// to the build's folders.
     std::filesystem::path sourceDataDir;
+    std::filesystem::path buildDir;
 };
 
 /// The running application: its settings, the device language, quitting, opening addresses,
@@ -35,8 +38,9 @@ public:
     /// The version the build was made from (`Settings().version`).
     static const std::string& Version();
 
-    /// The device language: the `--language` override when one is set, else the locale
-    /// (LC_ALL, LC_MESSAGES, LANG, in that order).
+    /// The device language: the `--language` override when one is set, else the first
+    /// known language of `LANGUAGE` (a colon-separated list), else the locale (LC_ALL,
+    /// LC_MESSAGES, LANG, in that order).
     static SystemLanguage DeviceLanguage();
     static void SetLanguageOverride(std::optional<SystemLanguage> language);
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/app/Application.h"
+#include "engine/app/ConsoleText.h"
 
 namespace engine {
 namespace {
@@ -64,7 +65,8 @@ void Log::Write(LogType type, std::string_view message, std::string_view stackTr
     LogState& s = State();
     if (s.consoleEnabled && Rank(type) >= Rank(s.consoleLevel)) {
         std::lock_guard lock(s.consoleMutex);
-        std::fprintf(stderr, "[%s] %.*s\n", TypeName(type), static_cast<int>(message.size()), message.data());
+        const std::string text = ConsoleText(message, StandardErrorColour());
+        std::fprintf(stderr, "[%s] %s\n", TypeName(type), text.c_str());
     }
     std::string msg(message), stack(stackTrace);
     if (Application::IsMainThread()) {

@@ -1,6 +1,7 @@
 #include "engine/resources/Resources.h"
 
 #include <unistd.h>
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -21,6 +22,17 @@ std::filesystem::path ProgramDir() {
     return ec ? std::filesystem::path{} : exe.parent_path();
 }
 
+// Whether `dir` is `root` or inside it (both as the file system resolves them).
+bool RunsFrom(const std::filesystem::path& dir, const std::filesystem::path& root) {
+    if (dir.empty() || root.empty()) return false;
+    std::error_code ec;
+    const auto d = std::filesystem::weakly_canonical(dir, ec);
+    const auto r = std::filesystem::weakly_canonical(root, ec);
+    if (ec) return false;
+    auto [rootEnd, dirAt] = std::mismatch(r.begin(), r.end(), d.begin(), d.end());
+    return rootEnd == r.end() || (std::next(rootEnd) == r.end() && rootEnd->empty());
+}
+
 }  // namespace
 
 std::filesystem::path Resources::DataDir() {
@@ -28,9 +40,12 @@ std::filesystem::path Resources::DataDir() {
     const ApplicationSettings& settings = Application::Settings();
     if (!settings.dataPathVariable.empty())
         if (const char* env = std::getenv(settings.dataPathVariable.c_str()); env && *env) return env;
-    const auto installed = ProgramDir() / ".." / "share" / settings.folderName / "data";
+    const auto programDir = ProgramDir();
+    const auto installed = (programDir / ".." / "share" / settings.folderName / "data").lexically_normal();
     if (std::filesystem::is_directory(installed)) return installed;
-    return settings.sourceDataDir;
+    if (!settings.sourceDataDir.empty() && RunsFrom(programDir, settings.buildDir))
+        return settings.sourceDataDir;
+    return installed;
 }
 
 void Resources::SetDataDir(std::filesystem::path dir) { DataDirOverride() = std::move(dir); }

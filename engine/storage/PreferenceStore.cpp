@@ -96,7 +96,8 @@ void MemoryPreferenceStore::DeleteAll() {
 
 std::filesystem::path Preferences::DefaultDir() {
     const std::string& folder = Application::Settings().folderName;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    // A relative XDG_DATA_HOME is invalid and ignored, as the base directory rules say.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
         return std::filesystem::path(xdg) / folder;
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / folder;

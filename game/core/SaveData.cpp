@@ -58,6 +58,35 @@ void SaveData::SetSeEnable(bool on) { SetSwitch("Se", on); }
 
 bool SaveData::ReminderEnable() { return GetSwitch("Reminder"); }
 void SaveData::SetReminderEnable(bool on) { SetSwitch("Reminder", on); }
+bool SaveData::ReducedMotion() { return GetFlag("reducedMotion", false); }
+void SaveData::SetReducedMotion(bool on) { SetFlag("reducedMotion", on); }
+std::optional<engine::WindowPlacement> SaveData::WindowPlacement() {
+    constexpr int Far = 1'000'000;
+    constexpr int Largest = 32'768;
+    const auto x = Store().FindInt("WindowX");
+    const auto y = Store().FindInt("WindowY");
+    const auto width = Store().FindInt("WindowWidth");
+    const auto height = Store().FindInt("WindowHeight");
+    if (!x || !y || !width || !height) return std::nullopt;
+    engine::WindowPlacement p{Ranged("WindowX", -Far, Far, 0), Ranged("WindowY", -Far, Far, 0),
+                              Ranged("WindowWidth", engine::SmallestWindowSide, Largest, 0),
+                              Ranged("WindowHeight", engine::SmallestWindowSide, Largest, 0),
+                              GetFlag("WindowFullscreen", false)};
+    // A value out of range was damage: the window is fitted anew rather than set from it.
+    if (p.x != *x || p.y != *y || p.width != *width || p.height != *height) return std::nullopt;
+    return p;
+}
+
+void SaveData::SetWindowPlacement(const engine::WindowPlacement& p) {
+    Store().Transact([&] {
+        Store().SetInt("WindowX", p.x);
+        Store().SetInt("WindowY", p.y);
+        Store().SetInt("WindowWidth", p.width);
+        Store().SetInt("WindowHeight", p.height);
+        SetFlag("WindowFullscreen", p.fullscreen);
+    });
+}
+
 std::string SaveData::ReminderSchedule() { return Store().GetString("ReminderSchedule"); }
 void SaveData::SetReminderSchedule(const std::string& json) { Store().SetString("ReminderSchedule", json); }
 

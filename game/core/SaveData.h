@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/app/WindowPlacement.h"
 
 namespace tovira {
 
@@ -78,7 +81,17 @@ public:
     /// The reminders as the game would have scheduled them where no scheduler is available:
     /// a JSON array of {"title", "message", "badge", "at" (seconds since the epoch)}.
     static std::string ReminderSchedule();
+
+    /// Whether the player asked for less motion: no hit flash, camera shake or pop-ups
+    /// (off until turned on).
+    static bool ReducedMotion();
+    static void SetReducedMotion(bool on);
     static void SetReminderSchedule(const std::string& json);
+
+    /// Where the window stood when the game last closed, if it was saved and every value is
+    /// in range; a damaged one is logged and reads as none.
+    static std::optional<engine::WindowPlacement> WindowPlacement();
+    static void SetWindowPlacement(const engine::WindowPlacement& placement);
 
     /// Deletes every key of the store.
     static void ClearAll();

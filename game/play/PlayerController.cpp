@@ -19,6 +19,7 @@
 #include "game/field/BombController.h"
 #include "game/field/WorldManager.h"
 #include "game/online/EventManager.h"
+#include "game/play/BossBattleShow.h"
 #include "game/play/PauseControl.h"
 #include "game/play/PlayEnding.h"
 #include "game/play/ShipController.h"
@@ -77,10 +78,10 @@ void PlayerController::OnStart() {
         engine::Log::Error(
             "PlayerController: shipController is not set; the ship will neither show nor take contacts");
     }
-    if (!playerAdvance || !playerLR)
+    if (!playerAdvance || !playerLR || !ending)
         engine::Log::Error(
-            "PlayerController: playerAdvance and playerLR must be set on the play screen; the ship cannot "
-            "move");
+            "PlayerController: playerAdvance, playerLR and ending must be set on the play screen; without "
+            "them the ship cannot move or its play cannot end");
 
     StartRoutine(ShowStageMessage(Status::Running, StageMusic::Start, 0.0f));
 }
@@ -314,6 +315,11 @@ bool PlayerController::Hit(HitBy by, int damage) {
     return false;
 }
 
+void PlayerController::RemoveHitObject() {
+    if (auto* other = hitObject.Get()) engine::Destroy(*other);
+    hitObject = nullptr;
+}
+
 void PlayerController::GetItem1() {
     if (SoundManager* s = SoundOf(sm)) s->PlaySeAt(Sound::Item1, ShipX());
     if (itemGetEffect.IsValid()) {
@@ -325,29 +331,25 @@ void PlayerController::GetItem1() {
     engine::SceneObject* coin = hitObject.Get();
     if (UiController* ui = uiController.Get(); ui && coin)
         ui->AddCoin(coin->GetTransform().Position(), 1, UiController::Coin::Small);
-    if (coin) engine::Destroy(*coin);
-    hitObject = nullptr;
+    RemoveHitObject();
 }
 
 void PlayerController::GetItem2() {
     if (auto* ship = shipController.Get()) ship->GetHp();
     if (SoundManager* s = SoundOf(sm)) s->PlaySeAt(Sound::GetItem, ShipX());
-    if (auto* item = hitObject.Get()) engine::Destroy(*item);
-    hitObject = nullptr;
+    RemoveHitObject();
 }
 
 void PlayerController::GetItem3() {
     if (SoundManager* s = SoundOf(sm)) s->PlaySeAt(Sound::GetItem, ShipX());
     if (UiController* ui = uiController.Get()) ui->AddSuperBombCount(GameConst::SuperBombCount);
-    if (auto* item = hitObject.Get()) engine::Destroy(*item);
-    hitObject = nullptr;
+    RemoveHitObject();
 }
 
 void PlayerController::GetItem5() {
     if (SoundManager* s = SoundOf(sm)) s->PlaySe(Sound::Item4, 1.0f);
     invincibleTime = GameData::BarrierTime;
-    if (auto* item = hitObject.Get()) engine::Destroy(*item);
-    hitObject = nullptr;
+    RemoveHitObject();
 }
 
 void PlayerController::Crash(HitBy by) {
@@ -409,10 +411,7 @@ void PlayerController::CrashCountdown() {
     // The play's coins and best are in; a damaged store journal must not take them away.
     SaveData::Checkpoint();
     onWreckWait.Invoke();
-    if (PlayEnding* e = ending.Get())
-        e->AfterWreck();
-    else
-        engine::Log::Error("PlayerController: ending is not set on the play screen; the play cannot end");
+    if (PlayEnding* e = ending.Get()) e->AfterWreck();
 }
 
 void PlayerController::GrantContinue() {
@@ -423,8 +422,7 @@ void PlayerController::GrantContinue() {
     // The rammed boss goes, and the next stage is announced and its world set before the
     // ship comes back.
     isBossCrash = false;
-    if (auto* other = hitObject.Get()) engine::Destroy(*other);
-    hitObject = nullptr;
+    RemoveHitObject();
     StartRoutine(ShowStageMessage(Status::Continue, StageMusic::Unchanged, 0.0f));
 }
 
@@ -447,25 +445,20 @@ void PlayerController::ContinueRestore() {
     if (WorldManager* world = WorldManager::Instance()) world->Resume();
     if (UiController* ui = uiController.Get()) ui->RestartTimer();
 
+    // Upright and afloat again, in its lane.
     if (auto* lr = playerLR.Get()) {
         engine::Transform& t = lr->GetTransform();
+        t.SetLocalRotation(normalRotation);
         glm::vec3 p = t.LocalPosition();
         p.x = LaneX(playerXpos);
+        p.y = 0.0f;
         t.SetLocalPosition(p);
     }
     if (ship) {
         ship->SmokeOff();
         ship->Wake(true);
     }
-    if (auto* other = hitObject.Get()) engine::Destroy(*other);
-    hitObject = nullptr;
-    if (auto* lr = playerLR.Get()) {
-        engine::Transform& t = lr->GetTransform();
-        t.SetLocalRotation(normalRotation);
-        glm::vec3 p = t.LocalPosition();
-        p.y = 0.0f;
-        t.SetLocalPosition(p);
-    }
+    RemoveHitObject();
     nextFireWaitCounter = playerBombInterval;
     ChangeStatus(Status::Running);
     invincibleTime = -GameData::InvincibleTime;
@@ -480,66 +473,21 @@ void PlayerController::BossBattleStart(float bossPosZ) {
     engine::Trace::Write("boss", {{"what", "start"}, {"z", bossPosZ}});
     // A wrecked ship hears of the boss only through the boss music of its continue.
     if (status == Status::Continue || status == Status::Wait) return;
-
-    if (SoundManager* s = SoundOf(sm)) {
-        s->StopBgm();
-        s->PlayBgm(Sound::Boss);
-        s->PlaySe(Sound::Warning, 1.0f);
-    }
-    if (UiController* ui = uiController.Get()) {
-        ui->WarningOn();
-        ui->BossOn(true);
-    }
-    WorldManager* world = WorldManager::Instance();
-    EventManager::Send(Trigger::start_boss, "stage_id", world ? world->StageId() : 0);
+    if (BossBattleShow* show = bossShow.Get()) show->Warn();
 }
 
 void PlayerController::SetBossClear(glm::vec3 wreckPos) {
     bossMode = BossMode::Clear;
     engine::Trace::Write("boss", {{"what", "clear"}});
-    UiController* ui = uiController.Get();
-    if (ui) ui->BossOn(false);
-    WorldManager* world = WorldManager::Instance();
-    EventManager::Send(Trigger::clear_boss, "stage_id", world ? world->StageId() : 0);
+    BossBattleShow* show = bossShow.Get();
+    if (show) show->Cleared();
     AllBombDestroy();
-    if (ui) ui->AddBoss();
-    if (world) world->Pause();
+    if (WorldManager* world = WorldManager::Instance()) world->Pause();
     StartRoutine(BossClearAction(wreckPos));
 }
 
 engine::Routine PlayerController::BossClearAction(glm::vec3 wreckPos) {
-    if (auto* foam = foamEffect.Get()) {
-        engine::Transform& t = foam->GetTransform();
-        const glm::vec3 p = t.Position();
-        t.SetPosition({wreckPos.x, p.y, wreckPos.z});
-        foam->SetActive(true);
-    }
-    co_await engine::WaitSeconds(4.0);
-
-    if (SoundManager* s = SoundOf(sm)) s->PlaySe(Sound::BossClear, 1.0f);
-    WorldManager* world = WorldManager::Instance();
-    const int stageId = world ? world->StageId() : 1;
-    const std::size_t bossId = static_cast<std::size_t>(GameConst::BossId(stageId));
-    const float scale = GameConst::BossItemScale[bossId];
-    engine::Ref<engine::SceneObject> treasure;
-    if (bigTreasure.IsValid()) {
-        engine::SceneObject& copy = GetScene().CreateCopy(bigTreasure, GetTransform().Parent());
-        copy.GetTransform().SetPosition(wreckPos);
-        copy.GetTransform().SetLocalScale(glm::vec3(scale));
-        treasure = copy;
-    }
-    co_await engine::WaitSeconds(4.0);
-
-    if (auto* t = treasure.Get()) engine::Destroy(*t);
-    if (UiController* ui = uiController.Get())
-        ui->AddCoin(glm::vec2(wreckPos.x, wreckPos.y), GameConst::BossCoinCount[bossId],
-                    UiController::Coin::Big, scale);
-    co_await engine::WaitSeconds(2.0);
-
-    if (UiController* ui = uiController.Get()) ui->AddScore(GameConst::BossScore[bossId]);
-    if (SoundManager* s = SoundOf(sm)) s->PlaySe(Sound::Item4, 1.0f);
-    co_await engine::WaitSeconds(2.0);
-
+    if (BossBattleShow* show = bossShow.Get()) co_await show->Reward(wreckPos);
     co_await ShowStageMessage(std::nullopt, StageMusic::Unchanged, 0.0f);
 
     if (SoundManager* s = SoundOf(sm)) s->PlayBgm(Sound::Bgm);

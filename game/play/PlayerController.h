@@ -18,6 +18,7 @@
 
 namespace tovira {
 
+class BossBattleShow;
 class PauseControl;
 class PlayEnding;
 class ShipController;
@@ -100,8 +101,7 @@ public:
     /// Coin pick-up effect, made under `itemGetEffectParents` (a display object).
     engine::Template itemGetEffect;
     engine::Ref<engine::SceneObject> itemGetEffectParents;
-    engine::Template bigTreasure;
-    engine::Ref<engine::SceneObject> foamEffect;
+    engine::Ref<BossBattleShow> bossShow;
 
     /// The target lane: −1 left, 0 centre, 1 right. The scene may start the ship elsewhere.
     int playerXpos = 0;
@@ -181,6 +181,8 @@ private:
     float ShipX() const;
     /// True when the hit wrecked the ship.
     bool Hit(HitBy by, int damage);
+    /// The object of the last contact goes (a pick-up taken, a wreck cleared away).
+    void RemoveHitObject();
     void GetItem1();
     void GetItem2();
     void GetItem3();

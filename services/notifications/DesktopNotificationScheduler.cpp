@@ -44,7 +44,7 @@ bool DesktopNotificationScheduler::HasUserSession() {
     if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return true;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::error_code ec;
-    return runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus", ec);
+    return runtime && *runtime == '/' && std::filesystem::exists(std::filesystem::path(runtime) / "bus", ec);
 }
 
 int DesktopNotificationScheduler::Spawn(const std::vector<std::string>& argv) {

@@ -12,9 +12,10 @@ struct Png {
     int height = 0;
     std::vector<std::uint8_t> pixels;  // width × height × 4
 
-    /// Writes the picture without its alpha (screens are opaque). False with a message naming
-    /// the file when it cannot be written.
-    bool Write(const std::string& path, std::string& error) const;
+    /// Screens are opaque and written without their alpha; icons keep it.
+    enum class Alpha { Drop, Keep };
+    /// Writes the picture. False with a message naming the file when it cannot be written.
+    bool Write(const std::string& path, std::string& error, Alpha alpha = Alpha::Drop) const;
     /// Reads any 8-bit PNG, expanded to RGBA.
     static bool Read(const std::string& path, Png& out, std::string& error);
 };

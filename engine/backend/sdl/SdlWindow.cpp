@@ -71,6 +71,9 @@ bool SdlWindow::Open(const Settings& settings, std::string& error) {
         error = std::string("the window could not be opened: ") + SDL_GetError();
         return false;
     }
+    fullscreen_ = settings.fullscreen;
+    SetIcon(settings);
+    Place(settings);
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError() +
@@ -78,7 +81,6 @@ bool SdlWindow::Open(const Settings& settings, std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
-    fullscreen_ = settings.fullscreen;
     if (epoxy_gl_version() < 33) {
         error = "OpenGL 3.3 is needed, the driver gives " + std::to_string(epoxy_gl_version() / 10) + "." +
                 std::to_string(epoxy_gl_version() % 10);
@@ -92,6 +94,57 @@ bool SdlWindow::Open(const Settings& settings, std::string& error) {
     const glm::ivec2 size = DrawableSize();
     Input::SetScreenSize(glm::vec2(size));
     return true;
+}
+
+// The largest window that fits the display (or the saved one), placed before the first frame.
+// The frame's size is known only once the window exists, so the window is made first and then
+// sized with it.
+void SdlWindow::Place(const Settings& settings) {
+    if (!settings.fitAspect) {
+        RememberWindowed();
+        return;
+    }
+    std::vector<DisplayArea> displays;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0)
+            displays.push_back({r.x, r.y, r.w, r.h});
+    }
+    WindowFrame frame;
+    SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right);
+    const WindowPlacement placed = PlaceWindow(displays, settings.saved, *settings.fitAspect, frame);
+    SDL_SetWindowSize(window_, placed.width, placed.height);
+    SDL_SetWindowPosition(window_, placed.x, placed.y);
+    windowed_ = placed;
+    windowed_.fullscreen = false;
+    if (placed.fullscreen && !fullscreen_ &&
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
+        fullscreen_ = true;
+}
+
+void SdlWindow::SetIcon(const Settings& settings) {
+    const int n = settings.iconSize;
+    if (n <= 0 || settings.icon.size() != static_cast<std::size_t>(n) * n * 4) return;
+    // SDL copies the pixels; the surface only lends them.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(settings.icon.data()),
+                                                              n, n, 32, n * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+}
+
+void SdlWindow::RememberWindowed() {
+    if (!window_ || fullscreen_) return;
+    if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))
+        return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+}
+
+WindowPlacement SdlWindow::Placement() const {
+    WindowPlacement p = windowed_;
+    p.fullscreen = fullscreen_;
+    return p;
 }
 
 std::string SdlWindow::RendererName() const {
@@ -110,6 +163,7 @@ void SdlWindow::Swap() { SDL_GL_SwapWindow(window_); }
 
 void SdlWindow::SetFullscreen(bool fullscreen) {
     if (!window_ || fullscreen == fullscreen_) return;
+    if (fullscreen) RememberWindowed();
     if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
         fullscreen_ = fullscreen;
 }
@@ -263,6 +317,10 @@ void SdlWindow::HandleWindowEvent(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT_CLOSE:
             Application::Quit();
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            RememberWindowed();
             break;
         default:
             break;

@@ -7,7 +7,10 @@
 
 #include <glm/vec2.hpp>
 
+#include <vector>
+
 #include "engine/app/Application.h"
+#include "engine/app/WindowPlacement.h"
 #include "engine/input/Key.h"
 
 struct SDL_Window;
@@ -35,6 +38,13 @@ public:
         bool fullscreen = false;
         bool vsync = true;
         bool resizable = true;
+        /// Instead of the size above: the largest window of this aspect (width / height) that
+        /// fits the display's usable area, centred, or `saved` when it still fits.
+        std::optional<float> fitAspect;
+        std::optional<WindowPlacement> saved;
+        /// The window's icon: `iconSize` × `iconSize` RGBA8 pixels, rows from the top.
+        std::vector<std::uint8_t> icon;
+        int iconSize = 0;
     };
 
     SdlWindow() = default;
@@ -56,6 +66,9 @@ public:
 
     void SetFullscreen(bool fullscreen);
     bool IsFullscreen() const { return fullscreen_; }
+    /// Where the window stands when not full screen, and whether it is full screen now: what
+    /// to save for the next start.
+    WindowPlacement Placement() const;
 
     /// Switches the delivery of typed text (and, on phones, the on-screen keyboard).
     void SetTextInput(bool on);
@@ -76,10 +89,14 @@ private:
     void HandleFinger(const SDL_Event& e);
     glm::vec2 WindowToPixels(float x, float y) const;
     void SetBackground(bool background);
+    void Place(const Settings& settings);
+    void SetIcon(const Settings& settings);
+    void RememberWindowed();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool fullscreen_ = false;
+    WindowPlacement windowed_;
     bool textInput_ = false;
     bool background_ = false;
     bool vsync_ = false;

@@ -26,6 +26,7 @@
 #include "game/core/SaveData.h"
 #include "game/field/BombController.h"
 #include "game/field/ColliderController.h"
+#include "game/play/BossBattleShow.h"
 #include "game/play/PauseControl.h"
 #include "game/play/PlayEnding.h"
 #include "game/play/ShipController.h"
@@ -324,11 +325,11 @@ TEST_F(PlaySceneTest, TheDisplayHasEveryPieceAndTheStageBannerHidesItself) {
     EXPECT_TRUE(ui.timerText && ui.superBombButton && ui.superBombButtonCount && ui.superBombXCount);
     EXPECT_TRUE(ui.boss && ui.warning && ui.gameOver && ui.hiScore && ui.loading && ui.worldCamera);
     EXPECT_TRUE(ui.enemyCoin.IsValid() && ui.bigCoin.IsValid());
-    ASSERT_TRUE(play.player->ending && play.player->pause);
+    ASSERT_TRUE(play.player->ending && play.player->pause && play.player->bossShow);
     EXPECT_TRUE(play.player->ending.Get()->pauseButton && play.player->pause.Get()->pauseDialog);
-    EXPECT_TRUE(play.player->itemGetEffectParents && play.player->foamEffect);
+    EXPECT_TRUE(play.player->itemGetEffectParents && play.player->bossShow->foamEffect);
     EXPECT_TRUE(play.player->enemyCrashEffect.IsValid() && play.player->itemGetEffect.IsValid() &&
-                play.player->bigTreasure.IsValid());
+                play.player->bossShow->bigTreasure.IsValid());
 
     world.Step();
     EXPECT_TRUE(ui.stage->ActiveInHierarchy());

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/app/Log.h"
 
@@ -49,6 +53,39 @@ TEST(Application, LanguageComesFromTheLocaleOrTheOverride) {
     Application::SetLanguageOverride(SystemLanguage::Japanese);
     EXPECT_EQ(Application::DeviceLanguage(), SystemLanguage::Japanese);
     Application::Reset();
+}
+
+TEST(Application, LanguageListComesBeforeTheLocaleVariables) {
+    constexpr const char* Variables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* v : Variables)
+        saved.push_back(std::getenv(v) ? std::optional<std::string>(std::getenv(v)) : std::nullopt);
+    struct Case {
+        const char* values[4];  // LANGUAGE, LC_ALL, LC_MESSAGES, LANG; null: unset
+        SystemLanguage expected;
+    };
+    const Case cases[] = {
+        {{"ja", "en_US.UTF-8", nullptr, nullptr}, SystemLanguage::Japanese},
+        {{"xx:fr_FR:ja", "en_US.UTF-8", nullptr, nullptr}, SystemLanguage::French},
+        {{"xx:yy", nullptr, "ko_KR.UTF-8", "de_DE"}, SystemLanguage::Korean},
+        {{"", nullptr, nullptr, "de_DE.UTF-8"}, SystemLanguage::German},
+        {{nullptr, "it_IT", "ko_KR", "de_DE"}, SystemLanguage::Italian},
+        {{nullptr, nullptr, nullptr, nullptr}, SystemLanguage::English},
+    };
+    Application::Reset();
+    for (const Case& c : cases) {
+        for (int i = 0; i < 4; ++i)
+            if (c.values[i])
+                setenv(Variables[i], c.values[i], 1);
+            else
+                unsetenv(Variables[i]);
+        EXPECT_EQ(Application::DeviceLanguage(), c.expected) << (c.values[0] ? c.values[0] : "(no LANGUAGE)");
+    }
+    for (int i = 0; i < 4; ++i)
+        if (saved[i])
+            setenv(Variables[i], saved[i]->c_str(), 1);
+        else
+            unsetenv(Variables[i]);
 }
 
 TEST(Application, WorkDispatchedFromAnotherThreadRunsOnTheMainThread) {

@@ -92,17 +92,30 @@ protected:
 }  // namespace
 
 TEST_F(DataDirSettings, TheDataFolderComesFromTheApplicationsSettings) {
+    // This test program runs from the build folder; an installed copy runs from elsewhere.
+    const auto programDir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    const auto inBuild = programDir.parent_path().string();
+    const std::string installed =
+        (programDir / ".." / "share" / "no-such-program-folder" / "data").lexically_normal().string();
     struct Case {
         const char* name;
         const char* variableInSettings;
         const char* environment;  // null: unset
-        const char* expected;
+        std::string buildDir;
+        std::string expected;
     };
     const Case cases[] = {
-        {"the variable named in the settings wins", Variable, "/from/environment", "/from/environment"},
-        {"an empty variable is as good as none", Variable, "", "/source/data"},
-        {"an unset variable leaves the source tree", Variable, nullptr, "/source/data"},
-        {"no variable in the settings: the environment is not read", "", "/from/environment", "/source/data"},
+        {"the variable named in the settings wins", Variable, "/from/environment", inBuild,
+         "/from/environment"},
+        {"an empty variable is as good as none", Variable, "", inBuild, "/source/data"},
+        {"an unset variable leaves the source tree", Variable, nullptr, inBuild, "/source/data"},
+        {"no variable in the settings: the environment is not read", "", "/from/environment", inBuild,
+         "/source/data"},
+        {"a program outside its build folder never reads the source tree", Variable, nullptr,
+         "/elsewhere/build", installed},
+        {"nor does one that knows no build folder", Variable, nullptr, "", installed},
+        {"a build folder that only starts with the same letters is another one", Variable, nullptr,
+         programDir.string() + "-other", installed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,6 +123,7 @@ TEST_F(DataDirSettings, TheDataFolderComesFromTheApplicationsSettings) {
         s.folderName = "no-such-program-folder";
         s.dataPathVariable = c.variableInSettings;
         s.sourceDataDir = "/source/data";
+        s.buildDir = c.buildDir;
         engine::Application::Configure(s);
         if (c.environment)
             setenv(Variable, c.environment, 1);

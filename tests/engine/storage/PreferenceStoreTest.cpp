@@ -218,9 +218,13 @@ TEST(PreferencesDefaultDir, IsTheFolderNamedByTheApplicationsSettings) {
     setenv("XDG_DATA_HOME", "/xdg", 1);
     setenv("HOME", "/home/player", 1);
     EXPECT_EQ(engine::Preferences::DefaultDir(), std::filesystem::path("/xdg/some-program"));
-    setenv("XDG_DATA_HOME", "", 1);
-    EXPECT_EQ(engine::Preferences::DefaultDir(),
-              std::filesystem::path("/home/player/.local/share/some-program"));
+    // Empty or relative, the variable is ignored.
+    for (const char* ignored : {"", "relative/data", "./data"}) {
+        setenv("XDG_DATA_HOME", ignored, 1);
+        EXPECT_EQ(engine::Preferences::DefaultDir(),
+                  std::filesystem::path("/home/player/.local/share/some-program"))
+            << ignored;
+    }
 
     engine::Application::Configure(previous);
     for (const auto& [name, value] : {std::pair{"XDG_DATA_HOME", xdg}, std::pair{"HOME", home}}) {

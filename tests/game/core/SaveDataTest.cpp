@@ -32,6 +32,7 @@ TEST_F(SaveDataTest, FreshInstallReadsTheDefaults) {
     EXPECT_FALSE(SaveData::RemoteConfigRequireForceUpdate());
     EXPECT_FALSE(SaveData::DebugRequireForceUpdate());
     EXPECT_EQ(SaveData::AppVersion(), "");
+    EXPECT_FALSE(SaveData::ReducedMotion());
 }
 
 TEST_F(SaveDataTest, SwitchesStoreOneAndTwoAndReadEverythingButTwoAsOn) {
@@ -63,6 +64,12 @@ TEST_F(SaveDataTest, FlagsStoreOneAndZeroAndReadEverythingButZeroAsTrue) {
     EXPECT_EQ(store().GetInt("RemoteConfigRequireForceUpdate"), 1);
     store().SetInt("DebugRequireForceUpdate", 2);
     EXPECT_TRUE(SaveData::DebugRequireForceUpdate());
+    SaveData::SetReducedMotion(true);
+    EXPECT_EQ(store().GetInt("reducedMotion", -1), 1);
+    SaveData::SetReducedMotion(false);
+    EXPECT_EQ(store().GetInt("reducedMotion", -1), 0);
+    store().SetInt("reducedMotion", 2);
+    EXPECT_TRUE(SaveData::ReducedMotion());
 }
 
 TEST_F(SaveDataTest, KeysAreExactlyTheStoredNames) {
@@ -140,6 +147,30 @@ TEST_F(SaveDataTest, StoredNumbersOutsideTheirRangeReadAsTheNearestValidOneAndSu
     EXPECT_EQ(SaveData::AddCoin(30), 30);
     SaveData::SetCoin(-5);
     EXPECT_EQ(store().GetInt("Coin"), 0);
+}
+
+TEST_F(SaveDataTest, WindowPlacementIsKeptWholeAndDamageReadsAsNone) {
+    EXPECT_EQ(SaveData::WindowPlacement(), std::nullopt);
+    const engine::WindowPlacement placed{-1200, 40, 432, 768, true};
+    SaveData::SetWindowPlacement(placed);
+    EXPECT_EQ(SaveData::WindowPlacement(), placed);
+    EXPECT_EQ(store().GetInt("WindowFullscreen"), 1);
+
+    tovira::testing::LogCapture log{engine::LogType::Warning};
+    struct Case {
+        const char* key;
+        int stored;
+    };
+    for (const Case c :
+         {Case{"WindowWidth", 3}, Case{"WindowHeight", 2147483647}, Case{"WindowX", -2147483647}}) {
+        SCOPED_TRACE(c.key);
+        SaveData::SetWindowPlacement(placed);
+        store().SetInt(c.key, c.stored);
+        EXPECT_EQ(SaveData::WindowPlacement(), std::nullopt);
+    }
+    SaveData::SetWindowPlacement(placed);
+    store().DeleteKey("WindowY");
+    EXPECT_EQ(SaveData::WindowPlacement(), std::nullopt) << "a placement saved in part";
 }
 
 TEST_F(SaveDataTest, TheBestOnlyRisesAndStopsAtTheTop) {

@@ -26,6 +26,7 @@
 #include "game/field/ColliderController.h"
 #include "game/field/WorldManager.h"
 #include "game/online/RankingManager.h"
+#include "game/play/BossBattleShow.h"
 #include "game/play/PauseControl.h"
 #include "game/play/PlayEnding.h"
 #include "game/play/PlayerController.h"
@@ -87,6 +88,7 @@ public:
 
     PauseControl* pause = nullptr;
     PlayEnding* ending = nullptr;
+    BossBattleShow* bossShow = nullptr;
     PlayerController* player = nullptr;
     ShipController* ship = nullptr;
     UiController* ui = nullptr;
@@ -269,9 +271,11 @@ private:
         engine::SceneObject& playerObject = Child("Player", *root);
         pause = &playerObject.AddComponent<PauseControl>();
         ending = &playerObject.AddComponent<PlayEnding>();
+        bossShow = &playerObject.AddComponent<BossBattleShow>();
         player = &playerObject.AddComponent<PlayerController>();
         player->pause = pause;
         player->ending = ending;
+        player->bossShow = bossShow;
         pause->player = ending->player = player;
         pause->ending = ending;
         advance = &Child("PlayerAdvance", *root);
@@ -327,8 +331,8 @@ private:
             engine::Template("ItemGetEffect", [](engine::SceneObject& o) { o.SetTag("ItemEffect"); });
         player->itemGetEffectParents = &effects;
         foam = &Child("Foam", *root, {0, -0.2f, 0}, false);
-        player->foamEffect = foam;
-        player->bigTreasure =
+        bossShow->foamEffect = foam;
+        bossShow->bigTreasure =
             engine::Template("BigTreasure", [](engine::SceneObject& o) { o.SetTag("Treasure"); });
 
         // Boundaries: player bombs vanish ahead of the ship, enemy bombs behind it.

@@ -270,8 +270,8 @@ TEST_P(PlayerBossReward, TheStagesBossGivesItsCoinsScoreAndTreasureSize) {
 
 TEST(PlayerBossClear, WithoutFoamOrTreasureSetTheRewardStillRunsToTheNextStage) {
     PlayScreen play;
-    play.player->foamEffect = nullptr;
-    play.player->bigTreasure = engine::Template();
+    play.bossShow->foamEffect = nullptr;
+    play.bossShow->bigTreasure = engine::Template();
     play.StartSailing();
     const int coins = GameData::Coin();
     play.player->SetBossClear({0, 0, 30});
