@@ -83,6 +83,12 @@ const std::vector<Migration> Migrations = {
         INSERT INTO rank_tree (field, node, players)
             SELECT field, node, sum(players) FROM up GROUP BY field, node;
     )sql"},
+    // An event's uuid is unique for its player only: another player's event with the same
+    // uuid is another event, not a retry.
+    {4, R"sql(
+        ALTER TABLE events DROP CONSTRAINT events_pkey;
+        ALTER TABLE events ADD PRIMARY KEY (user_id, uuid);
+    )sql"},
 };
 
 constexpr int64_t MigrationLockKey = 0x546f76697261;  // any fixed number shared by all servers
@@ -144,7 +150,7 @@ const Statement SetConfigSql{
 const Statement AddEventSql{
     "add_event",
     "INSERT INTO events (uuid, user_id, kind, name, params, client_time, received_at) "
-    "VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (uuid) DO NOTHING"};
+    "VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (user_id, uuid) DO NOTHING"};
 const Statement ExportEventsSql{
     "export_events",
     "SELECT uuid, user_id, kind, name, params, client_time, received_at FROM events "
@@ -235,6 +241,10 @@ private:
         Result result(raw);
         auto status = PQresultStatus(raw);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            const char* state = raw ? PQresultErrorField(raw, PG_DIAG_SQLSTATE) : nullptr;
+            if (state && std::string_view(state) == "53100") {  // disk_full
+                throw StoreFullError(fmt::format("PostgreSQL: {}", Trim(PQresultErrorMessage(raw))));
+            }
             throw StoreError(
                 fmt::format("PostgreSQL: {}", Trim(raw ? PQresultErrorMessage(raw) : PQerrorMessage(conn_))));
         }

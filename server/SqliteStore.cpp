@@ -6,6 +6,10 @@
 
 #include <fmt/format.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 
@@ -82,6 +86,24 @@ const std::vector<Migration> Migrations = {
         INSERT INTO rank_tree (field, node, players)
             SELECT field, node, sum(players) FROM up GROUP BY field, node;
     )sql"},
+    // An event's uuid is unique for its player only: another player's event with the same
+    // uuid is another event, not a retry.
+    {4, R"sql(
+        CREATE TABLE events_by_player (
+            uuid TEXT NOT NULL,
+            user_id TEXT NOT NULL,
+            kind TEXT NOT NULL,
+            name TEXT NOT NULL,
+            params TEXT NOT NULL,
+            client_time INTEGER,
+            received_at INTEGER NOT NULL,
+            PRIMARY KEY (user_id, uuid)
+        );
+        INSERT INTO events_by_player SELECT uuid, user_id, kind, name, params, client_time, received_at FROM events;
+        DROP TABLE events;
+        ALTER TABLE events_by_player RENAME TO events;
+        CREATE INDEX events_by_received ON events(received_at, uuid);
+    )sql"},
 };
 
 const char* const UpsertDocumentSql = R"sql(
@@ -154,10 +176,11 @@ public:
 
     void Execute(const char* sql) {
         char* error = nullptr;
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        int code = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
+        if (code != SQLITE_OK) {
             std::string message = error ? error : sqlite3_errmsg(db_);
             sqlite3_free(error);
-            throw StoreError(fmt::format("store: {}", message));
+            Throw(code, message);
         }
     }
 
@@ -177,8 +200,15 @@ public:
 
     void Check(int code) {
         if (code != SQLITE_OK && code != SQLITE_ROW && code != SQLITE_DONE) {
-            throw StoreError(fmt::format("store: {}", sqlite3_errmsg(db_)));
+            Throw(code, sqlite3_errmsg(db_));
         }
+    }
+
+    [[noreturn]] static void Throw(int code, const std::string& message) {
+        if ((code & 0xff) == SQLITE_FULL) {
+            throw StoreFullError(fmt::format("store: {}", message));
+        }
+        throw StoreError(fmt::format("store: {}", message));
     }
 
     /// Steps once; true when a row is there.
@@ -568,7 +598,7 @@ size_t SqliteStore::AddEvents(const std::string& userId, const std::vector<Analy
     for (const auto& event : events) {
         auto statement = db->Prepare(
             "INSERT INTO events (uuid, user_id, kind, name, params, client_time, received_at) "
-            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT (uuid) DO NOTHING");
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT (user_id, uuid) DO NOTHING");
         db->BindText(statement, 1, event.uuid);
         db->BindText(statement, 2, userId);
         db->BindText(statement, 3, event.kind);
@@ -610,6 +640,50 @@ void SqliteStore::Ping() {
     auto db = Reader();
     auto statement = db->Prepare("SELECT 1");
     db->Step(statement);
+}
+
+void SqliteStore::Backup(const std::filesystem::path& to) {
+    if (std::filesystem::exists(to) || std::filesystem::is_symlink(to)) {
+        throw StoreError(fmt::format("backup: {} exists already; give a new file", to.string()));
+    }
+    // Written beside the target and renamed into place once whole: a failed copy leaves nothing
+    // that looks like a backup.
+    auto partial = to;
+    partial += ".partial";
+    std::filesystem::remove(partial);
+    int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        throw StoreError(fmt::format("backup: cannot create {}: {}", partial.string(), std::strerror(errno)));
+    }
+    ::close(fd);
+    sqlite3* target = nullptr;
+    auto fail = [&](const std::string& why) {
+        sqlite3_close(target);
+        std::filesystem::remove(partial);
+        throw StoreError(fmt::format("backup to {}: {}", to.string(), why));
+    };
+    if (sqlite3_open_v2(partial.c_str(), &target, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        fail(target ? sqlite3_errmsg(target) : "out of memory");
+    }
+    auto source = Reader();
+    sqlite3_backup* backup = sqlite3_backup_init(target, "main", source->Handle(), "main");
+    if (!backup) fail(sqlite3_errmsg(target));
+    int code = SQLITE_OK;
+    do {
+        // A few pages at a time, so that the server's writer is never held up for long.
+        code = sqlite3_backup_step(backup, 256);
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED) sqlite3_sleep(10);
+    } while (code == SQLITE_OK || code == SQLITE_BUSY || code == SQLITE_LOCKED);
+    sqlite3_backup_finish(backup);
+    if (code != SQLITE_DONE) fail(sqlite3_errstr(code));
+    if (sqlite3_close(target) != SQLITE_OK) {
+        target = nullptr;
+        fail("cannot close the copy");
+    }
+    target = nullptr;
+    std::error_code renamed;
+    std::filesystem::rename(partial, to, renamed);
+    if (renamed) fail(renamed.message());
 }
 
 }  // namespace tovira::server

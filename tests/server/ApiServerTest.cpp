@@ -151,6 +151,11 @@ TEST_P(ApiTest, ARetriedBatchDeliversEachEventOnce) {
     }
     EXPECT_EQ(uuids.size(), 4u);
     EXPECT_EQ(exported[1]["params"], (nlohmann::json{{"stage_id", "3"}}));
+
+    // Another player's event that happens to carry the same uuid is its own event.
+    Player other = SignUp();
+    answer = Post("/v1/events", first.dump(), Bearer(other.token));
+    EXPECT_EQ(answer.body, (nlohmann::json{{"received", 3}, {"stored", 3}, {"duplicates", 0}}));
     int later = 0;
     store_->ExportEvents(int64_t{1} << 60, [&](const StoredEvent&) { ++later; });
     EXPECT_EQ(later, 0);
