@@ -217,8 +217,7 @@ void ShipSelect::OnStartButton() {
     LocalPushNotification::RegisterChannel("Tovira", "LocalPushNotification");
     LocalPushNotification::AllClear();
     SetLocalPushNotification();
-    if (ScreenManager* manager = ScreenManager::Instance())
-        manager->LoadScreen(ScreenManager::ScreenNum::Game, 1.0f);
+    if (ScreenManager* manager = ScreenManager::Instance()) manager->SwitchTo(ScreenManager::ScreenNum::Game);
 }
 
 void ShipSelect::SetLocalPushNotification() {
