@@ -1,5 +1,6 @@
 #include "content/kit/RunState.h"
 
+#include "game/core/BackKey.h"
 #include "game/core/GameData.h"
 #include "game/core/PlayStats.h"
 #include "game/core/SaveData.h"
@@ -21,6 +22,7 @@ void ResetRunState(const RunSettings& settings) {
     CloudManager::Reset();
     RankingManager::ResetState();
     DialogBase::ForgetAll();
+    BackKey::Forget();
     TitleScreen::showDebugButton = settings.debugButton;
     LocalPushNotification::ResetForRun(settings.noReminders);
     if (settings.seed) {

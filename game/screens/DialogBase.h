@@ -52,7 +52,7 @@ public:
 
     /// The open dialog opened last, or null.
     static DialogBase* Topmost();
-    /// No dialog open and no Back taken: how a new run starts.
+    /// No dialog open: how a new run starts.
     static void ForgetAll();
     /// Whether a dialog used this frame's Back key press.
     static bool BackTakenThisFrame();
@@ -73,7 +73,6 @@ protected:
 
 private:
     void Forget();
-    static inline std::uint64_t backTakenFrame = 0;
 };
 
 }  // namespace tovira
