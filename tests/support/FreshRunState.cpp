@@ -2,6 +2,7 @@
 // suites run shuffled in one process too): the engine's clock, input and preferences, the data
 // folder from the settings, no service wired, and the game's run state.
 #include <gtest/gtest.h>
+#include <csignal>
 
 #include "content/kit/RunState.h"
 #include "engine/input/Input.h"
@@ -43,6 +44,9 @@ class FreshRunState final : public ::testing::EmptyTestEventListener {
 // Appended before main() runs the tests; GoogleTest owns (and deletes) the listener.
 [[maybe_unused]] const bool installed = [] {
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshRunState);
+    // As tovira-server does: the suites run servers and their clients in this process, and a
+    // peer that closes a connection first (a refused oversized body) must not end the run.
+    std::signal(SIGPIPE, SIG_IGN);
     return true;
 }();
 
