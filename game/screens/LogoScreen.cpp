@@ -11,6 +11,7 @@
 #include "game/online/CloudManager.h"
 #include "game/online/EventManager.h"
 #include "game/screens/ScreenManager.h"
+#include "game/screens/SettingsDialog.h"
 
 namespace tovira {
 namespace {
@@ -51,7 +52,7 @@ bool LogoScreen::CheckAppUpdate(const std::string& appVersion) {
 
 void LogoScreen::OnCreate() {
     if (GameData::Language == engine::SystemLanguage::Unknown)
-        GameData::Language = engine::Application::DeviceLanguage();
+        GameData::Language = SettingsDialog::ChosenLanguage();
 }
 
 void LogoScreen::OnStart() {
