@@ -9,13 +9,42 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
-#include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
+#include "engine/scene/FrameLoop.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
 
 namespace tovira::app {
+namespace {
+
+// The clock moves `dt` a frame, so every machine runs the same ticks; a frame longer than a
+// tick runs them all.
+class HeadlessClock final : public engine::FrameLoop::Runner {
+public:
+    HeadlessClock(double dt, std::optional<engine::InputScript>& script, Session& session, int& code)
+        : dt_(dt), script_(script), session_(session), code_(code) {}
+
+    double FrameSeconds() override { return dt_; }
+    bool BeforeTick(double tickEnd) override {
+        if (!script_) return true;
+        script_->FeedUntil(tickEnd);
+        if (script_->Error().empty()) return true;
+        std::cerr << "tovira: " << script_->Error() << "\n";
+        code_ = 2;
+        return false;
+    }
+    void AfterTick() override { session_.AfterFrame(); }
+    bool Finished() const override { return session_.Finished(); }
+
+private:
+    double dt_;
+    std::optional<engine::InputScript>& script_;
+    Session& session_;
+    int& code_;
+};
+
+}  // namespace
 
 int RunHeadless(const Options& options) {
     std::optional<engine::InputScript> script;
@@ -52,22 +81,16 @@ int RunHeadless(const Options& options) {
         });
     int code = 0;
 
+    HeadlessClock runner(dt, script, *session, code);
+    engine::FrameLoop loop(scene, engine::FrameLoop::Unlimited);
+
     const RunSummary run;
     long frames = 0;
     while (frames < frameLimit && !engine::Application::IsQuitRequested()) {
-        engine::Input::BeginFrame();
-        if (script) {
-            script->FeedUntil(engine::Time::RealTime() + dt);
-            if (!script->Error().empty()) {
-                std::cerr << "tovira: " << script->Error() << "\n";
-                code = 2;
-                break;
-            }
-        }
-        scene.Step(dt);
+        const bool more = loop.Frame(runner);
+        if (code != 0) break;
         ++frames;
-        session->AfterFrame();
-        if (session->Finished()) break;
+        if (!more) break;
     }
 
     nlohmann::ordered_json summary = run.Json(frames, engine::Time::RealTime());

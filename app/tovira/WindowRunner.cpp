@@ -27,6 +27,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/render/DynamicResolution.h"
+#include "engine/scene/FrameLoop.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/time/Time.h"
@@ -36,8 +37,10 @@
 namespace tovira::app {
 namespace {
 
-constexpr double MaxFrameSeconds = 0.1;
-constexpr double FrameSeconds = 1.0 / 60.0;
+// A frame further behind than six ticks (a tenth of a second) drops the rest: after a stall
+// the play goes on from where it stood instead of rushing.
+constexpr int MaxTicksPerFrame = 6;
+constexpr double FrameSeconds = engine::FrameLoop::Tick;
 constexpr glm::ivec2 ScreenshotSize{540, 960};
 
 double MsSince(std::chrono::steady_clock::time_point start) {
@@ -127,27 +130,60 @@ int RunScreenshot(const Options& options, engine::SdlWindow& window, engine::GlR
             return engine::EventSystem::Of(scene).ScreenCentreOf(name);
         });
     }
+    // A frame of the screenshot's clock is one tick: the picture shows the same moment on any
+    // machine.
+    class ScreenshotClock final : public engine::FrameLoop::Runner {
+    public:
+        ScreenshotClock(engine::SdlWindow& window, engine::GlRenderer& renderer, engine::Scene& scene,
+                        Session& session, RunSummary& run, std::optional<engine::InputScript>& script)
+            : window_(window),
+              renderer_(renderer),
+              scene_(scene),
+              session_(session),
+              run_(run),
+              script_(script) {}
+
+        double FrameSeconds() override { return engine::FrameLoop::Tick; }
+        void Input() override {
+            start_ = std::chrono::steady_clock::now();
+            window_.PumpEvents();
+            engine::Input::SetScreenSize(glm::vec2(ScreenshotSize));
+        }
+        bool BeforeTick(double tickEnd) override {
+            if (!script_) return true;
+            script_->FeedUntil(tickEnd);
+            if (script_->Error().empty()) return true;
+            std::cerr << "tovira: " << script_->Error() << "\n";
+            failed = true;
+            return false;
+        }
+        void AfterTick() override { session_.AfterFrame(); }
+        void Present(double) override {
+            renderer_.Render(scene_, ScreenshotSize);
+            // Each frame is drawn before the next is sent, as a swap would: otherwise the
+            // driver keeps every frame's commands until the picture is read.
+            glFinish();
+            run_.FramePresented(MsSince(start_));
+        }
+        bool failed = false;
+
+    private:
+        engine::SdlWindow& window_;
+        engine::GlRenderer& renderer_;
+        engine::Scene& scene_;
+        Session& session_;
+        RunSummary& run_;
+        std::optional<engine::InputScript>& script_;
+        std::chrono::steady_clock::time_point start_;
+    } clock(window, renderer, scene, session, run, script);
+    engine::FrameLoop loop(scene, 1);
     offscreen.Bind();
     for (; frames < frameLimit && !engine::Application::IsQuitRequested(); ++frames) {
-        const auto start = std::chrono::steady_clock::now();
-        engine::Input::BeginFrame();
-        window.PumpEvents();
-        engine::Input::SetScreenSize(glm::vec2(ScreenshotSize));
-        if (script) {
-            script->FeedUntil(engine::Time::RealTime() + FrameSeconds);
-            if (!script->Error().empty()) {
-                std::cerr << "tovira: " << script->Error() << "\n";
-                engine::GlFramebuffer::BindWindow();
-                return 2;
-            }
+        loop.Frame(clock);
+        if (clock.failed) {
+            engine::GlFramebuffer::BindWindow();
+            return 2;
         }
-        scene.Step(FrameSeconds);
-        session.AfterFrame();
-        renderer.Render(scene, ScreenshotSize);
-        // Each frame is drawn before the next is sent, as a swap would: otherwise the driver
-        // keeps every frame's commands until the picture is read.
-        glFinish();
-        run.FramePresented(MsSince(start));
     }
     engine::Png png{ScreenshotSize.x, ScreenshotSize.y, engine::GlFramebuffer::ReadPixels(ScreenshotSize)};
     engine::GlFramebuffer::BindWindow();
@@ -178,27 +214,47 @@ int RunInteractive(const Options& options, engine::SdlWindow& window, engine::Gl
     const bool automaticScale = !options.renderScale && !window.HasVsync();
     engine::DynamicResolution scaler;
     const bool waitForSound = options.scene == "play";
-    auto last = std::chrono::steady_clock::now();
+    // The steady clock: a frame runs the ticks the time since the last one asks for.
+    class WindowClock final : public engine::FrameLoop::Runner {
+    public:
+        WindowClock(engine::SdlWindow& window, engine::EventSystem& events, std::unique_ptr<Session>& session)
+            : window_(window), events_(events), session_(session) {}
+
+        double FrameSeconds() override {
+            const auto now = std::chrono::steady_clock::now();
+            const double seconds = std::chrono::duration<double>(now - last_).count();
+            last_ = now;
+            return seconds;
+        }
+        void Input() override {
+            window_.PumpEvents();
+            window_.SetTextInput(events_.FocusedField() != nullptr);
+        }
+        void AfterTick() override {
+            if (session_) session_->AfterFrame();
+        }
+
+    private:
+        engine::SdlWindow& window_;
+        engine::EventSystem& events_;
+        std::unique_ptr<Session>& session_;
+        std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+    } clock(window, events, session);
+    engine::FrameLoop loop(scene, MaxTicksPerFrame);
     while (!engine::Application::IsQuitRequested() && (frameLimit == 0 || frames < frameLimit)) {
         if (preparation.audio.valid() && Ready(preparation.audio))
             if (auto device = preparation.audio.get()) engine::Audio::UseBackend(std::move(device));
         if (!session && (!waitForSound || (!preparation.audio.valid() &&
                                            (!preparation.content.valid() || Ready(preparation.content)))))
             session = BuildScene(scene, options);
-        engine::Input::BeginFrame();
-        window.PumpEvents();
-        window.SetTextInput(events.FocusedField() != nullptr);
-        const auto now = std::chrono::steady_clock::now();
-        const double dt = std::min(std::chrono::duration<double>(now - last).count(), MaxFrameSeconds);
-        last = now;
-        scene.Step(dt);
-        if (session) session->AfterFrame();
+        const auto start = std::chrono::steady_clock::now();
+        loop.Frame(clock);
         renderer.Render(scene, window.DrawableSize());
         window.Swap();
-        run.FramePresented(MsSince(now));
-        if (automaticScale && session) renderer.SetWorldScale(scaler.Frame(MsSince(now)));
+        run.FramePresented(MsSince(start));
+        if (automaticScale && session) renderer.SetWorldScale(scaler.Frame(MsSince(start)));
         ++frames;
-        HoldFrameRate(window, now);
+        HoldFrameRate(window, start);
     }
     return 0;
 }

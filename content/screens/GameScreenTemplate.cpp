@@ -22,6 +22,7 @@
 #include "game/play/KeyboardSteering.h"
 #include "game/play/PauseControl.h"
 #include "game/play/PlayEnding.h"
+#include "game/play/PlayInput.h"
 #include "game/play/PlayerController.h"
 
 namespace tovira::content {
@@ -34,7 +35,9 @@ engine::Template GameScreenTemplate::Template() {
 
         engine::SceneObject& field = SceneKit::Child(root, FieldName);
         engine::SceneObject& playerObject = SceneKit::Child(field, "Player");
-        // The pause first: it answers the Back key before the ship's frame.
+        // The player's actions first, then the pause (it answers the Back key before the
+        // ship's frame).
+        auto& input = playerObject.AddComponent<PlayInput>();
         auto& pause = playerObject.AddComponent<PauseControl>();
         auto& ending = playerObject.AddComponent<PlayEnding>();
         auto& bossShow = playerObject.AddComponent<BossBattleShow>();
@@ -42,6 +45,10 @@ engine::Template GameScreenTemplate::Template() {
         player.pause = &pause;
         player.ending = &ending;
         player.bossShow = &bossShow;
+        player.input = &input;
+        input.player = &player;
+        input.pause = &pause;
+        pause.input = &input;
         pause.player = &player;
         pause.ending = &ending;
         ending.player = &player;
@@ -81,24 +88,18 @@ engine::Template GameScreenTemplate::Template() {
         ending.errorDialog = dialogs.errorDialog;
         pause.pauseDialog = dialogs.pauseDialog;
 
-        engine::Ref<PlayerController> pc(&player);
-        engine::Ref<PauseControl> pauseRef(&pause);
-        engine::Ref<UiController> ui(display.ui);
-        display.pauseButton->onClick.AddListener([pauseRef] {
-            if (PauseControl* p = pauseRef.Get()) p->OnPause();
-        });
-        display.superBombButton->onClick.AddListener([ui] {
-            if (UiController* u = ui.Get()) u->OnSuperBombButton();
-        });
+        // What the player does reaches the play as actions, taken at its next tick.
+        engine::Ref<PlayInput> inputRef(&input);
+        auto ask = [inputRef](PlayInput::Action action) {
+            if (PlayInput* in = inputRef.Get()) in->Push(action);
+        };
+        display.pauseButton->onClick.AddListener([ask] { ask(PlayInput::Action::Pause); });
+        display.superBombButton->onClick.AddListener([ask] { ask(PlayInput::Action::SuperBomb); });
 
         auto& flick = root.AddComponent<Flick>();
         flick.flickMode = Flick::FlickMode::LeftAndRightOnly;
-        flick.Left.AddListener([pc] {
-            if (PlayerController* p = pc.Get()) p->OnFlickLeft();
-        });
-        flick.Right.AddListener([pc] {
-            if (PlayerController* p = pc.Get()) p->OnFlickRight();
-        });
+        flick.Left.AddListener([ask] { ask(PlayInput::Action::Left); });
+        flick.Right.AddListener([ask] { ask(PlayInput::Action::Right); });
         auto& keys = root.AddComponent<KeyboardSteering>();
         keys.flick = &flick;
         keys.superBombButton = display.superBombButton;

@@ -65,15 +65,15 @@ SettingsDialog& SettingsDialogTemplate::Build(engine::SceneObject& canvas) {
     engine::SceneObject& language = Row(card, "LanguageRow", -30);
     Caption(language, "settings_language");
     engine::Button& previous =
-        WidgetKit::Button(language, "LanguagePrevious", Centre, {40, 0}, {90, 100}, WidgetKit::Sea, "", 48);
+        WidgetKit::Button(language, "LanguagePrevious", Centre, {-20, 0}, {90, 100}, WidgetKit::Sea, "", 48);
     UiKit::AddText(UiKit::Rect(previous.Owner(), "Mark", Centre, {0, 0}, {80, 90}), "◀", 48,
                    engine::colors::White);
     engine::Button& next =
-        WidgetKit::Button(language, "LanguageNext", Centre, {380, 0}, {90, 100}, WidgetKit::Sea, "", 48);
+        WidgetKit::Button(language, "LanguageNext", Centre, {400, 0}, {90, 100}, WidgetKit::Sea, "", 48);
     UiKit::AddText(UiKit::Rect(next.Owner(), "Mark", Centre, {0, 0}, {80, 90}), "▶", 48,
                    engine::colors::White);
-    engine::SceneObject& value = UiKit::Rect(language, "LanguageValue", Centre, {210, 0}, {250, 110});
-    dialog.languageValue = &UiKit::AddText(value, "", 40, WidgetKit::Ink);
+    engine::SceneObject& value = UiKit::Rect(language, "LanguageValue", Centre, {190, 0}, {320, 110});
+    dialog.languageValue = &UiKit::AddText(value, "", 34, WidgetKit::Ink);
     dialog.languageValue->outline = 0.0f;
     engine::Ref<SettingsDialog> self(&dialog);
     previous.onClick.AddListener([self] {

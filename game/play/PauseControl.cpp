@@ -35,8 +35,22 @@ void PauseControl::BackKey() {
     if (isPause) {
         if (PauseDialog* pause = pauseDialog.Get()) pause->OnClose();
     } else {
-        OnPause();
+        Ask(PlayInput::Action::Pause);
     }
+}
+
+void PauseControl::Ask(PlayInput::Action action) {
+    if (PlayInput* in = input.Get())
+        in->Push(action);
+    else
+        PlayInput::Apply(action, player.Get(), this);
+}
+
+void PauseControl::Resume() {
+    if (!isPause) return;
+    // The dialog's own close would ask again; while a record replays that is ignored.
+    if (PauseDialog* dialog = pauseDialog.Get(); dialog && dialog->IsOpen() && input) dialog->OnClose();
+    if (isPause) GoGame();
 }
 
 void PauseControl::OnFocus(bool focus) {
@@ -46,7 +60,7 @@ void PauseControl::OnFocus(bool focus) {
         const PlayerController::Status s = p->GetStatus();
         if (s == PlayerController::Status::Wait || s == PlayerController::Status::Crash) return;
     }
-    OnPause();
+    Ask(PlayInput::Action::Pause);
 }
 
 void PauseControl::OnPause() {
@@ -66,7 +80,7 @@ void PauseControl::OnPause() {
             if (PauseControl* p = self.Get()) p->GoTitle();
         },
         [self] {
-            if (PauseControl* p = self.Get()) p->GoGame();
+            if (PauseControl* p = self.Get()) p->Ask(PlayInput::Action::Resume);
         });
 }
 

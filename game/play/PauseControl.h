@@ -2,6 +2,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/play/PlayInput.h"
 
 namespace tovira {
 
@@ -22,11 +23,16 @@ public:
     engine::Ref<PlayerController> player;
     engine::Ref<PlayEnding> ending;
     engine::Ref<PauseDialog> pauseDialog;
+    /// Where the Back key, the loss of focus and the dialog's close ask for the pause and the
+    /// resume; without one they act at once.
+    engine::Ref<PlayInput> input;
 
     /// Bound to the on-screen pause button; the Back key and a loss of the window's focus
     /// call it too. Refused while the play is leaving or an advertisement is on screen.
     void OnPause();
     bool IsPause() const { return isPause; }
+    /// Closes the pause dialog and goes on with the play (a replay, as the player did).
+    void Resume();
 
 protected:
     void OnStart() override;
@@ -35,6 +41,7 @@ protected:
 
 private:
     void BackKey();
+    void Ask(PlayInput::Action action);
     void GoGame();
     void GoTitle();
 

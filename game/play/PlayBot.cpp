@@ -226,10 +226,10 @@ void PlayBot::OnUpdate() {
     // The far lane is reached through the middle one: not when the middle is blocked.
     if (std::abs(best - lane) == 2 && value[1] < value[static_cast<std::size_t>(lane + 1)]) best = lane;
     if (best < lane) {
-        player->OnFlickLeft();
+        player->Ask(PlayInput::Action::Left);
         ++flicks;
     } else if (best > lane) {
-        player->OnFlickRight();
+        player->Ask(PlayInput::Action::Right);
         ++flicks;
     }
 
@@ -240,7 +240,7 @@ void PlayBot::OnUpdate() {
     const bool boss = player->GetBossMode() == PlayerController::BossMode::Battle;
     if ((wall || boss) && ui && ui->SuperBombLastCount() == 0 && GameData::SuperBombItemCount > 0)
         if (engine::SceneObject* button = ui->superBombButton.Get(); button && button->ActiveInHierarchy()) {
-            ui->OnSuperBombButton();
+            player->Ask(PlayInput::Action::SuperBomb);
             ++presses;
         }
 }

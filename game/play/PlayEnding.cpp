@@ -274,7 +274,7 @@ void PlayEnding::OnEnd() {
     engine::Trace::Write("playEnd", {{"interstitialCount", GameData::InterstitialCount}});
     // A play built on its own (tests, benchmarks) has no screens to go back to.
     if (ScreenManager* manager = GetScene().FindFirst<ScreenManager>())
-        manager->LoadScreen(ScreenManager::ScreenNum::Title, 1.0f);
+        manager->SwitchTo(ScreenManager::ScreenNum::Title);
 }
 
 }  // namespace tovira

@@ -241,6 +241,13 @@ void PlayerController::Fire() {
     nextFireWaitCounter = isSuper ? GameConst::PlayerSuperBombInterval : playerBombInterval;
 }
 
+void PlayerController::Ask(PlayInput::Action action) {
+    if (PlayInput* in = input.Get())
+        in->Push(action);
+    else
+        PlayInput::Apply(action, this, pause.Get());
+}
+
 void PlayerController::OnFlickLeft() {
     if (status == Status::Running && playerXpos >= 0) {
         playerXpos -= 1;

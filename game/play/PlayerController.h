@@ -15,6 +15,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Template.h"
 #include "game/core/PlayerSide.h"
+#include "game/play/PlayInput.h"
 
 namespace tovira {
 
@@ -96,6 +97,8 @@ public:
     engine::Ref<engine::SceneObject> invincibleEffect;
     engine::Ref<PlayEnding> ending;
     engine::Ref<PauseControl> pause;
+    /// Where the player's actions are taken (see `Ask`).
+    engine::Ref<PlayInput> input;
     /// Wreck effect of a rammed object, made where that object was.
     engine::Template enemyCrashEffect;
     /// Coin pick-up effect, made under `itemGetEffectParents` (a display object).
@@ -145,6 +148,10 @@ public:
     void GrantContinue();
     /// The player leaves for the title from the pause dialog: the ship stops where it is.
     void Retire();
+
+    /// Asks for one of the player's actions: taken at the play's next tick, or at once on a
+    /// play screen without a `PlayInput`.
+    void Ask(PlayInput::Action action);
 
 protected:
     void OnStart() override;

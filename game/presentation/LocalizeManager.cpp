@@ -2,9 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/Application.h"
 #include "engine/app/Log.h"
 #include "engine/resources/Resources.h"
 #include "game/core/GameData.h"
+#include "game/core/SaveData.h"
 
 namespace tovira {
 namespace {
@@ -34,9 +36,11 @@ std::optional<LocalizeManager::LocalizeDataList> LocalizeManager::Parse(const st
     };
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        return fail("/", std::string("not JSON (") + e.what() + ")");
+        doc = engine::Resources::ParseStrict(text);
+    } catch (const std::exception& e) {
+        engine::Log::Error(engine::Resources::DescribeJsonError(fileName, e) +
+                           "; the texts fall back to their keys");
+        return std::nullopt;
     }
     if (!doc.is_array()) return fail("/", "must be an array of rows");
     LocalizeDataList out;
@@ -46,18 +50,17 @@ std::optional<LocalizeManager::LocalizeDataList> LocalizeManager::Parse(const st
         if (!row.is_object()) return fail(where, "a row must be an object");
         LocalizeData data;
         for (auto it = row.begin(); it != row.end(); ++it) {
-            if (!it.value().is_string()) return fail(where + "/" + it.key(), "must be a string");
+            const std::string field = where + "/" + engine::Resources::Excerpt(it.key(), 40);
+            if (!it.value().is_string()) return fail(field, "must be a string");
             const std::string& value = it.value().get_ref<const std::string&>();
             if (value.size() > MaxCellLength)
-                return fail(where + "/" + it.key(),
-                            "longer than " + std::to_string(MaxCellLength) + " bytes");
+                return fail(field, "longer than " + std::to_string(MaxCellLength) + " bytes");
             if (it.key() == "key") {
                 data.key = value;
             } else if (std::string* cell = Column(data, it.key())) {
                 *cell = value;
             } else {
-                return fail(where + "/" + it.key(),
-                            "unknown language column (ja, en, zh_CN, zh_TW, ko, id, pt, es)");
+                return fail(field, "unknown language column (ja, en, zh_CN, zh_TW, ko, id, pt, es)");
             }
         }
         if (data.key.empty()) return fail(where + "/key", "every row needs a non-empty key");
@@ -125,6 +128,19 @@ std::string LocalizeManager::Format(const std::string& key, const std::vector<st
             out.replace(at, mark.size(), args[i]);
     }
     return out;
+}
+
+void LocalizeManager::ChooseLanguage() {
+    if (GameData::Language == engine::SystemLanguage::Unknown) GameData::Language = ChosenLanguage();
+}
+
+engine::SystemLanguage LocalizeManager::ChosenLanguage() {
+    // A language given on the command line is for this run and wins over the saved choice.
+    if (engine::Application::HasLanguageOverride()) return engine::Application::DeviceLanguage();
+    const std::string saved = SaveData::Language();
+    const engine::SystemLanguage chosen =
+        saved.empty() ? engine::SystemLanguage::Unknown : engine::LanguageFromLocale(saved);
+    return chosen == engine::SystemLanguage::Unknown ? engine::Application::DeviceLanguage() : chosen;
 }
 
 void LocalizeManager::Use(LocalizeDataList list) { localizeDataList = std::move(list); }

@@ -38,7 +38,7 @@ void AppUpdateScreen::OnClose() {
     if (auto* t = showNotification.Get(); t && !t->IsOn())
         SaveData::SetAppUpdateNotificationOffVersion(SaveData::RemoteConfigCurrentVersion());
     if (ScreenManager* manager = ScreenManager::Instance())
-        manager->LoadScreen(ScreenManager::ScreenNum::Title, 0.5f);
+        manager->SwitchTo(ScreenManager::ScreenNum::Title);
 }
 
 void AppUpdateScreen::OnStore() {

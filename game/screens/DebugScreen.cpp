@@ -112,8 +112,7 @@ void DebugScreen::OnExit() {
     if (isLeaving) return;
     isLeaving = true;
     if (SoundManager* sm = SoundManager::Instance()) sm->PlaySe(SoundManager::Sound::Click, 1.0f);
-    if (ScreenManager* manager = ScreenManager::Instance())
-        manager->LoadScreen(ScreenManager::ScreenNum::Logo, 1.0f);
+    if (ScreenManager* manager = ScreenManager::Instance()) manager->SwitchTo(ScreenManager::ScreenNum::Logo);
 }
 
 engine::Routine DebugScreen::BackKey() {

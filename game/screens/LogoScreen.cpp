@@ -10,8 +10,8 @@
 #include "game/online/AdManager.h"
 #include "game/online/CloudManager.h"
 #include "game/online/EventManager.h"
+#include "game/presentation/LocalizeManager.h"
 #include "game/screens/ScreenManager.h"
-#include "game/screens/SettingsDialog.h"
 
 namespace tovira {
 namespace {
@@ -50,10 +50,7 @@ bool LogoScreen::CheckAppUpdate(const std::string& appVersion) {
     return SaveData::AppUpdateNotificationOffVersion() != remote;
 }
 
-void LogoScreen::OnCreate() {
-    if (GameData::Language == engine::SystemLanguage::Unknown)
-        GameData::Language = SettingsDialog::ChosenLanguage();
-}
+void LogoScreen::OnCreate() { LocalizeManager::ChooseLanguage(); }
 
 void LogoScreen::OnStart() {
     // A scene without the advertising component (tests) starts without it.
@@ -94,9 +91,9 @@ engine::Routine LogoScreen::LogoWait() {
     isWaiting = false;
     if (ScreenManager* manager = ScreenManager::Instance()) {
         if (CheckAppUpdate(version))
-            manager->LoadScreen(ScreenManager::ScreenNum::AppUpdate, 0.5f);
+            manager->SwitchTo(ScreenManager::ScreenNum::AppUpdate);
         else
-            manager->LoadScreen(ScreenManager::ScreenNum::Title, 1.0f);
+            manager->SwitchTo(ScreenManager::ScreenNum::Title);
     }
 }
 

@@ -190,7 +190,7 @@ void RankingScreen::OnExit() {
     isBusy = true;
     PlayClick();
     if (ScreenManager* screens = GetScene().FindFirst<ScreenManager>())
-        screens->LoadScreen(ScreenManager::ScreenNum::Title, 1.0f);
+        screens->SwitchTo(ScreenManager::ScreenNum::Title);
 }
 
 }  // namespace tovira

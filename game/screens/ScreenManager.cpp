@@ -1,5 +1,7 @@
 #include "game/screens/ScreenManager.h"
 
+#include <string>
+
 #include "engine/app/Log.h"
 #include "engine/app/Trace.h"
 #include "engine/scene/Scene.h"
@@ -18,6 +20,15 @@ const char* ScreenManager::ScreenName(ScreenNum num) {
 void ScreenManager::OnStart() {
     // The first screen comes straight in: there is nothing to fade out.
     OnFadeOutEnd();
+}
+
+void ScreenManager::SwitchTo(ScreenNum to) {
+    const ScreenNum from = CurrentScreenNum();
+    const ScreenChange* change = FindScreenChange(from, to);
+    if (!change)
+        engine::Log::Error(std::string("ScreenManager: no switch of screens leads from ") + ScreenName(from) +
+                           " to " + ScreenName(to) + "; add it to ScreenChanges if the flow needs it");
+    LoadScreen(to, change ? change->fadeTime : 1.0f);
 }
 
 void ScreenManager::LoadScreen(ScreenNum num, float time) {

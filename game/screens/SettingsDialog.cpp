@@ -67,13 +67,6 @@ std::string SettingsDialog::NativeName(SystemLanguage language) {
     }
 }
 
-SystemLanguage SettingsDialog::ChosenLanguage() {
-    // A language given on the command line is for this run and wins.
-    if (engine::Application::HasLanguageOverride()) return engine::Application::DeviceLanguage();
-    const std::size_t i = ChoiceIndex();
-    return i == 0 ? engine::Application::DeviceLanguage() : *LanguageChoices()[i];
-}
-
 void SettingsDialog::Open(Action onSelect, Action onClose) {
     Fill();
     DialogBase::Open(std::move(onSelect), std::move(onClose));
@@ -109,7 +102,7 @@ void SettingsDialog::OnLanguage(int step) {
     const auto n = static_cast<long>(choices.size());
     const auto next = static_cast<std::size_t>(((static_cast<long>(ChoiceIndex()) + step) % n + n) % n);
     SaveData::SetLanguage(next == 0 ? "" : engine::LanguageCode(*choices[next]));
-    GameData::Language = ChosenLanguage();
+    GameData::Language = LocalizeManager::ChosenLanguage();
     // Every label of the scene reads its text and font anew.
     for (LocalizeText* text : GetScene().FindAll<LocalizeText>()) text->TextUpdate();
     ShowLanguage();
@@ -119,9 +112,9 @@ void SettingsDialog::ShowLanguage() {
     engine::Text* t = languageValue.Get();
     if (!t) return;
     const std::size_t i = ChoiceIndex();
-    t->text =
-        i == 0 ? LocalizeManager::Text("settings_language_system") + " (" + NativeName(ChosenLanguage()) + ")"
-               : NativeName(*LanguageChoices()[i]);
+    t->text = i == 0 ? LocalizeManager::Text("settings_language_system") + " (" +
+                           NativeName(LocalizeManager::ChosenLanguage()) + ")"
+                     : NativeName(*LanguageChoices()[i]);
 }
 
 }  // namespace tovira

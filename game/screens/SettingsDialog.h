@@ -30,8 +30,6 @@ public:
     static const std::vector<std::optional<engine::SystemLanguage>>& LanguageChoices();
     /// A language's name as its speakers write it ("日本語", "Español").
     static std::string NativeName(engine::SystemLanguage language);
-    /// The language the game shows: the saved choice, else the device's.
-    static engine::SystemLanguage ChosenLanguage();
 
     /// Shows the saved choices on the switches.
     void Fill();

@@ -87,7 +87,7 @@ void TitleScreen::OnRankingButton() {
     EventManager::Send(EventManager::EVENT_TRIGGER::tap_ranking);
     if (auto* b = barrier.Get()) b->SetActive(true);
     Click();
-    manager->LoadScreen(ScreenManager::ScreenNum::Ranking, 1.0f);
+    manager->SwitchTo(ScreenManager::ScreenNum::Ranking);
 }
 
 void TitleScreen::OnAboutButton() {
@@ -123,7 +123,7 @@ void TitleScreen::OnDebugButton() {
         return;
     if (auto* b = barrier.Get()) b->SetActive(true);
     Click();
-    manager->LoadScreen(ScreenManager::ScreenNum::Debug, 1.0f);
+    manager->SwitchTo(ScreenManager::ScreenNum::Debug);
 }
 
 }  // namespace tovira

@@ -122,7 +122,12 @@ TEST_F(ShippedCourse, StartsEasyAndAsksForLaneChangesLater) {
     EXPECT_GE(late.size() * 120.0 / 200.0, 2.0 * early.size()) << "twice as many rocks later on";
     EXPECT_GE(lateSqueezes, 10);
     EXPECT_GE(Between("TREASURE", 0, 120).size(), 1u) << "coins to collect in the first minute";
-    EXPECT_EQ(Between("BARREL", 0, 100).size(), 0u);
+    // A barrel swallows the ship's bombs: what follows it down the middle lane has to be dodged,
+    // so a ship that never steers is wrecked early.
+    const auto earlyBarrels = Between("BARREL", 0, 60);
+    EXPECT_TRUE(std::any_of(earlyBarrels.begin(), earlyBarrels.end(), [](const Placed& p) {
+        return p.x == 0.0f;
+    })) << "the first half minute has a barrel in the middle lane";
     EXPECT_GE(Between("CANNON", 0, 1500).size(), 2u);
     // One before each of the four bosses in this stretch, and a few more.
     EXPECT_LE(Between("CANNON", 0, 1500).size(), 10u) << "crates of super bombs stay rare";

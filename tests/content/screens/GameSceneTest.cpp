@@ -36,6 +36,7 @@
 #include "services/database/FakeDocumentDatabase.h"
 #include "services/remoteconfig/FakeRemoteConfig.h"
 #include "services/signin/FakeSignIn.h"
+#include "tests/support/ScreenManagerTestAccess.h"
 #include "tests/support/TestWorld.h"
 
 using tovira::CloudManager;
@@ -122,6 +123,7 @@ TEST_F(Flow, StartsOnTheLogoThenTheTitleAndStartSailsIntoAPlayThatReturnsToTheTi
 
     // Leaving through the pause dialog.
     ASSERT_TRUE(Tap("PauseButton"));
+    world.Step();  // the pause is taken at the ship's next tick
     EXPECT_TRUE(player->IsPause());
     ASSERT_TRUE(Tap("PauseTitle"));
     ASSERT_TRUE(RunUntilShown(Num::Title, 3.0));
@@ -144,6 +146,7 @@ TEST_F(Flow, TheBannerShowsAfterThePlaysFadeInAndIsGoneBeforeTheTitleIsMade) {
     world.Step();
     EXPECT_EQ(ads->BannerCount(), 1);
     ASSERT_TRUE(Tap("PauseButton"));
+    world.Step();  // the pause is taken at the ship's next tick
     ASSERT_TRUE(Tap("PauseTitle"));
     for (int i = 0; i < 300 && !world.Scene().FindFirst<tovira::TitleScreen>(); ++i) {
         EXPECT_EQ(world.Scene().FindFirst<tovira::GameScreen>() != nullptr, ads->BannerCount() == 1);
@@ -288,6 +291,7 @@ TEST_F(Flow, AfterAPlayTheRankingButtonShowsThePlayersEntryAndBackReturnsToTheTi
     ASSERT_TRUE(RunUntilShown(Num::Game, 3.0));
     EXPECT_TRUE(tovira::RankingManager::UpdateScore(120));  // as the play's display reports it
     ASSERT_TRUE(Tap("PauseButton"));
+    world.Step();  // the pause is taken at the ship's next tick
     ASSERT_TRUE(Tap("PauseTitle"));
     ASSERT_TRUE(RunUntilShown(Num::Title, 3.0));
     world.Step(5);
@@ -375,12 +379,12 @@ TEST_F(Flow, AnOptionalNoticeTurnedOffStaysAwayUntilTheNextVersion) {
     ASSERT_TRUE(RunUntilShown(Num::Title, 2.0));
     EXPECT_EQ(tovira::SaveData::AppUpdateNotificationOffVersion(), "9.0");
 
-    Manager().LoadScreen(Num::Logo, 1.0f);
+    tovira::ScreenManagerTestAccess::LoadScreen(Manager(), Num::Logo, 1.0f);
     ASSERT_TRUE(RunUntilShown(Num::Logo, 3.0));
     ASSERT_TRUE(RunUntilShown(Num::Title)) << "not again for the same version";
 
     Publish(*remote, "9.1", false);
-    Manager().LoadScreen(Num::Logo, 1.0f);
+    tovira::ScreenManagerTestAccess::LoadScreen(Manager(), Num::Logo, 1.0f);
     ASSERT_TRUE(RunUntilShown(Num::Logo, 3.0));
     EXPECT_TRUE(RunUntilShown(Num::AppUpdate)) << "a newer version brings it back";
 }

@@ -103,6 +103,11 @@ struct EndOfPlay : ::testing::Test {
         ASSERT_EQ(play->player->GetStatus(), Status::Wait);
         Sent();
     }
+    /// The window loses its focus; the pause it asks for is taken at the ship's next tick.
+    void LoseFocus() {
+        play->scene.BroadcastFocus(false);
+        play->world.Step();
+    }
     void Back() {
         play->world.BeforeEachFrame([] { engine::Input::FeedKeyDown(engine::Key::Escape); });
         play->world.Step();
@@ -235,7 +240,7 @@ TEST_F(EndOfPlay, APlayLeftFromThePauseWritesItsCoinsThrough) {
     bool pending = false;
     engine::Preferences::Use(std::make_unique<WriteThroughProbe>(pending));
     SaveData::AddCoin(5);  // a coin that landed during the play
-    play->scene.BroadcastFocus(false);
+    LoseFocus();
     Choose(play->pauseDialog, true);
     ASSERT_TRUE(play->ending->IsEnding());
     EXPECT_FALSE(pending) << "the play's coins are only in the journal";
@@ -301,7 +306,7 @@ TEST_F(EndOfPlay, BackPausesEverythingAndBackAgainResumes) {
 }
 
 TEST_F(EndOfPlay, LosingTheWindowPausesAPlayUnderWayAndLeavingFromThePauseRetires) {
-    play->scene.BroadcastFocus(false);
+    LoseFocus();
     ASSERT_TRUE(play->player->IsPause());
     Choose(play->pauseDialog, true);
     EXPECT_EQ(Sent(), std::vector<std::string>{"retire"});
@@ -313,7 +318,7 @@ TEST_F(EndOfPlay, LosingTheWindowPausesAPlayUnderWayAndLeavingFromThePauseRetire
 // The count runs from the application's start: the first end shows none, the second one.
 TEST_F(EndOfPlay, TheFirstEndOfAPlayShowsNoInterstitial) {
     GameData::InterstitialCount = 0;
-    play->scene.BroadcastFocus(false);
+    LoseFocus();
     Choose(play->pauseDialog, true);
     play->world.Step(3);
     EXPECT_EQ(Sent(), std::vector<std::string>{"retire"});
@@ -324,7 +329,7 @@ TEST_F(EndOfPlay, TheFirstEndOfAPlayShowsNoInterstitial) {
 
 TEST_F(EndOfPlay, TheSecondEndShowsTheInterstitialAndItsCloseIsSentAfterThePlayIsGone) {
     GameData::InterstitialCount = 1;
-    play->scene.BroadcastFocus(false);
+    LoseFocus();
     Choose(play->pauseDialog, true);
     play->world.Step(3);
     EXPECT_EQ(Sent(), (std::vector<std::string>{"retire", "ads_interstatial_home_view"}));

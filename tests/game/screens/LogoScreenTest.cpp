@@ -16,6 +16,7 @@
 #include "game/screens/ScreenManager.h"
 #include "services/remoteconfig/FakeRemoteConfig.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScreenManagerTestAccess.h"
 #include "tests/support/TestWorld.h"
 
 using tovira::CloudManager;
@@ -23,6 +24,7 @@ using tovira::GameData;
 using tovira::LogoScreen;
 using tovira::SaveData;
 using tovira::ScreenManager;
+using tovira::ScreenManagerTestAccess;
 using tovira::services::FakeRemoteConfig;
 using tovira::services::RemoteConfig;
 using tovira::testing::LogCapture;
@@ -150,13 +152,13 @@ TEST_F(StartUp, SendsFirstOpenOnceThenAppUpdateOnceForANewVersion) {
     UntilLeaving();
     EXPECT_EQ(Events("first_open"), 1);
     EXPECT_EQ(SaveData::AppVersion(), engine::Application::Version());
-    manager->LoadScreen(Num::Logo, 1.0f);
+    ScreenManagerTestAccess::LoadScreen(*manager, Num::Logo, 1.0f);
     world.Step(120);
     UntilLeaving();
     EXPECT_EQ(Events("first_open"), 1) << "an unchanged version sends nothing";
     EXPECT_EQ(Events("app_update"), 0);
     SaveData::SetAppVersion("0.0.1");
-    manager->LoadScreen(Num::Logo, 1.0f);
+    ScreenManagerTestAccess::LoadScreen(*manager, Num::Logo, 1.0f);
     world.Step(120);
     UntilLeaving();
     EXPECT_EQ(Events("first_open"), 1);

@@ -16,6 +16,7 @@
 #include "game/screens/Fade.h"
 #include "game/screens/ScreenBase.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScreenManagerTestAccess.h"
 #include "tests/support/TestWorld.h"
 
 using tovira::Fade;
@@ -81,6 +82,9 @@ struct Screens : ::testing::Test {
     void TearDown() override { journal = nullptr; }
 
     void Step(int frames = 1) { world.Step(frames, Frame); }
+    void Load(Num num, float fadeTime) {
+        tovira::ScreenManagerTestAccess::LoadScreen(*manager, num, fadeTime);
+    }
     // Runs the start-up screen in until it has faded in, and forgets what that wrote.
     void StartUp() {
         Step(65);
@@ -122,6 +126,40 @@ TEST_F(Screens, StartUpScreenFadesInOverOneSecondAndStartsTheSession) {
     EXPECT_FALSE(manager->IsFirst());
 }
 
+// The flow, one row per switch: from its screen, each fades out and in over its own time with
+// nothing logged. A switch the flow does not have is logged, naming both screens.
+TEST_F(Screens, EverySwitchOfTheFlowTakesItsOwnFadeAndAnyOtherIsLogged) {
+    StartUp();
+    LogCapture errors;
+    for (const ScreenManager::ScreenChange& c : ScreenManager::ScreenChanges) {
+        const std::string from = Names[static_cast<std::size_t>(c.from)];
+        const std::string to = Names[static_cast<std::size_t>(c.to)];
+        SCOPED_TRACE(from + " to " + to + ": " + c.when);
+        Load(c.from, 0.5f);
+        Step(64);
+        ASSERT_EQ(ScreenName(), from);
+        notes.clear();
+
+        manager->SwitchTo(c.to);
+        const int half = static_cast<int>(c.fadeTime * 64.0f);
+        Step(half - 1);
+        EXPECT_EQ(ScreenName(), from) << "the fade-out takes " << c.fadeTime << " s";
+        Step();
+        EXPECT_EQ(ScreenName(), to);
+        Step(half);
+        EXPECT_EQ(Count(to + ":Start"), 1);
+    }
+    EXPECT_TRUE(errors.messages.empty());
+
+    Load(Num::Title, 0.5f);
+    Step(64);
+    manager->SwitchTo(Num::AppUpdate);
+    Step(128);
+    EXPECT_EQ(ScreenName(), "AppUpdate") << "made all the same, with a one-second fade";
+    ASSERT_EQ(errors.messages.size(), 1u);
+    EXPECT_NE(errors.messages[0].find("from Title to AppUpdate"), std::string::npos) << errors.messages[0];
+}
+
 struct SwitchCase {
     float fadeTime;
     int framesPerHalf;
@@ -132,7 +170,7 @@ class ScreenSwitch : public Screens, public ::testing::WithParamInterface<Switch
 TEST_P(ScreenSwitch, FadesOutSwapsBehindTheOpaqueCoverAndFadesIn) {
     const auto [fadeTime, half] = GetParam();
     StartUp();
-    manager->LoadScreen(Num::Title, fadeTime);
+    Load(Num::Title, fadeTime);
 
     Step(half / 2);
     EXPECT_NEAR(cover->alpha, 0.5f, 0.02f);
@@ -173,9 +211,9 @@ INSTANTIATE_TEST_SUITE_P(FadeTimes, ScreenSwitch,
 
 TEST_F(Screens, SwitchDuringFadeOutRestartsFromClearTowardsTheNewScreen) {
     StartUp();
-    manager->LoadScreen(Num::Title, 1.0f);
+    Load(Num::Title, 1.0f);
     Step(40);
-    manager->LoadScreen(Num::Ranking, 0.5f);
+    Load(Num::Ranking, 0.5f);
     Step();
     EXPECT_NEAR(cover->alpha, 1.0f / 32.0f, 1e-4f) << "the fade-out starts again from clear";
     Step(31);
@@ -189,10 +227,10 @@ TEST_F(Screens, SwitchDuringFadeOutRestartsFromClearTowardsTheNewScreen) {
 
 TEST_F(Screens, SwitchDuringFadeInLeavesThatScreenWithoutItsStart) {
     StartUp();
-    manager->LoadScreen(Num::Title, 1.0f);
+    Load(Num::Title, 1.0f);
     Step(64 + 10);
     ASSERT_EQ(ScreenName(), "Title");
-    manager->LoadScreen(Num::Game, 1.0f);
+    Load(Num::Game, 1.0f);
     Step(64 * 2);
     EXPECT_EQ(notes, (std::vector<std::string>{"Logo:End", "screens at end: 1", "Title:Init", "Title:End",
                                                "screens at end: 1", "Game:Init", "Game:Start"}));
@@ -202,7 +240,7 @@ TEST_F(Screens, SwitchDuringFadeInLeavesThatScreenWithoutItsStart) {
 
 TEST_F(Screens, StoppedGameClockHoldsTheFade) {
     StartUp();
-    manager->LoadScreen(Num::Debug, 1.0f);
+    Load(Num::Debug, 1.0f);
     Step(32);
     const float held = cover->alpha;
     engine::Time::SetTimeScale(0.0f);
@@ -242,7 +280,7 @@ TEST_F(Screens, NewScreensSoundsBecomeTheNumberedSounds) {
     });
     StartUp();
     EXPECT_FALSE(SoundManager::Instance()->IsPlaying(0));
-    manager->LoadScreen(Num::Title, 0.5f);
+    Load(Num::Title, 0.5f);
     Step(32);
     SoundManager::Instance()->PlaySe(0);
     EXPECT_TRUE(SoundManager::Instance()->IsPlaying(0)) << "the title's source answers to number 0";

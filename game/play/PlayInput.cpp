@@ -1,0 +1,57 @@
+#include "game/play/PlayInput.h"
+
+#include "game/play/PauseControl.h"
+#include "game/play/PlayerController.h"
+#include "game/play/UiController.h"
+
+namespace tovira {
+
+void PlayInput::Push(Action action) {
+    if (!replaying_) pending_.push_back(action);
+}
+
+void PlayInput::OnUpdate() {
+    ++tick_;
+    now_.clear();
+    if (replaying_) {
+        while (replayNext_ < replay_.size() && replay_[replayNext_].tick <= tick_)
+            now_.push_back(replay_[replayNext_++].action);
+    } else {
+        now_.swap(pending_);
+    }
+    // An action may ask for another (a pause whose screen has no dialog resumes): next tick.
+    for (std::size_t i = 0; i < now_.size(); ++i) {
+        const Action action = now_[i];
+        taken_.push_back({tick_, action});
+        Apply(action, player.Get(), pause.Get());
+    }
+}
+
+void PlayInput::Apply(Action action, PlayerController* player, PauseControl* pause) {
+    switch (action) {
+        case Action::Left:
+            if (player) player->OnFlickLeft();
+            break;
+        case Action::Right:
+            if (player) player->OnFlickRight();
+            break;
+        case Action::SuperBomb:
+            if (UiController* ui = UiController::Instance()) ui->OnSuperBombButton();
+            break;
+        case Action::Pause:
+            if (pause) pause->OnPause();
+            break;
+        case Action::Resume:
+            if (pause) pause->Resume();
+            break;
+    }
+}
+
+void PlayInput::Replay(std::vector<Taken> record) {
+    replay_ = std::move(record);
+    replayNext_ = 0;
+    replaying_ = true;
+    pending_.clear();
+}
+
+}  // namespace tovira

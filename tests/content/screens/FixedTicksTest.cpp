@@ -1,0 +1,98 @@
+// A play driven by the one frame loop under many frame patterns must tick for tick be the
+// play of the headless clock: only the number of ticks a frame runs may differ.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "content/screens/PlayScene.h"
+#include "engine/scene/FrameLoop.h"
+#include "game/core/GameData.h"
+#include "game/core/PlayStats.h"
+#include "game/core/Utility.h"
+#include "game/play/PlayBot.h"
+#include "tests/support/TestWorld.h"
+
+using engine::FrameLoop;
+using tovira::GameData;
+using tovira::PlayerController;
+using tovira::content::PlayScene;
+
+namespace {
+
+// What decides a play, as it stands after one tick.
+struct TickState {
+    float z, x;
+    int score, coins, hp, status, bosses;
+    bool operator==(const TickState&) const = default;
+};
+
+// Frame lengths, repeated until the play has run its ticks.
+class PatternClock final : public FrameLoop::Runner {
+public:
+    PatternClock(std::vector<double> frames, PlayScene::Handles& play, std::int64_t ticks)
+        : frames_(std::move(frames)), play_(play), ticks_(ticks) {}
+    double FrameSeconds() override { return frames_[next_++ % frames_.size()]; }
+    void AfterTick() override {
+        PlayerController& p = *play_.player;
+        states.push_back({p.playerAdvance->GetTransform().Position().z,
+                          p.playerLR->GetTransform().Position().x, play_.ui->Score(), GameData::Coin(),
+                          GameData::PlayerHp(), static_cast<int>(p.GetStatus()), play_.ui->Boss()});
+    }
+    bool Finished() const override { return static_cast<std::int64_t>(states.size()) >= ticks_; }
+    std::vector<TickState> states;
+
+private:
+    std::vector<double> frames_;
+    std::size_t next_ = 0;
+    PlayScene::Handles& play_;
+    std::int64_t ticks_;
+};
+
+// Forty seconds of a bot's play from seed 7: past the first wreck of most plays.
+std::vector<TickState> Play(const std::vector<double>& frames, int maxTicksPerFrame) {
+    constexpr std::int64_t Ticks = 40 * 60;
+    GameData::Reset();
+    tovira::PlayStats::Reset();
+    GameData::RandomSeed = 7;
+    tovira::Utility::Seed(7);
+    tovira::testing::TestWorld world;
+    PlayScene::Handles play = PlayScene::Build(world.Scene());
+    play.screen->AddComponent<tovira::PlayBot>();
+    PatternClock clock(frames, play, Ticks);
+    FrameLoop loop(world.Scene(), maxTicksPerFrame);
+    while (loop.Frame(clock)) {
+    }
+    GameData::Reset();
+    return clock.states;
+}
+
+TEST(FixedTicks, EveryFramePatternPlaysTheHeadlessPlayTickForTick) {
+    const std::vector<TickState> headless = Play({FrameLoop::Tick}, FrameLoop::Unlimited);
+    ASSERT_EQ(headless.size(), 40u * 60u);
+    ASSERT_GT(headless.back().score, 0) << "the bot played";
+    struct Case {
+        const char* name;
+        std::vector<double> frames;
+    };
+    std::vector<double> stall(300, FrameLoop::Tick);
+    stall.push_back(2.5);  // the window held for two and a half seconds
+    const Case cases[] = {
+        {"60 fps", {1.0 / 60.0}},
+        {"30 fps", {1.0 / 30.0}},
+        {"144 fps", {1.0 / 144.0}},
+        {"uneven", {0.004, 0.031, 0.016, 0.0, 0.027, 0.011, 0.052}},
+        {"a long stall", stall},
+        {"one slow frame in many", {0.01, 0.01, 0.01, 0.01, 0.01, 0.01, 0.01, 0.01, 0.01, 0.2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<TickState> played = Play(c.frames, 6);
+        ASSERT_EQ(played.size(), headless.size());
+        for (std::size_t i = 0; i < played.size(); ++i)
+            ASSERT_TRUE(played[i] == headless[i]) << "first difference at tick " << i + 1;
+    }
+}
+
+}  // namespace
