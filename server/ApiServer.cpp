@@ -74,6 +74,21 @@ int64_t NowMillis() {
         .count();
 }
 
+/// Every X-Forwarded-For line as one list: a proxy may add its own line below the client's.
+std::string ForwardedFor(const HttpRequest& req) {
+    std::string all;
+    for (const auto& [name, value] : req.headers) {
+        if (name.size() != 15 || !std::equal(name.begin(), name.end(), "x-forwarded-for", [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == b;
+            })) {
+            continue;
+        }
+        if (!all.empty()) all += ',';
+        all += value;
+    }
+    return all;
+}
+
 HttpServer::Limits WithProxies(HttpServer::Limits limits, const TrustedProxies& proxies) {
     if (!proxies.Empty()) {
         limits.exemptFromAddressLimit = [proxies](const std::string& address) {
@@ -130,8 +145,7 @@ void ApiServer::Route(const char* method, const char* pattern, Handler handler,
                 [this, route = std::string(pattern), handler, operational](const HttpRequest& req,
                                                                            HttpResponse& res) {
                     Call call{req, res, {}, {}, {}, {}, {}};
-                    call.client =
-                        settings_.trustedProxies.ClientOf(req.client, req.Header("X-Forwarded-For"));
+                    call.client = settings_.trustedProxies.ClientOf(req.client, ForwardedFor(req));
                     if (call.client != req.client) res.client = call.client;
                     if (!operational && !Admit(call)) {
                         res.route = "rate_limited";
