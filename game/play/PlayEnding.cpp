@@ -201,6 +201,10 @@ void PlayEnding::RewardAdActionGameover(Result result) {
             EventManager::Send(Trigger::ads_reward_coin_double_view);
             break;
         case Result::Reward:
+            // Credited as the reward is decided, before its event is recorded: a kill while
+            // the big coin flies keeps the doubling.
+            doubled = GameData::Coin();
+            if (UiController* ui = UiController::Instance()) ui->CreditBigCoin(doubled);
             EventManager::Send(Trigger::ads_reward_coin_double_finish);
             StartRoutine(ShowRewardCoinMessage());
             break;
@@ -214,11 +218,9 @@ void PlayEnding::RewardAdActionGameover(Result result) {
     }
 }
 
-// The big coin's flight ends well within the 4 seconds before the play ends, so the doubling
-// is credited before the screen goes.
+// The doubling is already credited: the big coin shows it.
 engine::Routine PlayEnding::ShowRewardCoinMessage() {
-    if (UiController* ui = UiController::Instance())
-        ui->AddCoin(glm::vec2(0.0f, 0.0f), GameData::Coin(), UiController::Coin::Big, 1.0f);
+    if (UiController* ui = UiController::Instance()) ui->FlyCredited(glm::vec2(0.0f, 0.0f), doubled, 1.0f);
     co_await engine::WaitSeconds(2.0);
     if (step != Step::GameOver) co_return;
     PlaySe(Sound::Item4);

@@ -85,6 +85,8 @@ private:
     void OpenDialog(DialogBase* dialog, void (PlayEnding::*onSelect)(), void (PlayEnding::*onClose)());
 
     Step step = Step::Sailing;
+    /// The doubling, credited when the video's reward came, shown by the big coin.
+    int doubled = 0;
     int continueCount = 0;
     bool isAdOnScreen = false;
     bool isEnding = false;
