@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/input/Input.h"
+#include "game/core/BackKey.h"
 #include "game/presentation/LocalizeManager.h"
 #include "services/advertising/Advertising.h"
 #include "services/advertising/HouseAds.h"
@@ -30,6 +32,17 @@ void HouseAdDisplay::OnClose() {
     if (services::HouseAdSurface* s = Surface()) s->PressClose();
 }
 
+bool HouseAdDisplay::FullScreenShown() {
+    const services::HouseAdSurface* s = Surface();
+    return s && s->View().fullScreen.has_value();
+}
+
+void HouseAdDisplay::OnUpdate() {
+    if (!engine::Input::BackPressed() || BackKey::TakenThisFrame() || !FullScreenShown()) return;
+    BackKey::Take();
+    OnClose();
+}
+
 void HouseAdDisplay::Refresh() {
     services::HouseAdSurface* surface = Surface();
     const services::HouseAdView view = surface ? surface->View() : services::HouseAdView{};
@@ -38,16 +51,16 @@ void HouseAdDisplay::Refresh() {
     if (view.banner) {
         if (auto* p = bannerPanel.Get()) p->color = Colour(view.banner->colour);
         SetText(bannerTag, LocalizeManager::Text("ad_label"));
-        SetText(bannerTitle, view.banner->title);
-        SetText(bannerText, view.banner->text);
+        SetText(bannerTitle, LocalizeManager::Text(view.banner->title));
+        SetText(bannerText, LocalizeManager::Text(view.banner->text));
     }
 
     if (auto* p = panel.Get()) p->SetActive(view.fullScreen.has_value());
     if (!view.fullScreen) return;
     const auto& f = *view.fullScreen;
     if (auto* p = panelImage.Get()) p->color = Colour(f.promotion.colour);
-    SetText(title, f.promotion.title);
-    SetText(text, f.promotion.text);
+    SetText(title, LocalizeManager::Text(f.promotion.title));
+    SetText(text, LocalizeManager::Text(f.promotion.text));
     const bool rewarded = f.format == services::Advertising::Format::Rewarded;
     SetText(kind, LocalizeManager::Text(rewarded ? "ad_video" : "ad_label"));
     SetText(countdown, rewarded

@@ -8,6 +8,7 @@
 #include "game/core/SaveData.h"
 #include "game/online/AdManager.h"
 #include "game/online/EventManager.h"
+#include "game/online/HouseAdDisplay.h"
 #include "game/online/RankingManager.h"
 #include "game/presentation/LocalizeManager.h"
 #include "game/presentation/SoundManager.h"
@@ -39,12 +40,7 @@ bool TitleScreen::IsBarrierShown() const {
 void TitleScreen::OnStart() {
     SoundManager* sm = SoundManager::Instance();
     if (auto* b = barrier.Get()) b->SetActive(false);
-    if (auto* toggle = soundButton.Get()) {
-        engine::Ref<TitleScreen> self(this);
-        toggle->Init(SaveData::BgmEnable(), [self](bool on) {
-            if (TitleScreen* t = self.Get()) t->ChangeSound(on);
-        });
-    }
+    ShowSoundSwitch();
     if (auto* t = version.Get())
         t->text = LocalizeManager::Text("version") + " " + engine::Application::Version();
     if (auto* t = score.Get()) t->text = std::to_string(SaveData::HiScore());
@@ -64,7 +60,8 @@ void TitleScreen::OnUpdate() {
 
 engine::Routine TitleScreen::BackKey() {
     while (true) {
-        if (engine::Input::BackPressed() && !DialogBase::BackTakenThisFrame() && !DialogBase::Topmost()) {
+        if (engine::Input::BackPressed() && !DialogBase::BackTakenThisFrame() && !DialogBase::Topmost() &&
+            !HouseAdDisplay::FullScreenShown()) {
             engine::Application::Quit();
             co_return;
         }
@@ -99,6 +96,26 @@ void TitleScreen::OnAboutButton() {
     if (IsBarrierShown()) return;
     Click();
     if (auto* dialog = aboutDialog.Get()) dialog->Open(SoundManager::Sound::Click, nullptr, nullptr);
+}
+
+void TitleScreen::OnSettingsButton() {
+    if (IsBarrierShown()) return;
+    Click();
+    engine::Ref<TitleScreen> self(this);
+    // The music may have been switched in the dialog: the title's switch shows it after.
+    if (auto* dialog = settingsDialog.Get())
+        dialog->Open(SoundManager::Sound::Click, nullptr, [self] {
+            if (TitleScreen* t = self.Get()) t->ShowSoundSwitch();
+        });
+}
+
+void TitleScreen::ShowSoundSwitch() {
+    if (auto* toggle = soundButton.Get()) {
+        engine::Ref<TitleScreen> self(this);
+        toggle->Init(SaveData::BgmEnable(), [self](bool on) {
+            if (TitleScreen* t = self.Get()) t->ChangeSound(on);
+        });
+    }
 }
 
 void TitleScreen::OnDebugButton() {

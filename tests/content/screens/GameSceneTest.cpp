@@ -20,17 +20,21 @@
 #include "game/core/GameData.h"
 #include "game/core/SaveData.h"
 #include "game/online/CloudManager.h"
+#include "game/online/HouseAdDisplay.h"
 #include "game/online/RankingManager.h"
 #include "game/play/GameScreen.h"
 #include "game/play/PlayerController.h"
+#include "game/presentation/LocalizeText.h"
 #include "game/screens/AboutDialog.h"
 #include "game/screens/AppUpdateScreen.h"
 #include "game/screens/DebugScreen.h"
 #include "game/screens/DialogBase.h"
 #include "game/screens/RankingScreen.h"
+#include "game/screens/SettingsDialog.h"
 #include "game/screens/ShipSelect.h"
 #include "game/screens/TitleScreen.h"
 #include "services/advertising/FakeAdvertising.h"
+#include "services/advertising/LocalAdvertising.h"
 #include "services/database/FakeDocumentDatabase.h"
 #include "services/remoteconfig/FakeRemoteConfig.h"
 #include "services/signin/FakeSignIn.h"
@@ -175,6 +179,111 @@ TEST_F(Flow, AnOpenDialogShieldsTheTitleAndTheBackKeyClosesItInsteadOfQuitting) 
     EXPECT_FALSE(engine::Application::IsQuitRequested());
     PressBack();
     EXPECT_TRUE(engine::Application::IsQuitRequested()) << "with no dialog open, Back leaves the game";
+}
+
+TEST_F(Flow, TheSettingsSaveEachSwitchAndTheLanguageRelabelsTheScreen) {
+    ASSERT_TRUE(RunUntilShown(Num::Title));
+    ASSERT_TRUE(Tap("SettingsButton"));
+    world.Step(20);
+    auto* settings = world.Scene().FindFirst<tovira::SettingsDialog>();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(settings->IsOpen());
+    EXPECT_FALSE(settings->fullscreenRow->ActiveSelf()) << "no window to switch here";
+
+    struct Switch {
+        const char* widget;
+        bool (*saved)();
+        bool before;
+    };
+    const Switch switches[] = {
+        {"MusicSwitch", &tovira::SaveData::BgmEnable, true},
+        {"EffectsSwitch", &tovira::SaveData::SeEnable, true},
+        {"RemindersSwitch", &tovira::SaveData::ReminderEnable, true},
+        {"ReducedMotionSwitch", &tovira::SaveData::ReducedMotion, false},
+    };
+    for (const Switch& s : switches) {
+        SCOPED_TRACE(s.widget);
+        EXPECT_EQ(s.saved(), s.before);
+        ASSERT_TRUE(Tap(s.widget));
+        EXPECT_EQ(s.saved(), !s.before);
+    }
+
+    auto title = [&] {
+        for (auto* label : world.Scene().FindAll<tovira::LocalizeText>())
+            if (label->key == "settings_title") return label->GetComponent<engine::Text>()->text;
+        return std::string("(no title)");
+    };
+    const std::string systemTitle = title();
+    struct Step {
+        const char* button;
+        const char* saved;
+        engine::SystemLanguage shown;
+        const char* titleText;
+    };
+    const Step steps[] = {
+        {"LanguageNext", "ja", engine::SystemLanguage::Japanese, "設定"},
+        {"LanguageNext", "en", engine::SystemLanguage::English, "Settings"},
+        {"LanguagePrevious", "ja", engine::SystemLanguage::Japanese, "設定"},
+        {"LanguagePrevious", "", engine::Application::DeviceLanguage(), nullptr},
+        {"LanguagePrevious", "es", engine::SystemLanguage::Spanish, "Ajustes"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.button) + " to \"" + s.saved + "\"");
+        ASSERT_TRUE(Tap(s.button));
+        EXPECT_EQ(tovira::SaveData::Language(), s.saved);
+        EXPECT_EQ(GameData::Language, s.shown);
+        EXPECT_EQ(title(), s.titleText ? s.titleText : systemTitle);
+    }
+    EXPECT_EQ(settings->languageValue->text, "Español");
+
+    ASSERT_TRUE(Tap("SettingsClose"));
+    world.Step(30);
+    EXPECT_FALSE(settings->IsOpen());
+    auto* screen = world.Scene().FindFirst<tovira::TitleScreen>();
+    EXPECT_FALSE(screen->soundButton->IsOn()) << "the title's sound switch shows the music turned off";
+
+    // Where the window can switch, the switch is there and does it.
+    bool full = false;
+    engine::Application::SetFullscreenControl({[&] { return full; }, [&](bool on) { full = on; }});
+    ASSERT_TRUE(Tap("SettingsButton"));
+    world.Step(20);
+    EXPECT_TRUE(settings->fullscreenRow->ActiveSelf());
+    ASSERT_TRUE(Tap("FullscreenSwitch"));
+    EXPECT_TRUE(full);
+    engine::Application::SetFullscreenControl({});
+}
+
+TEST_F(Flow, BackClosesAFullScreenHouseAdOverTheTitleInsteadOfQuitting) {
+    double now = 0.0;
+    tovira::services::HouseAdConfig config;
+    config.promotions = {{"ONE", "first", "#102030"}};
+    auto ads = std::make_shared<tovira::services::LocalAdvertising>(
+        config, tovira::services::LocalAdvertising::Mode::House, [&now] { return now; });
+    tovira::services::Advertising::Use(ads);
+    world.BeforeEachFrame(nullptr);
+    ASSERT_TRUE(RunUntilShown(Num::Title));
+    std::vector<std::string> heard;
+    tovira::services::Advertising::Notices notices;
+    notices.closed = [&heard] { heard.push_back("closed"); };
+    const auto id = ads->CreateAd(tovira::services::Advertising::Format::Interstitial,
+                                  "house-interstitial-home", notices);
+    ads->Load(id);
+    for (int i = 0; i < 60; ++i) {
+        now += 1.0 / 60.0;
+        world.Step();
+    }
+    ads->Show(id);
+    world.Step(5);
+    ASSERT_TRUE(tovira::HouseAdDisplay::FullScreenShown());
+
+    PressBack();
+    world.Step(5);
+    EXPECT_FALSE(engine::Application::IsQuitRequested()) << "Back under the ad reached the title and quit";
+    EXPECT_FALSE(tovira::HouseAdDisplay::FullScreenShown());
+    EXPECT_EQ(heard, std::vector<std::string>{"closed"});
+    PressBack();
+    EXPECT_TRUE(engine::Application::IsQuitRequested()) << "with the ad gone, Back leaves the game";
+    tovira::services::Advertising::Use(nullptr);
 }
 
 TEST_F(Flow, TheSoundSwitchTurnsMusicAndEffectsTogetherWithOneClickEitherWay) {
