@@ -173,8 +173,8 @@ void ShipSelect::ShowShipInfo() {
         for (std::size_t g = 0; g < guideText.size(); ++g) Show(guideText[g], static_cast<int>(g) == guide);
         // The change is worth showing only when something is picked: "Coins 0 → 0" says nothing.
         if (auto* t = coinChange.Get())
-            t->text = selectPrice > 0 ? LocalizeManager::Text("have_coin") + " " + std::to_string(coin) + " → " +
-                                            std::to_string(coin - selectPrice)
+            t->text = selectPrice > 0 ? LocalizeManager::Text("have_coin") + " " + std::to_string(coin) +
+                                            " → " + std::to_string(coin - selectPrice)
                                       : std::string();
         engine::Ref<ShipSelect> self(this);
         for (std::size_t i = 0; i < items; ++i) {
