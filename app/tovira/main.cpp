@@ -8,9 +8,11 @@
 #include "app/tovira/Options.h"
 #include "app/tovira/OutputPath.h"
 #include "app/tovira/PlatformServices.h"
+#include "app/tovira/PlayRecordFiles.h"
 #include "app/tovira/PrintRanking.h"
 #include "app/tovira/WindowRunner.h"
 #include "content/field/FieldContent.h"
+#include "content/screens/PlayReplay.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
 #include "engine/app/Trace.h"
@@ -31,8 +33,9 @@ int main(int argc, char** argv) {
     engine::Application::SetLanguageOverride(options.language);
     const std::filesystem::path dataDir =
         options.dataDir ? std::filesystem::path(*options.dataDir) : engine::Preferences::DefaultDir();
-    for (const auto& [option, path] :
-         {std::pair{"--trace", options.trace}, {"--summary-json", options.summaryJson}})
+    for (const auto& [option, path] : {std::pair{"--trace", options.trace},
+                                       {"--summary-json", options.summaryJson},
+                                       {"--record", options.record}})
         if (path)
             if (auto refused = tovira::app::RefuseOutputPath(option, *path, dataDir)) {
                 std::cerr << "tovira: " << *refused << "\n";
@@ -48,6 +51,19 @@ int main(int argc, char** argv) {
             return code ? code : 3;
         }
     engine::Preferences::Open(dataDir);
+    if (options.replay) {
+        std::string error;
+        options.replayRecord = tovira::app::ReadRecordFile(*options.replay, error);
+        if (options.replayRecord)
+            if (auto refused = tovira::content::PlayReplay::Refusal(*options.replayRecord)) {
+                error = *options.replay + ": " + *refused;
+                options.replayRecord.reset();
+            }
+        if (!options.replayRecord) {
+            std::cerr << "tovira: " << error << "\n";
+            return 2;
+        }
+    }
     tovira::app::UseOnlineServices(dataDir, options.server);
     if (auto error = tovira::app::UsePlatformServices(dataDir,
                                                       options.ads == "fail"   ? tovira::app::AdsMode::Fail
@@ -71,6 +87,8 @@ int main(int argc, char** argv) {
         // The course and what drops, fires and turns: the same seed and input replay a play.
         tovira::GameData::RandomSeed = *options.seed;
         tovira::Utility::Seed(static_cast<std::uint64_t>(static_cast<std::uint32_t>(*options.seed)));
+        tovira::GameData::FixedPlayRandomSeed =
+            static_cast<std::uint64_t>(static_cast<std::uint32_t>(*options.seed));
     }
     tovira::TitleScreen::showDebugButton = options.debug;
     // Reminders reach the desktop only from a window run: tests and bots keep them in the save.

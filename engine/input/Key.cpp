@@ -8,7 +8,7 @@ constexpr std::array<const char*, static_cast<std::size_t>(Key::Count)> kNames =
     "left",   "right",     "up",    "down",   "a",    "d",   "w",   "s",   "space", "return",
     "escape", "backspace", "tab",   "delete", "home", "end", "f1",  "f2",  "f3",    "f4",
     "f5",     "f6",        "f7",    "f8",     "f9",   "f10", "f11", "f12", "lalt",  "ralt",
-    "lshift", "rshift",    "lctrl", "rctrl",  "p",    "m",   "r"};
+    "lshift", "rshift",    "lctrl", "rctrl",  "p",    "m",   "r",   "1",   "2",     "4"};
 }  // namespace
 
 std::string KeyName(Key key) {

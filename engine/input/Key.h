@@ -45,6 +45,9 @@ enum class Key {
     P,
     M,
     R,
+    Digit1,
+    Digit2,
+    Digit4,
     Count
 };
 

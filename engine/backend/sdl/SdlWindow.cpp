@@ -225,6 +225,12 @@ constexpr KeyMapping Keys[] = {
     {SDLK_p, Key::P},
     {SDLK_m, Key::M},
     {SDLK_r, Key::R},
+    {SDLK_1, Key::Digit1},
+    {SDLK_KP_1, Key::Digit1},
+    {SDLK_2, Key::Digit2},
+    {SDLK_KP_2, Key::Digit2},
+    {SDLK_4, Key::Digit4},
+    {SDLK_KP_4, Key::Digit4},
 };
 
 }  // namespace
