@@ -30,27 +30,52 @@ std::string Dump(const nlohmann::json& json) {
 }  // namespace
 
 AccessLog::AccessLog(const std::string& where) {
-    if (where == "-") {
-        out_ = stderr;
+    if (where == "-" || where == "off") {
+        access_ = where == "-" ? stderr : nullptr;
+        notes_ = stderr;
         return;
     }
-    out_ = std::fopen(where.c_str(), "a");
-    if (!out_) {
+    access_ = std::fopen(where.c_str(), "a");
+    if (!access_) {
         throw std::runtime_error(
             fmt::format("cannot open the access log {}: {}", where, std::strerror(errno)));
     }
-    owned_ = true;
+    notes_ = access_;
+    path_ = where;
 }
 
 AccessLog::~AccessLog() {
-    if (owned_) {
-        std::fclose(out_);
+    if (!path_.empty()) {
+        std::fclose(access_);
     }
+}
+
+bool AccessLog::Reopen() {
+    if (path_.empty()) {
+        return true;
+    }
+    FILE* fresh = std::fopen(path_.c_str(), "a");
+    if (!fresh) {
+        return false;
+    }
+    std::lock_guard guard(mutex_);
+    std::fclose(access_);
+    access_ = notes_ = fresh;
+    return true;
+}
+
+void AccessLog::Put(bool access, const std::string& text) {
+    std::lock_guard guard(mutex_);
+    // Read under the lock: a reopen may have replaced the file.
+    FILE* target = access ? access_ : notes_;
+    if (!target) return;
+    std::fwrite(text.data(), 1, text.size(), target);
+    std::fflush(target);
 }
 
 void AccessLog::Write(const std::string& client, const std::string& method, const std::string& route,
                       int status, double milliseconds, const std::string& userId) {
-    if (!out_) {
+    if (!access_) {
         return;
     }
     nlohmann::json line = {
@@ -59,20 +84,14 @@ void AccessLog::Write(const std::string& client, const std::string& method, cons
     if (!userId.empty()) {
         line["user"] = userId;
     }
-    auto text = Dump(line) + "\n";
-    std::lock_guard guard(mutex_);
-    std::fwrite(text.data(), 1, text.size(), out_);
-    std::fflush(out_);
+    Put(true, Dump(line) + "\n");
 }
 
 void AccessLog::Note(const std::string& level, const std::string& message) {
-    if (!out_) {
+    if (!notes_) {
         return;
     }
-    auto text = Dump({{"time", NowText()}, {"level", level}, {"message", message}}) + "\n";
-    std::lock_guard guard(mutex_);
-    std::fwrite(text.data(), 1, text.size(), out_);
-    std::fflush(out_);
+    Put(false, Dump({{"time", NowText()}, {"level", level}, {"message", message}}) + "\n");
 }
 
 }  // namespace tovira::server

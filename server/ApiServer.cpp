@@ -61,8 +61,28 @@ struct ApiServer::Call {
     HttpResponse& res;
     std::string userId;
     std::string tokenHash;
-    std::optional<std::string> bearerHash;  // of a well-formed bearer token
+    std::string client;                     // the peer, or the client behind a trusted proxy
+    std::optional<std::string> bearerHash;  // of a bearer token that is some user's
+    std::optional<std::string> bearerUser;  // that user
 };
+
+namespace {
+
+int64_t NowMillis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now().time_since_epoch())
+        .count();
+}
+
+HttpServer::Limits WithProxies(HttpServer::Limits limits, const TrustedProxies& proxies) {
+    if (!proxies.Empty()) {
+        limits.exemptFromAddressLimit = [proxies](const std::string& address) {
+            return proxies.Contains(address);
+        };
+    }
+    return limits;
+}
+
+}  // namespace
 
 ApiServer::ApiServer(Store& store, Settings settings, AccessLog& log)
     : store_(store),
@@ -70,7 +90,8 @@ ApiServer::ApiServer(Store& store, Settings settings, AccessLog& log)
       log_(log),
       limiter_(settings.rateLimit, settings.rateBurst),
       addressLimiter_(settings.addressRateLimit, settings.addressRateBurst),
-      http_(settings.http) {
+      eventQuota_(settings.eventsPerHour / 3600, settings.eventsPerHour),
+      http_(WithProxies(settings.http, settings.trustedProxies)) {
     http_.SetObserver([this](const HttpExchange& exchange) {
         metrics_.Record(exchange.route, exchange.status, exchange.seconds);
         log_.Write(exchange.client, exchange.method, exchange.route, exchange.status, exchange.seconds * 1000,
@@ -105,17 +126,32 @@ void ApiServer::Route(const char* method, const char* pattern, Handler handler,
     http_.Route(method, pattern, std::move(options),
                 [this, route = std::string(pattern), handler, operational](const HttpRequest& req,
                                                                            HttpResponse& res) {
-                    Call call{req, res, {}, {}, {}};
+                    Call call{req, res, {}, {}, {}, {}, {}};
+                    call.client =
+                        settings_.trustedProxies.ClientOf(req.client, req.Header("X-Forwarded-For"));
+                    if (call.client != req.client) res.client = call.client;
                     if (!operational && !Admit(call)) {
                         res.route = "rate_limited";
                         return;
                     }
                     try {
                         (this->*handler)(call);
+                        if (req.method != "GET" && res.status < 300) diskFullUntilMs_ = 0;
+                    } catch (const StoreFullError& error) {
+                        metrics_.CountStoreError();
+                        log_.Note("error", fmt::format("{} {}: {}", req.method, route, error.what()));
+                        diskFullUntilMs_ = NowMillis() + 10000;
+                        std::string client = res.client;
+                        res = {};
+                        res.client = client;
+                        res.SetHeader("Retry-After", "10");
+                        Fail(res, 507, "the server's disk is full; retry later");
                     } catch (const StoreError& error) {
                         metrics_.CountStoreError();
                         log_.Note("error", fmt::format("{} {}: {}", req.method, route, error.what()));
+                        std::string client = res.client;
                         res = {};
+                        res.client = client;
                         res.SetHeader("Retry-After", "1");
                         Fail(res, 503, "the store is not answering; retry later");
                     } catch (const std::exception& error) {
@@ -143,14 +179,21 @@ void ApiServer::Stop() { http_.Stop(); }
 bool ApiServer::Admit(Call& call) {
     const std::string& header = call.req.Header("Authorization");
     if (header.starts_with("Bearer ")) {
-        call.bearerHash = Token::Hash(header.substr(7));
+        // Only a token some player holds has a bucket of its own: a made-up one would otherwise
+        // be a fresh bucket each time, and is limited as no token at all.
+        if (auto hash = Token::Hash(header.substr(7))) {
+            if (auto user = store_.FindUser(*hash)) {
+                call.bearerHash = std::move(hash);
+                call.bearerUser = std::move(user);
+            }
+        }
     }
     int wait = 0;
     if (call.bearerHash) {
         // Keyed by the hash, so that no token is kept in clear even in memory.
-        wait = std::max(limiter_.Admit("t" + *call.bearerHash), addressLimiter_.Admit(call.req.client));
+        wait = std::max(limiter_.Admit("t" + *call.bearerHash), addressLimiter_.Admit(call.client));
     } else {
-        wait = limiter_.Admit("a" + call.req.client);
+        wait = limiter_.Admit("a" + call.client);
     }
     if (wait == 0) {
         return true;
@@ -164,10 +207,7 @@ bool ApiServer::Admit(Call& call) {
 bool ApiServer::Authenticate(Call& call) {
     const std::string& header = call.req.Header("Authorization");
     const std::optional<std::string>& hash = call.bearerHash;
-    std::optional<std::string> user;
-    if (hash) {
-        user = store_.FindUser(*hash);
-    }
+    const std::optional<std::string>& user = call.bearerUser;  // looked up when admitted
     if (!user) {
         call.res.SetHeader("WWW-Authenticate", "Bearer");
         Fail(call.res, 401,
@@ -358,6 +398,17 @@ void ApiServer::Events(Call& call) {
         Fail(call.res, 400, batch.error);
         return;
     }
+    if (settings_.eventsPerHour > 0 && !batch.events.empty()) {
+        int wait = eventQuota_.Admit(call.userId, RateLimiter::Clock::now(),
+                                     static_cast<double>(batch.events.size()));
+        if (wait > 0) {
+            metrics_.CountRateLimited();
+            call.res.SetHeader("Retry-After", std::to_string(wait));
+            Fail(call.res, 429,
+                 fmt::format("a player may send {} events an hour; retry later", settings_.eventsPerHour));
+            return;
+        }
+    }
     size_t stored = batch.events.empty() ? 0 : store_.AddEvents(call.userId, batch.events, NowMicros());
     Reply(call.res, 200,
           {{"received", batch.events.size()},
@@ -371,6 +422,12 @@ void ApiServer::Health(Call& call) {
 }
 
 void ApiServer::Ready(Call& call) {
+    if (NowMillis() < diskFullUntilMs_) {
+        call.res.status = 503;
+        call.res.body = "the store's disk is full: writes fail\n";
+        call.res.contentType = "text/plain";
+        return;
+    }
     try {
         store_.Ping();
         call.res.body = "ready\n";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include "server/Metrics.h"
 #include "server/RateLimiter.h"
 #include "server/Store.h"
+#include "server/TrustedProxies.h"
 
 namespace tovira::server {
 
@@ -29,6 +31,12 @@ public:
         double addressRateBurst = 400;
         int rankingCacheMs = 1000;  // how long one ranking answer is reused; 0 turns it off
         size_t maxDocumentBytes = 4096;
+        // Events a player may send in an hour (a bucket of that many, refilled evenly); 0 turns
+        // it off.
+        double eventsPerHour = 6000;
+        // Peers whose X-Forwarded-For names the client (and whose connections are not counted
+        // per address, since every client behind them shares their address).
+        TrustedProxies trustedProxies;
     };
 
     ApiServer(Store& store, Settings settings, AccessLog& log);
@@ -78,6 +86,10 @@ private:
     Metrics metrics_;
     RateLimiter limiter_;
     RateLimiter addressLimiter_;
+    RateLimiter eventQuota_;
+    // Until when /readyz says the disk is full: set by a write that failed for want of space,
+    // cleared by one that succeeds.
+    std::atomic<int64_t> diskFullUntilMs_{0};
     HttpServer http_;
 
     struct CachedRanking {

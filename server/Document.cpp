@@ -8,15 +8,34 @@ namespace tovira::server {
 
 namespace {
 
-bool IsCleanName(const std::string& text) {
-    // The parser has already refused ill-formed UTF-8; control characters are refused here so
-    // that a name cannot break a line of the ranking screen or of an exported log.
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7f) {
-            return false;
+/// The code points of well-formed UTF-8 (the JSON parser has refused any other).
+template <typename Visit>
+bool EveryCodePoint(const std::string& text, Visit visit) {
+    for (size_t i = 0; i < text.size();) {
+        auto c = static_cast<unsigned char>(text[i]);
+        int length = c < 0x80 ? 1 : c < 0xe0 ? 2 : c < 0xf0 ? 3 : 4;
+        char32_t point = length == 1 ? c : length == 2 ? c & 0x1f : length == 3 ? c & 0x0f : c & 0x07;
+        for (int k = 1; k < length && i + k < text.size(); ++k) {
+            point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
         }
+        if (!visit(point)) return false;
+        i += static_cast<size_t>(length);
     }
     return true;
+}
+
+bool IsCleanName(const std::string& text) {
+    // Every player sees every name in the ranking: nothing that breaks a line of it or of an
+    // exported log, reorders the text around it, or cannot be seen.
+    return EveryCodePoint(text, [](char32_t c) {
+        bool control = c < 0x20 || (c >= 0x7f && c <= 0x9f);
+        bool lineSeparator = c == 0x2028 || c == 0x2029;
+        bool bidirectional = c == 0x061c || c == 0x200e || c == 0x200f || (c >= 0x202a && c <= 0x202e) ||
+                             (c >= 0x2066 && c <= 0x2069);
+        bool invisible = (c >= 0x200b && c <= 0x200d) || c == 0x2060 || c == 0xfeff || c == 0x180e ||
+                         c == 0x00ad || (c >= 0x2061 && c <= 0x2064);
+        return !control && !lineSeparator && !bidirectional && !invisible;
+    });
 }
 
 std::optional<int32_t> ReadInteger(const nlohmann::json& value) {
@@ -66,7 +85,8 @@ Document::Parsed Document::FromJson(const nlohmann::json& body) {
                 return parsed;
             }
             if (!IsCleanName(name)) {
-                parsed.error = "field \"name\" holds a control character";
+                parsed.error =
+                    "field \"name\" holds a control, line-separating, bidirectional or invisible character";
                 return parsed;
             }
             document.name = std::move(name);

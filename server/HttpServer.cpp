@@ -538,7 +538,8 @@ private:
         double seconds = std::chrono::duration<double>(
                              Clock::now() - (started_ == Clock::time_point{} ? accepted_ : started_))
                              .count();
-        server_.Observe({address_, method_, label, response.status, seconds, response.user});
+        server_.Observe({response.client.empty() ? address_ : response.client, method_, label,
+                         response.status, seconds, response.user});
 
         response_ = {};
         response_.version(version_ ? version_ : 11);
@@ -685,7 +686,8 @@ bool HttpServer::Impl::Admit(const std::shared_ptr<Connection>& connection) {
     };
     bool admitted = true;
     size_t& mine = perAddress_[connection->Address()];
-    if (mine >= limits_.maxConnectionsPerAddress) {
+    bool exempt = limits_.exemptFromAddressLimit && limits_.exemptFromAddressLimit(connection->Address());
+    if (!exempt && mine >= limits_.maxConnectionsPerAddress) {
         admitted = evictOldestIdle(true);
     }
     if (admitted && connections_.size() >= limits_.maxConnections) {

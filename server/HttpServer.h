@@ -35,8 +35,9 @@ struct HttpResponse {
     std::string contentType = "application/json";
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
-    std::string user;   // for the access log: the signed-in user answered, if any
-    std::string route;  // for the access log and metrics, instead of the route's pattern
+    std::string user;    // for the access log: the signed-in user answered, if any
+    std::string route;   // for the access log and metrics, instead of the route's pattern
+    std::string client;  // for the access log, instead of the peer (the client behind a proxy)
 
     void SetHeader(std::string name, std::string value) {
         headers.emplace_back(std::move(name), std::move(value));
@@ -74,6 +75,9 @@ public:
         std::chrono::milliseconds shutdownTimeout{10000};  // from Stop to exit, whatever clients do
         size_t maxConnectionsPerAddress = 256;
         size_t maxConnections = 16384;
+        // Addresses not counted per address (the load balancers in front, whose connections
+        // carry every client).
+        std::function<bool(const std::string&)> exemptFromAddressLimit;
     };
 
     /// What a route accepts beyond the defaults.

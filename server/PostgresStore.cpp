@@ -1,5 +1,7 @@
 #include "server/PostgresStore.h"
 
+#include "server/RankTree.h"
+
 #include <libpq-fe.h>
 
 #include <fmt/format.h>
@@ -61,6 +63,32 @@ const std::vector<Migration> Migrations = {
         CREATE INDEX documents_ranked_by_boss ON documents(boss DESC, boss_since, user_id) INCLUDE (name, score)
             WHERE boss > 0;
     )sql"},
+    // How many players hold each value, as a Fenwick tree (see RankTree), filled from the
+    // documents already there: each value's count climbs to every node above it.
+    {3, R"sql(
+        CREATE TABLE rank_tree (
+            field SMALLINT NOT NULL,
+            node BIGINT NOT NULL,
+            players BIGINT NOT NULL,
+            PRIMARY KEY (field, node)
+        );
+        WITH RECURSIVE up(field, node, players) AS (
+            SELECT field, node, players FROM (
+                SELECT 0::smallint AS field, score::bigint + 1 AS node, count(*) AS players
+                    FROM documents WHERE score >= 0 GROUP BY score
+                UNION ALL
+                SELECT 1::smallint, boss::bigint + 1, count(*) FROM documents WHERE boss >= 0 GROUP BY boss) AS start
+            UNION ALL
+            SELECT field, node + (node & -node), players FROM up WHERE node + (node & -node) <= 2147483648)
+        INSERT INTO rank_tree (field, node, players)
+            SELECT field, node, sum(players) FROM up GROUP BY field, node;
+    )sql"},
+    // An event's uuid is unique for its player only: another player's event with the same
+    // uuid is another event, not a retry.
+    {4, R"sql(
+        ALTER TABLE events DROP CONSTRAINT events_pkey;
+        ALTER TABLE events ADD PRIMARY KEY (user_id, uuid);
+    )sql"},
 };
 
 constexpr int64_t MigrationLockKey = 0x546f76697261;  // any fixed number shared by all servers
@@ -99,14 +127,21 @@ const Statement RankingScoreSql{"ranking_score",
 const Statement RankingBossSql{"ranking_boss",
                                "SELECT user_id, name, score, boss FROM documents WHERE boss > 0 "
                                "ORDER BY boss DESC, boss_since, user_id LIMIT $1"};
-const Statement PlaceScoreSql{"place_score",
-                              "SELECT d.score, (SELECT count(*) FROM documents o WHERE o.score > d.score) "
-                              "FROM documents d WHERE d.user_id = $1 AND d.score > 0"};
-const Statement PlaceBossSql{"place_boss",
-                             "SELECT d.boss, (SELECT count(*) FROM documents o WHERE o.boss > d.boss) "
-                             "FROM documents d WHERE d.user_id = $1 AND d.boss > 0"};
-const Statement CountScoreSql{"count_score", "SELECT count(*) FROM documents WHERE score > $1"};
-const Statement CountBossSql{"count_boss", "SELECT count(*) FROM documents WHERE boss > $1"};
+const Statement PlaceScoreSql{"place_score", "SELECT score FROM documents WHERE user_id = $1 AND score > 0"};
+const Statement PlaceBossSql{"place_boss", "SELECT boss FROM documents WHERE user_id = $1 AND boss > 0"};
+// Writes of one player's document take turns (the first one too, before the document exists),
+// so that each reads the values the other left.
+const Statement LockUserSql{"lock_user", "SELECT 1 FROM users WHERE user_id = $1 FOR NO KEY UPDATE"};
+const Statement OldValuesSql{"old_values", "SELECT score, boss FROM documents WHERE user_id = $1"};
+// The rows go in ascending (field, node), the order every writer locks them in: no deadlock.
+const Statement MoveRankSql{
+    "move_rank",
+    "INSERT INTO rank_tree (field, node, players) "
+    "SELECT * FROM unnest($1::smallint[], $2::bigint[], $3::bigint[]) "
+    "ON CONFLICT (field, node) DO UPDATE SET players = rank_tree.players + excluded.players"};
+const Statement RankNodesSql{
+    "rank_nodes", "SELECT node, players FROM rank_tree WHERE field = $1 AND node = ANY($2::bigint[])"};
+const Statement NewestSchemaSql{"newest_schema", "SELECT coalesce(max(version), 0) FROM schema_migrations"};
 const Statement ConfigValuesSql{"config_values", "SELECT key, value FROM config"};
 const Statement SetConfigSql{
     "set_config",
@@ -115,7 +150,7 @@ const Statement SetConfigSql{
 const Statement AddEventSql{
     "add_event",
     "INSERT INTO events (uuid, user_id, kind, name, params, client_time, received_at) "
-    "VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (uuid) DO NOTHING"};
+    "VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (user_id, uuid) DO NOTHING"};
 const Statement ExportEventsSql{
     "export_events",
     "SELECT uuid, user_id, kind, name, params, client_time, received_at FROM events "
@@ -206,6 +241,10 @@ private:
         Result result(raw);
         auto status = PQresultStatus(raw);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            const char* state = raw ? PQresultErrorField(raw, PG_DIAG_SQLSTATE) : nullptr;
+            if (state && std::string_view(state) == "53100") {  // disk_full
+                throw StoreFullError(fmt::format("PostgreSQL: {}", Trim(PQresultErrorMessage(raw))));
+            }
             throw StoreError(
                 fmt::format("PostgreSQL: {}", Trim(raw ? PQresultErrorMessage(raw) : PQerrorMessage(conn_))));
         }
@@ -290,6 +329,14 @@ std::vector<int> PostgresStore::Migrate() {
         db->Exec(
             "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at BIGINT "
             "NOT NULL)");
+        int version = static_cast<int>(db->Run(NewestSchemaSql, {}).Int64(0, 0));
+        if (version > Migrations.back().version) {
+            throw StoreError(
+                fmt::format("the PostgreSQL store has schema version {}, newer than this tovira-server knows "
+                            "({}): run the "
+                            "newer tovira-server that wrote it, or restore a backup made for this one",
+                            version, Migrations.back().version));
+        }
         for (const auto& migration : Migrations) {
             Transaction transaction(*db.operator->());
             auto done = db->Run({"migration_done", "SELECT 1 FROM schema_migrations WHERE version = $1"},
@@ -372,7 +419,28 @@ void PostgresStore::WriteDocument(const std::string& userId, const Document& doc
         params.push_back(Int(ship));
     }
     params.push_back(std::to_string(now));
+    Transaction transaction(*db.operator->());
+    db->Run(LockUserSql, {userId});
+    auto old = db->Run(OldValuesSql, {userId});
+    std::optional<int32_t> oldScore = old.Rows() > 0 ? old.Int(0, 0) : std::nullopt;
+    std::optional<int32_t> oldBoss = old.Rows() > 0 ? old.Int(0, 1) : std::nullopt;
     db->Run(WriteDocumentSql, params);
+    std::string fields, nodes, players;
+    for (auto field : {RankingField::Score, RankingField::Boss}) {
+        std::map<int64_t, int64_t> deltas;
+        bool isScore = field == RankingField::Score;
+        RankTree::Move(isScore ? oldScore : oldBoss, isScore ? document.score : document.boss, deltas);
+        for (const auto& [node, delta] : deltas) {
+            const char* comma = fields.empty() ? "" : ",";
+            fields += fmt::format("{}{}", comma, RankTree::FieldId(field));
+            nodes += fmt::format("{}{}", comma, node);
+            players += fmt::format("{}{}", comma, delta);
+        }
+    }
+    if (!fields.empty()) {
+        db->Run(MoveRankSql, {"{" + fields + "}", "{" + nodes + "}", "{" + players + "}"});
+    }
+    transaction.Commit();
 }
 
 std::vector<RankingEntry> PostgresStore::Ranking(RankingField field, int limit) {
@@ -388,19 +456,37 @@ std::vector<RankingEntry> PostgresStore::Ranking(RankingField field, int limit) 
     return entries;
 }
 
+namespace {
+
+int64_t CountAboveWith(PostgresStore::Connection& db, RankingField field, int64_t value) {
+    auto query = RankTree::Above(value);
+    if (query.none) return 0;
+    std::string nodes = "{" + std::to_string(RankTree::TotalNode);
+    for (int64_t node : query.atOrBelow) nodes += "," + std::to_string(node);
+    nodes += "}";
+    auto result = db.Run(RankNodesSql, {std::to_string(RankTree::FieldId(field)), nodes});
+    int64_t total = 0, atOrBelow = 0;
+    for (int row = 0; row < result.Rows(); ++row) {
+        (result.Int64(row, 0) == RankTree::TotalNode ? total : atOrBelow) += result.Int64(row, 1);
+    }
+    return total - atOrBelow;
+}
+
+}  // namespace
+
 std::optional<RankingPlace> PostgresStore::Place(RankingField field, const std::string& userId) {
     auto db = Acquire();
     auto result = db->Run(field == RankingField::Score ? PlaceScoreSql : PlaceBossSql, {userId});
     if (result.Rows() == 0) {
         return std::nullopt;
     }
-    return RankingPlace{result.Int(0, 0).value_or(0), result.Int64(0, 1)};
+    int32_t value = result.Int(0, 0).value_or(0);
+    return RankingPlace{value, CountAboveWith(*db.operator->(), field, value)};
 }
 
 int64_t PostgresStore::CountAbove(RankingField field, int64_t value) {
     auto db = Acquire();
-    return db->Run(field == RankingField::Score ? CountScoreSql : CountBossSql, {std::to_string(value)})
-        .Int64(0, 0);
+    return CountAboveWith(*db.operator->(), field, value);
 }
 
 std::map<std::string, std::string> PostgresStore::ConfigValues() {

@@ -15,7 +15,7 @@ constexpr size_t MaxTrackedClients = 100000;
 
 RateLimiter::RateLimiter(double rate, double burst) : rate_(rate), burst_(std::max(burst, 1.0)) {}
 
-int RateLimiter::Admit(const std::string& client, Clock::time_point now) {
+int RateLimiter::Admit(const std::string& client, Clock::time_point now, double cost) {
     if (rate_ <= 0) {
         return 0;
     }
@@ -30,11 +30,11 @@ int RateLimiter::Admit(const std::string& client, Clock::time_point now) {
         bucket.tokens = std::min(burst_, bucket.tokens + std::max(elapsed, 0.0) * rate_);
         bucket.updated = now;
     }
-    if (bucket.tokens >= 1.0) {
-        bucket.tokens -= 1.0;
+    if (bucket.tokens >= cost) {
+        bucket.tokens -= cost;
         return 0;
     }
-    return std::max(1, static_cast<int>(std::ceil((1.0 - bucket.tokens) / rate_)));
+    return std::max(1, static_cast<int>(std::ceil((cost - bucket.tokens) / rate_)));
 }
 
 void RateLimiter::ForgetIdle(Clock::time_point now) {

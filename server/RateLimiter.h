@@ -16,7 +16,8 @@ public:
     RateLimiter(double rate, double burst);
 
     /// 0 when the request may go on, otherwise the whole seconds to wait before the next one.
-    int Admit(const std::string& client, Clock::time_point now = Clock::now());
+    /// `cost` is what the request takes from the bucket (1 a request; a batch's events).
+    int Admit(const std::string& client, Clock::time_point now = Clock::now(), double cost = 1);
 
 private:
     struct Bucket {

@@ -1,9 +1,15 @@
 #include "server/SqliteStore.h"
 
+#include "server/RankTree.h"
+
 #include <sqlite3.h>
 
 #include <fmt/format.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 
@@ -60,6 +66,44 @@ const std::vector<Migration> Migrations = {
         CREATE INDEX documents_ranked_by_boss ON documents(boss DESC, boss_since, user_id, name, score)
             WHERE boss > 0;
     )sql"},
+    // How many players hold each value, as a Fenwick tree (see RankTree), filled from the
+    // documents already there: each value's count climbs to every node above it.
+    {3, R"sql(
+        CREATE TABLE rank_tree (
+            field INTEGER NOT NULL,
+            node INTEGER NOT NULL,
+            players INTEGER NOT NULL,
+            PRIMARY KEY (field, node)
+        ) WITHOUT ROWID;
+        WITH RECURSIVE up(field, node, players) AS (
+            SELECT field, node, players FROM (
+                SELECT 0 AS field, CAST(score AS BIGINT) + 1 AS node, count(*) AS players
+                    FROM documents WHERE score >= 0 GROUP BY score
+                UNION ALL
+                SELECT 1, CAST(boss AS BIGINT) + 1, count(*) FROM documents WHERE boss >= 0 GROUP BY boss)
+            UNION ALL
+            SELECT field, node + (node & -node), players FROM up WHERE node + (node & -node) <= 2147483648)
+        INSERT INTO rank_tree (field, node, players)
+            SELECT field, node, sum(players) FROM up GROUP BY field, node;
+    )sql"},
+    // An event's uuid is unique for its player only: another player's event with the same
+    // uuid is another event, not a retry.
+    {4, R"sql(
+        CREATE TABLE events_by_player (
+            uuid TEXT NOT NULL,
+            user_id TEXT NOT NULL,
+            kind TEXT NOT NULL,
+            name TEXT NOT NULL,
+            params TEXT NOT NULL,
+            client_time INTEGER,
+            received_at INTEGER NOT NULL,
+            PRIMARY KEY (user_id, uuid)
+        );
+        INSERT INTO events_by_player SELECT uuid, user_id, kind, name, params, client_time, received_at FROM events;
+        DROP TABLE events;
+        ALTER TABLE events_by_player RENAME TO events;
+        CREATE INDEX events_by_received ON events(received_at, uuid);
+    )sql"},
 };
 
 const char* const UpsertDocumentSql = R"sql(
@@ -86,12 +130,20 @@ const char* RankingSql(RankingField field) {
 }
 
 const char* PlaceSql(RankingField field) {
-    return field == RankingField::Score
-               ? "SELECT d.score, (SELECT count(*) FROM documents o WHERE o.score > d.score) "
-                 "FROM documents d WHERE d.user_id = ?1 AND d.score > 0"
-               : "SELECT d.boss, (SELECT count(*) FROM documents o WHERE o.boss > d.boss) "
-                 "FROM documents d WHERE d.user_id = ?1 AND d.boss > 0";
+    return field == RankingField::Score ? "SELECT score FROM documents WHERE user_id = ?1 AND score > 0"
+                                        : "SELECT boss FROM documents WHERE user_id = ?1 AND boss > 0";
 }
+
+const char* const RankNodesSql =
+    "SELECT node, players FROM rank_tree WHERE field = ?1 AND node IN (?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
+    "?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, "
+    "?31, "
+    "?32, ?33)";
+const char* const MoveRankSql =
+    "INSERT INTO rank_tree (field, node, players) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT (field, node) DO UPDATE SET players = players + excluded.players";
+
+int LatestSchema() { return Migrations.back().version; }
 
 }  // namespace
 
@@ -124,10 +176,11 @@ public:
 
     void Execute(const char* sql) {
         char* error = nullptr;
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        int code = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
+        if (code != SQLITE_OK) {
             std::string message = error ? error : sqlite3_errmsg(db_);
             sqlite3_free(error);
-            throw StoreError(fmt::format("store: {}", message));
+            Throw(code, message);
         }
     }
 
@@ -147,8 +200,15 @@ public:
 
     void Check(int code) {
         if (code != SQLITE_OK && code != SQLITE_ROW && code != SQLITE_DONE) {
-            throw StoreError(fmt::format("store: {}", sqlite3_errmsg(db_)));
+            Throw(code, sqlite3_errmsg(db_));
         }
+    }
+
+    [[noreturn]] static void Throw(int code, const std::string& message) {
+        if ((code & 0xff) == SQLITE_FULL) {
+            throw StoreFullError(fmt::format("store: {}", message));
+        }
+        throw StoreError(fmt::format("store: {}", message));
     }
 
     /// Steps once; true when a row is there.
@@ -320,6 +380,18 @@ std::vector<int> SqliteStore::Migrate() {
     db->Execute(
         "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at INTEGER NOT "
         "NULL)");
+    {
+        auto newest = db->Prepare("SELECT coalesce(max(version), 0) FROM schema_migrations");
+        db->Step(newest);
+        int version = sqlite3_column_int(newest, 0);
+        sqlite3_reset(newest);
+        if (version > LatestSchema()) {
+            throw StoreError(fmt::format(
+                "the store {} has schema version {}, newer than this tovira-server knows ({}): run the newer "
+                "tovira-server that wrote it, or restore a backup made for this one",
+                file_.string(), version, LatestSchema()));
+        }
+    }
     std::vector<int> applied;
     for (const auto& migration : Migrations) {
         Transaction transaction(*db);
@@ -406,6 +478,17 @@ std::optional<Document> SqliteStore::ReadDocument(const std::string& userId) {
 
 void SqliteStore::WriteDocument(const std::string& userId, const Document& document, int64_t now) {
     auto db = Writer();
+    Transaction transaction(*db);
+    std::optional<int32_t> oldScore, oldBoss;
+    {
+        auto old = db->Prepare("SELECT score, boss FROM documents WHERE user_id = ?1");
+        db->BindText(old, 1, userId);
+        if (db->Step(old)) {
+            oldScore = ColumnInt(old, 0);
+            oldBoss = ColumnInt(old, 1);
+        }
+        sqlite3_reset(old);
+    }
     auto statement = db->Prepare(UpsertDocumentSql);
     db->BindText(statement, 1, userId);
     if (document.name) {
@@ -419,6 +502,19 @@ void SqliteStore::WriteDocument(const std::string& userId, const Document& docum
     }
     db->BindInt(statement, 12, now);
     db->Step(statement);
+    for (auto field : {RankingField::Score, RankingField::Boss}) {
+        std::map<int64_t, int64_t> deltas;
+        bool isScore = field == RankingField::Score;
+        RankTree::Move(isScore ? oldScore : oldBoss, isScore ? document.score : document.boss, deltas);
+        for (const auto& [node, delta] : deltas) {
+            auto move = db->Prepare(MoveRankSql);
+            db->BindInt(move, 1, RankTree::FieldId(field));
+            db->BindInt(move, 2, node);
+            db->BindInt(move, 3, delta);
+            db->Step(move);
+        }
+    }
+    transaction.Commit();
 }
 
 std::vector<RankingEntry> SqliteStore::Ranking(RankingField field, int limit) {
@@ -434,6 +530,28 @@ std::vector<RankingEntry> SqliteStore::Ranking(RankingField field, int limit) {
     return entries;
 }
 
+namespace {
+
+int64_t CountAboveWith(SqliteStore::Connection& db, RankingField field, int64_t value) {
+    auto query = RankTree::Above(value);
+    if (query.none) return 0;
+    auto statement = db.Prepare(RankNodesSql);
+    db.BindInt(statement, 1, RankTree::FieldId(field));
+    db.BindInt(statement, 2, RankTree::TotalNode);
+    for (size_t i = 0; i < query.atOrBelow.size(); ++i) {
+        db.BindInt(statement, static_cast<int>(3 + i), query.atOrBelow[i]);
+    }
+    int64_t total = 0, atOrBelow = 0;
+    while (db.Step(statement)) {
+        int64_t node = sqlite3_column_int64(statement, 0);
+        int64_t players = sqlite3_column_int64(statement, 1);
+        (node == RankTree::TotalNode ? total : atOrBelow) += players;
+    }
+    return total - atOrBelow;
+}
+
+}  // namespace
+
 std::optional<RankingPlace> SqliteStore::Place(RankingField field, const std::string& userId) {
     auto db = Reader();
     auto statement = db->Prepare(PlaceSql(field));
@@ -441,17 +559,14 @@ std::optional<RankingPlace> SqliteStore::Place(RankingField field, const std::st
     if (!db->Step(statement)) {
         return std::nullopt;
     }
-    return RankingPlace{ColumnInt(statement, 0).value_or(0), sqlite3_column_int64(statement, 1)};
+    int32_t value = ColumnInt(statement, 0).value_or(0);
+    sqlite3_reset(statement);
+    return RankingPlace{value, CountAboveWith(*db, field, value)};
 }
 
 int64_t SqliteStore::CountAbove(RankingField field, int64_t value) {
     auto db = Reader();
-    auto statement =
-        db->Prepare(field == RankingField::Score ? "SELECT count(*) FROM documents WHERE score > ?1"
-                                                 : "SELECT count(*) FROM documents WHERE boss > ?1");
-    db->BindInt(statement, 1, value);
-    db->Step(statement);
-    return sqlite3_column_int64(statement, 0);
+    return CountAboveWith(*db, field, value);
 }
 
 std::map<std::string, std::string> SqliteStore::ConfigValues() {
@@ -483,7 +598,7 @@ size_t SqliteStore::AddEvents(const std::string& userId, const std::vector<Analy
     for (const auto& event : events) {
         auto statement = db->Prepare(
             "INSERT INTO events (uuid, user_id, kind, name, params, client_time, received_at) "
-            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT (uuid) DO NOTHING");
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT (user_id, uuid) DO NOTHING");
         db->BindText(statement, 1, event.uuid);
         db->BindText(statement, 2, userId);
         db->BindText(statement, 3, event.kind);
@@ -525,6 +640,50 @@ void SqliteStore::Ping() {
     auto db = Reader();
     auto statement = db->Prepare("SELECT 1");
     db->Step(statement);
+}
+
+void SqliteStore::Backup(const std::filesystem::path& to) {
+    if (std::filesystem::exists(to) || std::filesystem::is_symlink(to)) {
+        throw StoreError(fmt::format("backup: {} exists already; give a new file", to.string()));
+    }
+    // Written beside the target and renamed into place once whole: a failed copy leaves nothing
+    // that looks like a backup.
+    auto partial = to;
+    partial += ".partial";
+    std::filesystem::remove(partial);
+    int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        throw StoreError(fmt::format("backup: cannot create {}: {}", partial.string(), std::strerror(errno)));
+    }
+    ::close(fd);
+    sqlite3* target = nullptr;
+    auto fail = [&](const std::string& why) {
+        sqlite3_close(target);
+        std::filesystem::remove(partial);
+        throw StoreError(fmt::format("backup to {}: {}", to.string(), why));
+    };
+    if (sqlite3_open_v2(partial.c_str(), &target, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        fail(target ? sqlite3_errmsg(target) : "out of memory");
+    }
+    auto source = Reader();
+    sqlite3_backup* backup = sqlite3_backup_init(target, "main", source->Handle(), "main");
+    if (!backup) fail(sqlite3_errmsg(target));
+    int code = SQLITE_OK;
+    do {
+        // A few pages at a time, so that the server's writer is never held up for long.
+        code = sqlite3_backup_step(backup, 256);
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED) sqlite3_sleep(10);
+    } while (code == SQLITE_OK || code == SQLITE_BUSY || code == SQLITE_LOCKED);
+    sqlite3_backup_finish(backup);
+    if (code != SQLITE_DONE) fail(sqlite3_errstr(code));
+    if (sqlite3_close(target) != SQLITE_OK) {
+        target = nullptr;
+        fail("cannot close the copy");
+    }
+    target = nullptr;
+    std::error_code renamed;
+    std::filesystem::rename(partial, to, renamed);
+    if (renamed) fail(renamed.message());
 }
 
 }  // namespace tovira::server

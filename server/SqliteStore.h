@@ -43,6 +43,10 @@ public:
     void ExportEvents(int64_t since, const std::function<void(const StoredEvent&)>& sink) override;
     void Ping() override;
 
+    /// Copies the store, while it serves, to a new file `to` (mode 0600), through SQLite's
+    /// online backup: a consistent copy of one moment. Throws `StoreError` when it cannot.
+    void Backup(const std::filesystem::path& to);
+
     class Connection;
 
 private:

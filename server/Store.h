@@ -19,6 +19,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// The store refused a write for want of disk space (it still reads).
+class StoreFullError : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
 /// The field a ranking is ordered by.
 enum class RankingField { Score, Boss };
 

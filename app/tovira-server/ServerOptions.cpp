@@ -7,6 +7,8 @@
 #include <ctime>
 #include <string>
 
+#include "server/TrustedProxies.h"
+
 namespace tovira::app {
 namespace {
 
@@ -16,6 +18,7 @@ struct Subcommands {
     CLI::App* set = nullptr;
     CLI::App* list = nullptr;
     CLI::App* exportEvents = nullptr;
+    CLI::App* backup = nullptr;
 };
 
 // CLI11's range check lets nan through, so the decimal options are checked for it first.
@@ -70,6 +73,22 @@ void AddServingOptions(CLI::App& cli, ServerOptions& options) {
     cli.add_option("--max-connections-per-address", options.maxConnectionsPerAddress,
                    "open connections from one address; past it its oldest idle one is closed, or 503")
         ->check(CLI::Range(1, 1000000));
+    cli.add_option(
+           "--events-per-hour", options.eventsPerHour,
+           "analytics and attribution events one player may send in an hour; past it 429; 0 for no limit")
+        ->check(Finite)
+        ->check(CLI::Range(0.0, 1e9));
+    cli.add_option(
+           "--trusted-proxy", options.trustedProxies,
+           "a load balancer's address or range (10.0.0.0/8); X-Forwarded-For is believed from these only. "
+           "Give it once per range")
+        ->check(
+            [](const std::string& text) {
+                server::TrustedProxies proxies;
+                return proxies.Add(text) ? std::string()
+                                         : text + " is not an address or an address/bits range";
+            },
+            "CIDR");
     cli.add_option("--max-connections", options.maxConnections,
                    "open connections in all; past it the oldest idle one is closed, or 503")
         ->check(CLI::Range(1, 10000000));
@@ -121,6 +140,10 @@ Subcommands AddSubcommands(CLI::App& cli, ServerOptions& options) {
             "events received at or after this time: seconds since 1970, 2026-12-23, or 2026-12-23T16:00:00Z")
         ->required();
     given.exportEvents->add_option("--output", options.output, "file to write, - for the standard output");
+    given.backup = cli.add_subcommand(
+        "backup", "copy the SQLite store, while it serves, to FILE (for PostgreSQL use pg_dump)");
+    given.backup->add_option("FILE", options.backupFile, "the copy to write; it must not exist yet")
+        ->required();
     return given;
 }
 
@@ -132,6 +155,8 @@ std::optional<int> ChooseCommand(const Subcommands& given, ServerOptions& option
         options.command = ServerOptions::Command::ConfigSet;
     } else if (*given.list) {
         options.command = ServerOptions::Command::ConfigList;
+    } else if (*given.backup) {
+        options.command = ServerOptions::Command::Backup;
     } else if (*given.exportEvents) {
         options.command = ServerOptions::Command::EventsExport;
         if (!ParseSince(options.since)) {
@@ -166,6 +191,8 @@ std::optional<int> ParseServerOptions(int argc, char** argv, ServerOptions& opti
         "analytics). With no subcommand it serves."};
     cli.set_version_flag("--version", TOVIRA_SERVER_VERSION);
     cli.option_defaults()->always_capture_default();
+    // The options may come after the subcommand as well (tovira-server migrate --data-dir DIR).
+    cli.fallthrough();
     AddServingOptions(cli, options);
     const Subcommands given = AddSubcommands(cli, options);
     try {

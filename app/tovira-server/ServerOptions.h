@@ -2,12 +2,13 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tovira::app {
 
 /// The command line of `tovira-server`.
 struct ServerOptions {
-    enum class Command { Serve, Migrate, ConfigSet, ConfigList, EventsExport };
+    enum class Command { Serve, Migrate, ConfigSet, ConfigList, EventsExport, Backup };
 
     Command command = Command::Serve;
     std::string listen = "127.0.0.1:8787";
@@ -25,6 +26,10 @@ struct ServerOptions {
     double shutdownTimeout = 10;
     int maxConnectionsPerAddress = 256;
     int maxConnections = 16384;
+    double eventsPerHour = 6000;
+    std::vector<std::string> trustedProxies;  // CIDR ranges
+    // backup
+    std::string backupFile;
     double rateLimit = 20;
     double rateBurst = 40;
     double addressRateLimit = 200;

@@ -44,6 +44,8 @@ sigset_t StopSignals() {
     sigemptyset(&signals);
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGHUP);
+    sigaddset(&signals, SIGUSR1);  // only ever sent to the waiter by the server itself
     return signals;
 }
 
@@ -60,11 +62,7 @@ void RaiseDescriptorLimit() {
 int Serve(const app::ServerOptions& options, server::Store& store) {
     RaiseDescriptorLimit();
     std::optional<server::AccessLog> log;
-    if (options.accessLog == "off") {
-        log.emplace();
-    } else {
-        log.emplace(options.accessLog);
-    }
+    log.emplace(options.accessLog);
     server::ApiServer::Settings settings;
     auto millis = [](double seconds) { return std::chrono::milliseconds(std::llround(seconds * 1000)); };
     settings.http.networkThreads = options.threads;
@@ -79,6 +77,10 @@ int Serve(const app::ServerOptions& options, server::Store& store) {
     settings.http.shutdownTimeout = millis(options.shutdownTimeout);
     settings.http.maxConnectionsPerAddress = static_cast<size_t>(options.maxConnectionsPerAddress);
     settings.http.maxConnections = static_cast<size_t>(options.maxConnections);
+    settings.eventsPerHour = options.eventsPerHour;
+    for (const auto& range : options.trustedProxies) {
+        settings.trustedProxies.Add(range);  // checked when parsed
+    }
     settings.rateLimit = options.rateLimit;
     settings.rateBurst = options.rateBurst;
     settings.addressRateLimit = options.addressRateLimit;
@@ -95,15 +97,27 @@ int Serve(const app::ServerOptions& options, server::Store& store) {
         return 1;
     }
 
-    // SIGTERM and SIGINT (blocked in every thread since main began) are taken by one thread
-    // that stops the server; the server then finishes the requests in flight before Serve
-    // returns.
+    // SIGTERM, SIGINT and SIGHUP (blocked in every thread since main began) are taken by one
+    // thread: SIGHUP reopens the log file (after a rotation), the others stop the server, which
+    // then finishes the requests in flight before Serve returns.
     sigset_t stopSignals = StopSignals();
     std::thread waiter([&] {
-        int signal = 0;
-        sigwait(&stopSignals, &signal);
-        if (signal != 0) {
-            log->Note("info", fmt::format("stopping on signal {}: finishing the requests in flight", signal));
+        for (;;) {
+            int signal = 0;
+            sigwait(&stopSignals, &signal);
+            if (signal == SIGHUP) {
+                if (log->Reopen()) {
+                    log->Note("info", "log file reopened on SIGHUP");
+                } else {
+                    log->Note("error", "SIGHUP: cannot reopen the log file; still writing the old one");
+                }
+                continue;
+            }
+            if (signal != 0 && signal != SIGUSR1) {
+                log->Note("info",
+                          fmt::format("stopping on signal {}: finishing the requests in flight", signal));
+            }
+            break;
         }
         api.Stop();
     });
@@ -112,9 +126,24 @@ int Serve(const app::ServerOptions& options, server::Store& store) {
     std::fprintf(stderr, "tovira-server: serving on http://%s:%d (%s)\n", host.c_str(), api.Port(),
                  Where(options).c_str());
     api.Serve();
-    pthread_kill(waiter.native_handle(), SIGTERM);
+    // Serve ends by itself only after a stop; this wakes a waiter still waiting (for tests).
+    pthread_kill(waiter.native_handle(), SIGUSR1);
     waiter.join();
     log->Note("info", "stopped");
+    return 0;
+}
+
+int Backup(const app::ServerOptions& options, server::Store& store) {
+    auto* sqlite = dynamic_cast<server::SqliteStore*>(&store);
+    if (!sqlite) {
+        std::fprintf(stderr,
+                     "tovira-server: backup copies the SQLite store; for PostgreSQL use pg_dump (see "
+                     "server/README.md)\n");
+        return 2;
+    }
+    sqlite->Backup(options.backupFile);
+    std::fprintf(stderr, "tovira-server: %s copied to %s\n", Where(options).c_str(),
+                 options.backupFile.c_str());
     return 0;
 }
 
@@ -207,6 +236,8 @@ int main(int argc, char** argv) {
                 return ConfigList(*store);
             case app::ServerOptions::Command::EventsExport:
                 return EventsExport(options, *store);
+            case app::ServerOptions::Command::Backup:
+                return Backup(options, *store);
             case app::ServerOptions::Command::Serve:
                 return Serve(options, *store);
         }

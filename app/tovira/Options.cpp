@@ -154,9 +154,14 @@ std::optional<int> Apply(const Given& g, Options& o) {
                       << MaxStartDistance << "\n";
             return 2;
         }
+        // A start along the course is a play's: go straight into one. The title's plays start
+        // at the harbour, so a distance with another scene would be silently lost.
+        if (g.sceneOpt->count() && o.scene != "play") {
+            std::cerr << "--start-distance starts a play: use it without --scene, or with --scene play\n";
+            return 2;
+        }
         o.startDistance = static_cast<float>(g.startDistance);
-        // A start along the course is a play's: go straight into one unless told otherwise.
-        if (!g.sceneOpt->count()) o.scene = "play";
+        o.scene = "play";
     }
     if (!g.dataDir.empty()) o.dataDir = g.dataDir;
     if (!g.server.empty()) {

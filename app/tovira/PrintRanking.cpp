@@ -40,11 +40,11 @@ int PrintRanking(std::ostream& out, std::ostream& err) {
     }
     std::vector<RankingManager::UserData> list;
     for (const auto& document : reply->documents) {
-        auto entry = RankingManager::EntryFromDocument(document);
+        auto entry = PlayerRecord::EntryFromDocument(document);
         if (entry.score != 0) list.push_back(std::move(entry));
     }
-    RankingManager::NumberRanking(list, RankingManager::SortType::Score,
-                                  services::SignIn::Instance().CurrentUserId());
+    PlayerRecord::NumberRanking(list, RankingManager::SortType::Score,
+                                services::SignIn::Instance().CurrentUserId());
     for (const auto& entry : list)
         out << entry.rank << '\t' << Field(entry.name) << '\t' << entry.score << '\t' << entry.boss << '\n';
     return 0;

@@ -1,6 +1,7 @@
 #include "app/tovira/Session.h"
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "app/tovira/GameSession.h"
@@ -23,12 +24,14 @@ void Session::SettleRanking(engine::Scene& scene, double dt, double maxSeconds) 
     if (!ranking) return;
     const float scale = engine::Time::TimeScale();
     engine::Time::SetTimeScale(0.0f);
-    ranking->Setup();
+    // Shared: the sequence may end after this wait has given up.
+    auto settled = std::make_shared<bool>(false);
+    ranking->Setup([settled] { *settled = true; });
     // A server's answer takes real time, which headless frames do not: the wait is on the clock.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (!*settled && std::chrono::steady_clock::now() < deadline) {
         scene.Step(dt);
-        if (!RankingManager::IsRunning() && !RankingManager::IsBusy()) break;
+        if (*settled) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     engine::Time::SetTimeScale(scale);

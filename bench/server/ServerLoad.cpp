@@ -27,6 +27,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+const char* const RebuildCounts = "DROP TABLE rank_tree; DELETE FROM schema_migrations WHERE version = 3;";
+
 int PopulateSqlite(const std::string& file, long count) {
     sqlite3* db = nullptr;
     if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) {
@@ -41,7 +43,10 @@ int PopulateSqlite(const std::string& file, long count) {
         "INSERT INTO documents (user_id, name, score, boss, coin, score_since, boss_since, updated_at) "
         "SELECT user_id, 'bench', abs(random()) % 1000000 + 1, abs(random()) % 50, 0, rowid, rowid, 0 FROM "
         "users "
-        "WHERE token_hash IS NULL; COMMIT; ANALYZE;";
+        "WHERE token_hash IS NULL;" +
+        // Written behind the server's back: the ranking's counts are built from these documents
+        // by the schema change that makes them, run again when the server next starts.
+        std::string(RebuildCounts) + "COMMIT; ANALYZE;";
     char* error = nullptr;
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
         std::fprintf(stderr, "populate: %s\n", error);
@@ -63,7 +68,8 @@ int PopulatePostgres(const std::string& url, long count) {
         std::to_string(count) +
         ") x; INSERT INTO documents (user_id, name, score, boss, coin, score_since, boss_since, "
         "updated_at) SELECT user_id, 'bench', (random() * 999999)::int + 1, (random() * 49)::int, 0, 0, "
-        "0, 0 FROM users WHERE token_hash IS NULL; COMMIT; ANALYZE;";
+        "0, 0 FROM users WHERE token_hash IS NULL;" +
+        std::string(RebuildCounts) + "COMMIT; ANALYZE;";
     PGresult* result = PQexec(conn, sql.c_str());
     if (PQresultStatus(result) != PGRES_COMMAND_OK) {
         std::fprintf(stderr, "populate: %s", PQresultErrorMessage(result));

@@ -86,7 +86,7 @@ void AddScore(engine::SceneObject& display, UiController& ui) {
     engine::SceneObject& scoreLabel =
         UiKit::Rect(scorePanel, "Label", TopCentre, {0, -4}, {380, 50}, {0.5f, 1});
     UiKit::AddText(scoreLabel, "SCORE", 40, Rgb(255, 235, 150));
-    scoreLabel.AddComponent<LocalizeText>().key = "score";
+    scoreLabel.AddComponent<LocalizeText>("score");
     engine::SceneObject& scoreText =
         UiKit::Rect(scorePanel, "ScoreText", TopCentre, {0, -52}, {380, 110}, {0.5f, 1});
     ui.scoreText = &UiKit::AddText(scoreText, "0", 96, engine::colors::White);
@@ -126,7 +126,7 @@ void AddBossIndicator(engine::SceneObject& display, UiController& ui) {
     UiKit::AddImage(skull, HudSprites::Skull());
     engine::SceneObject& bossText = UiKit::Rect(boss, "Text", Centre, {36, 0}, {220, 90});
     UiKit::AddText(bossText, "BOSS", 60, engine::colors::White);
-    bossText.AddComponent<LocalizeText>().key = "boss";
+    bossText.AddComponent<LocalizeText>("boss");
     Pulse(boss, 1.08f, 0.45f);
     ui.boss = &boss;
     boss.SetActive(false);
@@ -159,13 +159,13 @@ void AddBossWarning(engine::SceneObject& display, UiController& ui) {
     Band(warning, "Band", 0, 260, Color(0.8f, 0.05f, 0.05f, 0.55f));
     engine::SceneObject& warnText = UiKit::Rect(warning, "Text", Centre, {0, 20}, {1000, 170});
     UiKit::AddText(warnText, "WARNING!", 150, Rgb(255, 230, 60));
-    warnText.AddComponent<LocalizeText>().key = "warning";
+    warnText.AddComponent<LocalizeText>("warning");
     auto& blink = warnText.AddComponent<ColorAnimation>();
     blink.color = {Rgb(255, 230, 60), Rgb(255, 255, 255), Rgb(255, 80, 60)};
     blink.speed = 0.12f;
     engine::SceneObject& warnSub = UiKit::Rect(warning, "Sub", Centre, {0, -86}, {1000, 60});
     UiKit::AddText(warnSub, "A BOSS SHIP IS COMING", 46, engine::colors::White);
-    warnSub.AddComponent<LocalizeText>().key = "boss_coming";
+    warnSub.AddComponent<LocalizeText>("boss_coming");
     Pop(warning, Ease::Type::EaseOutElastic, 0.6f);
     warning.AddComponent<AutoDisable>().time = 3.2f;
     ui.warning = &warning;
@@ -177,7 +177,7 @@ void AddGameOver(engine::SceneObject& display, UiController& ui) {
     Band(gameOver, "Band", 0, 280, Color(0.02f, 0.02f, 0.08f, 0.6f));
     engine::SceneObject& goText = UiKit::Rect(gameOver, "Text", Centre, {0, 0}, {1000, 200});
     UiKit::AddText(goText, "GAME OVER", 160, Rgb(255, 90, 70));
-    goText.AddComponent<LocalizeText>().key = "game_over";
+    goText.AddComponent<LocalizeText>("game_over");
     Pop(gameOver, Ease::Type::EaseOutBounce, 0.7f);
     ui.gameOver = &gameOver;
     gameOver.SetActive(false);
@@ -188,13 +188,13 @@ void AddHiScore(engine::SceneObject& display, UiController& ui) {
     Band(hiScore, "Band", 0, 320, Color(0.35f, 0.15f, 0.0f, 0.6f));
     engine::SceneObject& hsText = UiKit::Rect(hiScore, "Text", Centre, {0, 34}, {1000, 170});
     UiKit::AddText(hsText, "NEW RECORD!", 134, Gold);
-    hsText.AddComponent<LocalizeText>().key = "new_record";
+    hsText.AddComponent<LocalizeText>("new_record");
     auto& shine = hsText.AddComponent<ColorAnimation>();
     shine.color = {Gold, Rgb(255, 255, 210), Rgb(255, 150, 60), Rgb(120, 230, 255)};
     shine.speed = 0.1f;
     engine::SceneObject& hsSub = UiKit::Rect(hiScore, "Sub", Centre, {0, -90}, {1000, 70});
     UiKit::AddText(hsSub, "HIGH SCORE", 56, engine::colors::White);
-    hsSub.AddComponent<LocalizeText>().key = "high_score";
+    hsSub.AddComponent<LocalizeText>("high_score");
     Pop(hiScore, Ease::Type::EaseOutBack, 0.5f);
     ui.hiScore = &hiScore;
     hiScore.SetActive(false);

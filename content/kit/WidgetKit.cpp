@@ -17,7 +17,7 @@ engine::Text& WidgetKit::Label(engine::SceneObject& parent, std::string name, gl
     // Dark ink sits on the light cards: the outline that lifts light text off the sea would
     // only smudge it.
     if (color.r + color.g + color.b < 1.0f) t.outline = 0.0f;
-    if (!key.empty()) o.AddComponent<LocalizeText>().key = key;
+    if (!key.empty()) o.AddComponent<LocalizeText>(key);
     return t;
 }
 

@@ -14,6 +14,7 @@
 #include "game/core/GameData.h"
 #include "game/field/RouteManager.h"
 #include "game/online/RankingManager.h"
+#include "game/presentation/LocalizeManager.h"
 
 namespace tovira::content {
 
@@ -59,6 +60,8 @@ PlayScene::Handles PlayScene::Build(engine::Scene& scene) {
     if (!scene.GetSystem<engine::PhysicsWorld>()) scene.AddSystem<engine::PhysicsWorld>();
     engine::TweenSystem::Of(scene);
     UseDefaultShipValues();
+    // A play opened straight from the command line has had no start-up screen to choose it.
+    LocalizeManager::ChooseLanguage();
 
     Handles out;
     SoundManager* sound = scene.FindFirst<SoundManager>();

@@ -37,7 +37,7 @@ constexpr float ListTop = -270.0f, PagerY = -1395.0f;
 engine::Text& Localised(engine::SceneObject& o, const char* key, int fontSize, Color colour,
                         Text::Alignment alignment = Text::Alignment::MiddleCenter) {
     engine::Text& text = UiKit::AddText(o, "", fontSize, colour, alignment);
-    o.AddComponent<LocalizeText>().key = key;
+    o.AddComponent<LocalizeText>(key);
     return text;
 }
 

@@ -1,12 +1,13 @@
 #include "game/online/RankingManager.h"
 
-#include <charconv>
 #include <climits>
+#include <cstdint>
+#include <utility>
 
 #include "engine/app/Log.h"
+#include "engine/routines/Await.h"
+#include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
-#include "engine/ui/Utf8.h"
-#include "game/core/GameConst.h"
 #include "game/core/SaveData.h"
 #include "game/online/CloudManager.h"
 #include "services/signin/SignIn.h"
@@ -16,14 +17,8 @@ namespace {
 
 using services::DocumentDatabase;
 
-std::string ShipField(int index) { return "ship" + std::to_string(index); }
-
 const char* FieldOf(RankingManager::SortType sortType) {
     return sortType == RankingManager::SortType::Boss ? "boss" : "score";
-}
-
-int ValueOf(const RankingManager::UserData& entry, RankingManager::SortType sortType) {
-    return sortType == RankingManager::SortType::Boss ? entry.boss : entry.score;
 }
 
 int NowSeconds() { return static_cast<int>(engine::Time::RealTime()); }
@@ -44,51 +39,9 @@ std::optional<RankingManager::UserData> RankingManager::customUserData;
 std::optional<std::vector<RankingManager::UserData>> RankingManager::scoreRankingList;
 std::optional<std::vector<RankingManager::UserData>> RankingManager::bossRankingList;
 
-// ---- Reading documents ----
-
-std::string RankingManager::ReadText(const services::Document& document, const std::string& field) {
-    const auto found = document.fields.find(field);
-    if (found == document.fields.end()) return "";
-    if (const auto* text = std::get_if<std::string>(&found->second)) return *text;
-    return std::to_string(std::get<std::int64_t>(found->second));
-}
-
-int RankingManager::ReadInt(const services::Document& document, const std::string& field) {
-    const std::string text = ReadText(document, field);
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc() && stop == end ? value : 0;
-}
-
-RankingManager::UserData RankingManager::EntryFromDocument(const services::Document& document) {
-    return UserData(document.id, ReadText(document, "name"), ReadInt(document, "score"),
-                    ReadInt(document, "boss"), 0, {});
-}
-
-std::string RankingManager::CleanName(const std::string& name) {
-    std::u32string kept;
-    for (char32_t c : engine::Utf8::Decode(name)) {
-        // Control characters would break the rows and lines the name is shown in; characters
-        // outside the basic plane (emoji) are refused as the name field refuses them.
-        if (c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0) || c > 0xffff || (c >= 0xd800 && c <= 0xdfff))
-            continue;
-        if (kept.size() >= static_cast<std::size_t>(MaxNameLength)) break;
-        kept += c;
-    }
-    return engine::Utf8::Encode(kept);
-}
-
-services::Document RankingManager::DeviceDocument() {
-    services::Document document{userId,
-                                {{"name", SaveData::UserName()},
-                                 {"score", std::int64_t{SaveData::HiScore()}},
-                                 {"boss", std::int64_t{SaveData::HiBoss()}},
-                                 {"coin", std::int64_t{SaveData::Coin()}}}};
-    const auto ships = SaveData::ShipList();
-    for (int i = 0; i < GameConst::UserShipMax; ++i)
-        document.fields[ShipField(i)] = std::int64_t{ships[static_cast<std::size_t>(i)]};
-    return document;
+PlayerRecord RankingManager::DeviceRecord() {
+    return PlayerRecord(userId, SaveData::UserName(), SaveData::HiScore(), SaveData::HiBoss(),
+                        SaveData::Coin(), SaveData::ShipList());
 }
 
 // ---- Records and names ----
@@ -113,7 +66,7 @@ bool RankingManager::UpdateBoss(int boss) {
 }
 
 bool RankingManager::UpdateName(const std::string& name) {
-    const std::string clean = CleanName(name);
+    const std::string clean = PlayerRecord::CleanName(name);
     if (clean == SaveData::UserName()) return false;
     MarkNeedUpdate();
     SaveData::SetUserName(clean);
@@ -149,9 +102,9 @@ bool RankingManager::CheckLoginAndRunning() {
     return true;
 }
 
-void RankingManager::Setup() {
+void RankingManager::Setup(std::function<void()> settled) {
     startedOperation_ = true;
-    StartRoutine(Startup());
+    StartRoutine(Startup(std::move(settled)));
 }
 
 void RankingManager::LoadUserData() {
@@ -185,7 +138,12 @@ void RankingManager::LoadRanking(SortType sortType) {
     StartRoutine(RunningWait(MODE::RANKING, sortType));
 }
 
-engine::Routine RankingManager::Startup() {
+engine::Routine RankingManager::Startup(std::function<void()> settled) {
+    co_await StartupSequence();
+    if (settled) settled();
+}
+
+engine::Routine RankingManager::StartupSequence() {
     isTimeOut = false;
     // Real frame time, so that a paused clock cannot make the wait endless.
     float budget = StartupWaitBudget;
@@ -239,22 +197,21 @@ engine::Routine RankingManager::StartMode(MODE mode, SortType sortType) {
     logString.clear();
     switch (mode) {
         case MODE::LOGIN:
-            Login();
+            co_await Login();
             break;
         case MODE::SAVE:
-            Save();
+            co_await Save();
             break;
         case MODE::CUSTOM_SAVE:
-            CustomSave();
+            co_await CustomSave();
             break;
         case MODE::LOAD:
-            Load();
+            co_await Load();
             break;
         case MODE::RANKING:
-            Ranking(sortType);
+            co_await Ranking(sortType);
             break;
     }
-    while (IsBusy()) co_await engine::NextFrame();
     engine::Log::Info("StartMode IsBusy end");
     if (!logString.empty()) WriteLogString(logString);
     if (IsFailure(result)) {
@@ -281,7 +238,7 @@ bool RankingManager::CheckSuccess(bool succeeded, const std::string& error) {
 
 // ---- Steps ----
 
-void RankingManager::Login() {
+engine::Routine RankingManager::Login() {
     engine::Log::Info("RM:Login...");
     result = RESULT::LOGIN_ERROR;
     auto& auth = services::SignIn::Instance();
@@ -290,184 +247,119 @@ void RankingManager::Login() {
         userId = current;
         logString = "#0ffRM:LOGINED : " + current;
         result = RESULT::SUCCESS;
-        return;
+        co_return;
     }
-    SetBusy(true);
-    auth.SignInAnonymously([gen = generation](services::SignIn::Result reply) {
-        if (gen != generation) return;
-        if (CheckSuccess(reply.succeeded && !reply.userId.empty(), reply.error)) {
-            userId = reply.userId;
-            logString = "#0ffRM:NEW LOGIN : " + reply.userId;
-            isLogin = true;
-        }
-        SetBusy(false);
-    });
+    const auto reply = co_await engine::Await<services::SignIn::Result>(
+        [&auth](auto done) { auth.SignInAnonymously(std::move(done)); });
+    if (CheckSuccess(reply.succeeded && !reply.userId.empty(), reply.error)) {
+        userId = reply.userId;
+        logString = "#0ffRM:NEW LOGIN : " + reply.userId;
+        isLogin = true;
+    }
 }
 
-void RankingManager::Load() {
+engine::Routine RankingManager::Load() {
     engine::Log::Info("Load...");
-    SetBusy(true);
     result = RESULT::ACCESS_ERROR;
-    DocumentDatabase::Instance().Get(
-        CollectionName, userId, DocumentDatabase::Source::Default,
-        [gen = generation](DocumentDatabase::GetResult reply) {
-            if (gen != generation) return;
-            if (CheckSuccess(reply.succeeded, reply.error)) {
-                if (reply.document) {
-                    std::vector<int> ships;
-                    for (int i = 0; i < GameConst::UserShipMax; ++i)
-                        ships.push_back(ReadInt(*reply.document, ShipField(i)));
-                    userData =
-                        UserData(userId, ReadText(*reply.document, "name"), ReadInt(*reply.document, "score"),
-                                 ReadInt(*reply.document, "boss"), ReadInt(*reply.document, "coin"), ships);
-                    CheckNeedRankingUpdate();
-                    RepairUserData();
-                } else {
-                    MarkNeedUpdate();
-                    result = RESULT::NO_DATA;
-                    userData = UserData(userId, SaveData::UserName(), SaveData::HiScore(), SaveData::HiBoss(),
-                                        SaveData::Coin(), SaveData::ShipList());
-                    logString = "#ff0RM:NO DATA : " + userId;
-                }
-            }
-            SetBusy(false);
-        });
+    const auto reply = co_await engine::Await<DocumentDatabase::GetResult>([](auto done) {
+        DocumentDatabase::Instance().Get(CollectionName, userId, DocumentDatabase::Source::Default,
+                                         std::move(done));
+    });
+    if (!CheckSuccess(reply.succeeded, reply.error)) co_return;
+    if (reply.document) {
+        PlayerRecord cloud = PlayerRecord::FromDocument(*reply.document);
+        cloud.userId = userId;
+        MergeCloudRecord(std::move(cloud));
+    } else {
+        MarkNeedUpdate();
+        result = RESULT::NO_DATA;
+        userData = DeviceRecord();
+        logString = "#ff0RM:NO DATA : " + userId;
+    }
 }
 
-void RankingManager::Save() {
-    if (!isNeedUpdate) return;
+engine::Routine RankingManager::Save() {
+    if (!isNeedUpdate) co_return;
     engine::Log::Info("RM:Save...");
-    SetBusy(true);
     result = RESULT::ACCESS_ERROR;
-    DocumentDatabase::Instance().Replace(
-        CollectionName, DeviceDocument(),
-        [gen = generation, serial = needUpdateSerial](DocumentDatabase::WriteResult reply) {
-            if (gen != generation) return;
-            // A change made while the save was on its way is still to be uploaded.
-            if (CheckSuccess(reply.succeeded, reply.error) && serial == needUpdateSerial)
-                isNeedUpdate = false;
-            SetBusy(false);
-        });
+    const std::uint64_t serial = needUpdateSerial;
+    const auto reply = co_await engine::Await<DocumentDatabase::WriteResult>([](auto done) {
+        DocumentDatabase::Instance().Replace(CollectionName, PlayerRecord::ToDocument(DeviceRecord()),
+                                             std::move(done));
+    });
+    // A change made while the save was on its way is still to be uploaded.
+    if (CheckSuccess(reply.succeeded, reply.error) && serial == needUpdateSerial) isNeedUpdate = false;
 }
 
-void RankingManager::CustomSave() {
+engine::Routine RankingManager::CustomSave() {
     engine::Log::Info("RM:CustomSave...");
-    SetBusy(true);
     result = RESULT::ACCESS_ERROR;
     const UserData data = customUserData.value_or(UserData{});
     services::Document document{
         data.userId,
         {{"name", data.name}, {"score", std::int64_t{data.score}}, {"boss", std::int64_t{data.boss}}}};
-    DocumentDatabase::Instance().Replace(CollectionName, document,
-                                         [gen = generation](DocumentDatabase::WriteResult reply) {
-                                             if (gen != generation) return;
-                                             CheckSuccess(reply.succeeded, reply.error);
-                                             SetBusy(false);
-                                         });
+    const auto reply = co_await engine::Await<DocumentDatabase::WriteResult>([&document](auto done) {
+        DocumentDatabase::Instance().Replace(CollectionName, document, std::move(done));
+    });
+    CheckSuccess(reply.succeeded, reply.error);
 }
 
-void RankingManager::Ranking(SortType sortType) {
-    SetBusy(true);
+engine::Routine RankingManager::Ranking(SortType sortType) {
     engine::Log::Info("RM:Ranking...");
     result = RESULT::ACCESS_ERROR;
-    DocumentDatabase::Instance().Query(
-        CollectionName, {FieldOf(sortType), LoadRankCount}, DocumentDatabase::Source::Default,
-        [gen = generation, sortType](DocumentDatabase::QueryResult reply) {
-            if (gen != generation) return;
-            auto& list = sortType == SortType::Boss ? bossRankingList : scoreRankingList;
-            list = std::vector<UserData>{};
-            if (CheckSuccess(reply.succeeded, reply.error)) {
-                for (const auto& document : reply.documents) {
-                    UserData entry = EntryFromDocument(document);
-                    if (ValueOf(entry, sortType) != 0) list->push_back(std::move(entry));
-                }
-                if (list->empty()) {
-                    result = RESULT::NO_DATA;
-                    logString = "#ff0RM:NO DATA";
-                }
-                (sortType == SortType::Boss ? bossRankingCacheTime : scoreRankingCacheTime) =
-                    NowSeconds() + RankingCacheTime;
-            }
-            SetBusy(false);
-        });
+    const auto reply = co_await engine::Await<DocumentDatabase::QueryResult>([sortType](auto done) {
+        DocumentDatabase::Instance().Query(CollectionName, {FieldOf(sortType), LoadRankCount},
+                                           DocumentDatabase::Source::Default, std::move(done));
+    });
+    auto& list = sortType == SortType::Boss ? bossRankingList : scoreRankingList;
+    list = std::vector<UserData>{};
+    if (!CheckSuccess(reply.succeeded, reply.error)) co_return;
+    for (const auto& document : reply.documents) {
+        UserData entry = PlayerRecord::EntryFromDocument(document);
+        if ((sortType == SortType::Boss ? entry.boss : entry.score) != 0) list->push_back(std::move(entry));
+    }
+    if (list->empty()) {
+        result = RESULT::NO_DATA;
+        logString = "#ff0RM:NO DATA";
+    }
+    (sortType == SortType::Boss ? bossRankingCacheTime : scoreRankingCacheTime) =
+        NowSeconds() + RankingCacheTime;
 }
 
 engine::Routine RankingManager::CountUserPlace() {
     userPlace = 0;
     const int score = SaveData::HiScore();
     if (userRankingIndex >= 0 || score <= 0) co_return;
-    SetBusy(true);
-    DocumentDatabase::Instance().CountAbove(
-        CollectionName, "score", score, DocumentDatabase::Source::Default,
-        [gen = generation](DocumentDatabase::CountResult reply) {
-            if (gen != generation) return;
-            if (reply.succeeded && reply.count >= 0 && reply.count < INT_MAX)
-                userPlace = static_cast<int>(reply.count) + 1;
-            else if (!reply.succeeded)
-                engine::Log::Warning("RM:the player's place could not be counted: " + reply.error);
-            SetBusy(false);
-        });
-    while (IsBusy()) co_await engine::NextFrame();
+    const auto reply = co_await engine::Await<DocumentDatabase::CountResult>([score](auto done) {
+        DocumentDatabase::Instance().CountAbove(CollectionName, "score", score,
+                                                DocumentDatabase::Source::Default, std::move(done));
+    });
+    if (reply.succeeded && reply.count >= 0 && reply.count < INT_MAX)
+        userPlace = static_cast<int>(reply.count) + 1;
+    else if (!reply.succeeded)
+        engine::Log::Warning("RM:the player's place could not be counted: " + reply.error);
 }
 
-// ---- Numbering, merge and repair ----
-
-int RankingManager::NumberRanking(std::vector<UserData>& list, SortType sortType, const std::string& user) {
-    int place = 1, position = 1, previous = 0;
-    for (UserData& entry : list) {
-        const int value = ValueOf(entry, sortType);
-        if (value != 0) {
-            if (value != previous) place = position;
-            entry.rank = place;
-            ++position;
-            previous = value;
-        }
-        if (entry.name.empty()) entry.name = GameConst::NoName;
-    }
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].userId == user) return static_cast<int>(i);
-    return -1;
-}
+// ---- Numbering and merge ----
 
 void RankingManager::SetRankingNum(SortType sortType) {
     auto& list = sortType == SortType::Boss ? bossRankingList : scoreRankingList;
     if (!list) return;
-    userRankingIndex = NumberRanking(*list, sortType, userId);
+    userRankingIndex = PlayerRecord::NumberRanking(*list, sortType, userId);
 }
 
-void RankingManager::CheckNeedRankingUpdate() {
-    if (SaveData::UserName().empty() && !userData.name.empty()) SaveData::SetUserName(userData.name);
-    SaveData::RaiseHiScore(userData.score);
-    SaveData::RaiseHiBoss(userData.boss);
+void RankingManager::MergeCloudRecord(PlayerRecord cloud) {
+    const PlayerRecord::Merged merged = PlayerRecord::Merge(DeviceRecord(), std::move(cloud));
+    userData = merged.cloud;
+    if (merged.device.name != SaveData::UserName()) SaveData::SetUserName(merged.device.name);
+    SaveData::RaiseHiScore(merged.device.score);
+    SaveData::RaiseHiBoss(merged.device.boss);
+    if (merged.adoptCloud) {
+        SaveData::SetShipList(merged.device.ship);
+        SaveData::SetCoin(merged.device.coin);
+    }
     isNeedUpdate = false;
-    if (SaveData::HiScore() > userData.score || SaveData::HiBoss() > userData.boss ||
-        SaveData::UserName() != userData.name)
-        MarkNeedUpdate();
-}
-
-void RankingManager::RepairUserData() {
-    const std::vector<int> device = SaveData::ShipList();
-    userData.ship.resize(static_cast<std::size_t>(GameConst::UserShipMax), 0);
-    bool progress = false, differs = false;
-    for (std::size_t i = 0; i < device.size(); ++i) {
-        if (i == 0) {
-            if (device[0] > 1) progress = true;
-            if (userData.ship[0] == 0) {
-                userData.ship[0] = 1;
-                differs = true;
-            }
-        } else if (device[i] > 0) {
-            progress = true;
-        }
-        if (userData.ship[i] != device[i]) differs = true;
-    }
-    if (SaveData::Coin() == userData.coin && !differs) return;
-    if (!progress && SaveData::Coin() == 0) {
-        SaveData::SetShipList(userData.ship);
-        SaveData::SetCoin(userData.coin);
-    } else {
-        MarkNeedUpdate();
-    }
+    if (merged.needUpload) MarkNeedUpdate();
 }
 
 // ---- Lifetime ----
@@ -478,8 +370,8 @@ void RankingManager::OnDestroy() {
 }
 
 void RankingManager::ResetState() {
-    ++generation;
-    SetBusy(false);
+    if (engine::Scene* scene = engine::Scene::Active())
+        for (RankingManager* live : scene->FindAll<RankingManager>(true)) live->StopAllRoutines();
     isRunning = isLogin = isLoaded = isNeedUpdate = isTimeOut = false;
     needUpdateSerial = 0;
     result = RESULT::SUCCESS;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -9,14 +8,15 @@
 
 #include "engine/routines/Routine.h"
 #include "game/core/SingletonComponent.h"
+#include "game/online/PlayerRecord.h"
 #include "services/database/DocumentDatabase.h"
 
 namespace tovira {
 
 /// The online ranking: signs the player in anonymously, reads the player's document and merges
 /// it with the saved data, uploads the record when it changed, and loads the shared ranking
-/// lists. Every operation runs as a timed routine; callers poll `IsRunning` and then read
-/// `Result`. Nothing in a play waits for it.
+/// lists. Every operation runs as a routine that awaits the services' replies; callers see
+/// `IsRunning` and then read `Result`. Nothing in a play waits for it.
 ///
 /// The state is process-wide (static), so every screen sees the same; the component only runs
 /// the routines. The services come from `services::SignIn::Instance()` and
@@ -34,41 +34,22 @@ public:
         LOGIN_ERROR = 4,
         ACCESS_ERROR = 5
     };
-    enum class SortType { Default = 0, Score = 1, Boss = 2 };
-
+    using SortType = PlayerRecord::SortType;
     /// A player's record, or an entry of a ranking list.
-    struct UserData {
-        int rank = 0;  // place in a ranking; 0 until numbered
-        std::string userId;
-        std::string name;
-        int score = 0;
-        int boss = 0;
-        int coin = 0;
-        std::vector<int> ship;  // level of each ship, index 0 to 5; 0 = not owned
-
-        UserData() = default;
-        UserData(std::string id, std::string userName, int userScore, int bosses, int coins,
-                 std::vector<int> ships)
-            : userId(std::move(id)),
-              name(std::move(userName)),
-              score(userScore),
-              boss(bosses),
-              coin(coins),
-              ship(std::move(ships)) {}
-        bool operator==(const UserData&) const = default;
-    };
+    using UserData = PlayerRecord;
 
     static constexpr const char* CollectionName = "Tovira";
     static constexpr int LoadRankCount = 1000;
     static constexpr int RankingCacheTime = 300;
     /// Seconds that `Setup` waits for a running operation before it gives up.
     static constexpr float StartupWaitBudget = 5.0f;
-    /// Longest user name kept, in characters.
-    static constexpr int MaxNameLength = 12;
+    static constexpr int MaxNameLength = PlayerRecord::MaxNameLength;
 
     /// Starts the start-up sequence: sign in, load and merge the player's document, upload it
     /// when needed; once loaded, only the upload. The title screen calls it each time it opens.
-    void Setup();
+    /// `settled` runs when the sequence has ended, whatever its outcome (not if this component
+    /// goes first).
+    void Setup(std::function<void()> settled = {});
     /// Reads the player's document and merges it (after the guard).
     void LoadUserData();
     /// Uploads the saved data's record, or with `userData` only its name, score and boss
@@ -91,7 +72,6 @@ public:
     /// Signs out: the next `Setup` signs in and loads again.
     static void Logout();
 
-    static bool IsBusy() { return isBusy.load(std::memory_order_acquire); }
     static bool IsRunning() { return isRunning; }
     static bool IsLogin() { return isLogin; }
     static bool IsLoaded() { return isLoaded; }
@@ -116,50 +96,37 @@ public:
     static int ScoreRankingCacheTime() { return scoreRankingCacheTime; }
     static int BossRankingCacheTime() { return bossRankingCacheTime; }
 
-    /// A ranking entry from a document: its id, name, score and boss; coins 0, no ships.
-    static UserData EntryFromDocument(const services::Document& document);
-    /// Numbers `list` by `sortType` (equal values share a place: 500, 500, 300 are 1, 1, 3),
-    /// names empty names "User", and returns the index of `userId`'s entry, or -1.
-    static int NumberRanking(std::vector<UserData>& list, SortType sortType, const std::string& userId);
-    /// A document's whole-number field: its value as text, read as a 32-bit decimal; a missing
-    /// field or a text that is no such number reads 0.
-    static int ReadInt(const services::Document& document, const std::string& field);
-    /// A document's text field, or "" when missing.
-    static std::string ReadText(const services::Document& document, const std::string& field);
-    /// `name` as `UpdateName` keeps it.
-    static std::string CleanName(const std::string& name);
-
-    /// The process-wide state back to its start (tests); completions still on their way are
-    /// ignored.
+    /// The process-wide state back to its start (tests); the live manager's operations stop, so
+    /// that replies still on their way change nothing.
     static void ResetState();
 
 protected:
     void OnDestroy() override;
 
 private:
-    engine::Routine Startup();
+    engine::Routine Startup(std::function<void()> settled);
+    engine::Routine StartupSequence();
     engine::Routine RunningWait(MODE mode, SortType sortType);
     engine::Routine StartMode(MODE mode, SortType sortType);
     engine::Routine CountUserPlace();
-    static void Login();
-    static void Load();
-    static void Save();
-    static void CustomSave();
-    static void Ranking(SortType sortType);
+    // The steps: each sends its request and awaits the reply.
+    engine::Routine Login();
+    engine::Routine Load();
+    engine::Routine Save();
+    engine::Routine CustomSave();
+    engine::Routine Ranking(SortType sortType);
     static void SetRankingNum(SortType sortType);
     static bool CheckLoginAndRunning();
     static bool CheckSuccess(bool succeeded, const std::string& error);
-    static void CheckNeedRankingUpdate();
-    static void RepairUserData();
+    /// Takes the cloud's record of the player into the device's saved data.
+    static void MergeCloudRecord(PlayerRecord cloud);
     static bool IsFailure(RESULT r) {
         return r == RESULT::INIT_ERROR || r == RESULT::LOGIN_ERROR || r == RESULT::ACCESS_ERROR;
     }
-    static void SetBusy(bool busy) { isBusy.store(busy, std::memory_order_release); }
     static void MarkNeedUpdate();
     /// The player's record from the saved data, as the save step writes it.
-    static services::Document DeviceDocument();
+    static PlayerRecord DeviceRecord();
 
-    static inline std::atomic<bool> isBusy = false;
     static inline bool isRunning = false;
     static inline bool isLogin = false;
     static inline bool isLoaded = false;
@@ -179,8 +146,6 @@ private:
     static inline int bossRankingCacheTime = 0;
     static inline int userRankingIndex = 0;
     static inline int userPlace = 0;
-    // Completions of requests sent before the last `ResetState` are dropped.
-    static inline std::uint64_t generation = 0;
 
     bool startedOperation_ = false;
 };

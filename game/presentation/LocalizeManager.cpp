@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/Application.h"
 #include "engine/app/Log.h"
 #include "engine/resources/Resources.h"
 #include "game/core/GameData.h"
@@ -125,6 +126,11 @@ std::string LocalizeManager::Format(const std::string& key, const std::vector<st
             out.replace(at, mark.size(), args[i]);
     }
     return out;
+}
+
+void LocalizeManager::ChooseLanguage() {
+    if (GameData::Language == engine::SystemLanguage::Unknown)
+        GameData::Language = engine::Application::DeviceLanguage();
 }
 
 void LocalizeManager::Use(LocalizeDataList list) { localizeDataList = std::move(list); }

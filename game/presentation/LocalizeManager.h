@@ -28,6 +28,9 @@ public:
     static std::string Text(const std::string& key);
     /// `Text(key)` with "{0}", "{1}", … replaced by `args`.
     static std::string Format(const std::string& key, const std::vector<std::string>& args);
+    /// The device's language (or the one the command line gave) while none is chosen yet:
+    /// whatever screen comes first calls it before it shows a text.
+    static void ChooseLanguage();
 
     /// The text of one row in `language`, falling back to English for an empty cell.
     static const std::string& SelectLanguage(const LocalizeData& data, engine::SystemLanguage language);

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/scene/Component.h"
 
@@ -11,6 +12,11 @@ namespace tovira {
 /// the font of that language.
 class LocalizeText : public engine::Component {
 public:
+    LocalizeText() = default;
+    /// Give the key here rather than after `AddComponent`: on a running scene the component is
+    /// created at once, and a key set afterwards would never be shown.
+    explicit LocalizeText(std::string textKey) : key(std::move(textKey)) {}
+
     std::string key;
 
     /// Stores the key and shows its text.

@@ -10,6 +10,7 @@
 #include "game/online/AdManager.h"
 #include "game/online/CloudManager.h"
 #include "game/online/EventManager.h"
+#include "game/presentation/LocalizeManager.h"
 #include "game/screens/ScreenManager.h"
 
 namespace tovira {
@@ -49,10 +50,7 @@ bool LogoScreen::CheckAppUpdate(const std::string& appVersion) {
     return SaveData::AppUpdateNotificationOffVersion() != remote;
 }
 
-void LogoScreen::OnCreate() {
-    if (GameData::Language == engine::SystemLanguage::Unknown)
-        GameData::Language = engine::Application::DeviceLanguage();
-}
+void LogoScreen::OnCreate() { LocalizeManager::ChooseLanguage(); }
 
 void LogoScreen::OnStart() {
     // A scene without the advertising component (tests) starts without it.

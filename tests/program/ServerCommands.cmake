@@ -22,7 +22,7 @@ foreach(word --listen --data-dir --database --threads --rate-limit --rate-burst 
 endforeach()
 
 run(0 migrate)
-if(NOT out MATCHES "schema version 2 \\(applied 1 2\\)")
+if(NOT out MATCHES "schema version 4 \\(applied 1 2 3 4\\)")
   message(FATAL_ERROR "the first migrate applies migration 1: ${out}")
 endif()
 run(0 migrate)
@@ -60,3 +60,26 @@ foreach(option --rate-limit --rate-burst --address-rate-limit --address-rate-bur
   endforeach()
 endforeach()
 run(1 --database mysql://x migrate)
+
+# The options may follow the subcommand.
+execute_process(COMMAND ${SERVER} migrate --data-dir ${WORK}/data RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "nothing to apply")
+  message(FATAL_ERROR "migrate --data-dir DIR: exit ${rc}: ${out}")
+endif()
+run(105 --trusted-proxy 10.0.0.0/33)
+run(105 --trusted-proxy somewhere)
+
+# A backup is a whole store of its own, and never overwrites a file.
+run(0 backup ${WORK}/copy.sqlite3)
+file(MAKE_DIRECTORY ${WORK}/copy-dir)
+file(RENAME ${WORK}/copy.sqlite3 ${WORK}/copy-dir/tovira-server.sqlite3)
+execute_process(COMMAND ${SERVER} --data-dir ${WORK}/copy-dir config list RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "Tovira_store_url_android = https://example.org/tovira")
+  message(FATAL_ERROR "the backup holds what the store held: exit ${rc}: ${out}")
+endif()
+file(WRITE ${WORK}/taken "x")
+run(1 backup ${WORK}/taken)
+if(NOT err MATCHES "exists already")
+  message(FATAL_ERROR "a backup onto an existing file is refused: ${err}")
+endif()
+

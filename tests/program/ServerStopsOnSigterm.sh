@@ -31,6 +31,15 @@ done
 grep -q 'serving on' "$work/stderr" || { echo "no free port"; cat "$work/stderr"; exit 1; }
 curl -sf --max-time 30 "http://127.0.0.1:$port/readyz" | grep -q ready || { echo "not ready"; cat "$work/stderr"; exit 1; }
 
+# SIGHUP reopens the log (a rotation moved it away) and the server goes on serving.
+mv "$work/access.log" "$work/access.log.1"
+kill -HUP $pid
+reopened() { [ -f "$work/access.log" ]; }
+wait_for reopened || { echo "SIGHUP did not reopen the log"; exit 1; }
+curl -sf --max-time 30 "http://127.0.0.1:$port/healthz" >/dev/null || { echo "not serving after SIGHUP"; exit 1; }
+logged() { grep -q '"route":"/healthz"' "$work/access.log"; }
+wait_for logged || { echo "the request after SIGHUP went to the old file"; cat "$work/access.log"; exit 1; }
+
 # A sign-up in flight when the signal comes (its body not sent yet) is still answered. The
 # server's "100 Continue" shows it has the request in hand before the signal is sent.
 exec 3<>/dev/tcp/127.0.0.1/$port
@@ -60,4 +69,14 @@ if grep -qF -e "$token" "$work/access.log"; then
   echo "the token is in the access log"
   exit 1
 fi
+
+# With the access log off, the server's own notes still go to the standard error.
+rm -rf "$work/quiet" && mkdir -p "$work/quiet"
+"$server" --data-dir "$work/quiet" --listen 127.0.0.1:$((port + 1)) --access-log off 2>"$work/quiet/stderr" &
+pid=$!
+quiet_serving() { grep -q 'serving on' "$work/quiet/stderr"; }
+wait_for quiet_serving || { echo "the quiet server did not start"; cat "$work/quiet/stderr"; exit 1; }
+kill -TERM $pid
+wait $pid || { echo "the quiet server's exit status"; exit 1; }
+grep -q '"stopping on signal 15' "$work/quiet/stderr" || { echo "--access-log off silenced the notes"; cat "$work/quiet/stderr"; exit 1; }
 echo "stopped cleanly"

@@ -30,3 +30,11 @@ foreach(bad -5 1e9 nan)
     message(FATAL_ERROR "--start-distance ${bad} was accepted")
   endif()
 endforeach()
+# The title's plays start at the harbour: a distance with another scene is refused, not lost.
+foreach(scene start test)
+  execute_process(COMMAND ${TOVIRA} --headless --scene ${scene} --start-distance 230 --frames 1
+                          --data-dir ${WORK}/data-scene RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+  if(rc EQUAL 0 OR NOT err MATCHES "--start-distance")
+    message(FATAL_ERROR "--scene ${scene} --start-distance 230 should be refused, naming the option: ${rc} ${err}")
+  endif()
+endforeach()

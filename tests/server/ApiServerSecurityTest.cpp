@@ -117,6 +117,8 @@ TEST_P(SecurityTest, HostileNamesAreStoredAndReadBackUnchanged) {
         "?1 $1 %s %n {} \\",
         "x' || (SELECT token_hash FROM users LIMIT 1) || '",
         "名前 🚢 <script>",
+        "Zoë · Ĳsbrand — ñ",
+        "مرحبا",
         "",
     };
     std::vector<Player> players;
@@ -176,6 +178,16 @@ TEST_P(SecurityTest, MalformedDocumentsAreRefusedNamingTheField) {
         {R"({"name": 12})", 400, "\"name\""},
         {R"({"name": "a\u0000b"})", 400, "\"name\""},
         {R"({"name": "line\nbreak"})", 400, "\"name\""},
+        {R"({"name": "next\u0085line"})", 400, "\"name\""},
+        {R"({"name": "csi\u009b"})", 400, "\"name\""},
+        {R"({"name": "para\u2028graph"})", 400, "\"name\""},
+        {R"({"name": "para\u2029graph"})", 400, "\"name\""},
+        {R"({"name": "evil\u202ereversed"})", 400, "\"name\""},
+        {R"({"name": "isolate\u2066x\u2069"})", 400, "\"name\""},
+        {R"({"name": "mark\u200fx"})", 400, "\"name\""},
+        {R"({"name": "zero\u200bwidth"})", 400, "\"name\""},
+        {R"({"name": "joiner\u200d"})", 400, "\"name\""},
+        {R"({"name": "\ufeffbom"})", 400, "\"name\""},
         {"{\"name\": \"" + std::string(65, 'n') + "\"}", 400, "\"name\""},
         {"{\"name\": \"\xff\xfe\"}", 400, "not JSON"},
         {"{\"name\": \"" + std::string(5000, 'n') + "\"}", 413, "4096"},
@@ -325,6 +337,154 @@ TEST_P(SecurityTest, TheRoutesRefuseOversizedEncodedAndSmuggledBodiesAndAnswerPi
     }
     auto found = Get(DocumentPath(player.userId), Bearer(player.token));
     EXPECT_EQ(found.body.value("score", 0), 7) << "nothing of the refused requests was stored";
+}
+
+TEST_P(SecurityTest, AMadeUpTokenGetsNoOtherBucketThanNoToken) {
+    auto settings = DefaultSettings();
+    settings.rateLimit = 0.01;
+    settings.rateBurst = 3;
+    Start(settings);
+    int created = 0;
+    for (int i = 0; i < 8; ++i) {
+        std::string madeUp(43, static_cast<char>('A' + i));
+        created += Post("/v1/users", "", Bearer(madeUp)).status == 201 ? 1 : 0;
+    }
+    EXPECT_EQ(created, 3) << "sign-ups with invented tokens share the address's bucket";
+}
+
+TEST_P(SecurityTest, APlayersEventsAreLimitedPerHourAndTheirUuidsAreItsOwn) {
+    auto settings = DefaultSettings();
+    settings.eventsPerHour = 10;
+    Start(settings);
+    Player a = SignUp(), b = SignUp();
+    auto batch = [](int from, int count) {
+        nlohmann::json events = nlohmann::json::array();
+        for (int i = from; i < from + count; ++i) {
+            events.push_back({{"uuid", fmt::format("6f1c2d3e-0000-4000-8000-{:012}", i)},
+                              {"kind", "analytics"},
+                              {"name", "stage_start"}});
+        }
+        return nlohmann::json{{"events", events}}.dump();
+    };
+    EXPECT_EQ(Post("/v1/events", batch(0, 8), Bearer(a.token)).status, 200);
+    auto over = Post("/v1/events", batch(8, 3), Bearer(a.token));
+    EXPECT_EQ(over.status, 429) << over.text;
+    EXPECT_TRUE(over.headers.count("Retry-After"));
+    EXPECT_EQ(Post("/v1/events", batch(8, 2), Bearer(a.token)).status, 200) << "what is left of the hour";
+    EXPECT_EQ(Post("/v1/events", batch(0, 8), Bearer(b.token)).body.value("stored", 0), 8)
+        << "another player has its own quota, and its own uuids";
+    int exported = 0;
+    store_->ExportEvents(0, [&](const StoredEvent&) { ++exported; });
+    EXPECT_EQ(exported, 18);
+}
+
+TEST_P(SecurityTest, OnlyATrustedProxySaysWhoTheClientIs) {
+    auto settings = DefaultSettings();
+    settings.rateLimit = 0.01;
+    settings.rateBurst = 1;
+    ASSERT_TRUE(settings.trustedProxies.Add("127.0.0.0/8"));
+    Start(settings);
+    const struct {
+        const char* forwardedFor;
+        int status;
+    } cases[] = {
+        {"198.51.100.7", 201},               // a first client behind the proxy
+        {"198.51.100.8", 201},               // another one has its own bucket
+        {"198.51.100.7", 429},               // the first one again
+        {"203.0.113.1, 198.51.100.7", 429},  // what the client itself wrote before is not believed
+        {"198.51.100.9, 127.0.0.5", 201},    // hops of ours are passed over
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.forwardedFor);
+        EXPECT_EQ(Post("/v1/users", "", {{"X-Forwarded-For", c.forwardedFor}}).status, c.status);
+    }
+
+    auto untrusted = DefaultSettings();
+    untrusted.rateLimit = 0.01;
+    untrusted.rateBurst = 1;
+    ASSERT_TRUE(untrusted.trustedProxies.Add("10.0.0.0/8"));
+    Start(untrusted);
+    EXPECT_EQ(Post("/v1/users", "", {{"X-Forwarded-For", "198.51.100.1"}}).status, 201);
+    EXPECT_EQ(Post("/v1/users", "", {{"X-Forwarded-For", "198.51.100.2"}}).status, 429)
+        << "a peer that is no proxy of ours cannot choose its bucket";
+}
+
+/// A store whose disk is full: every write fails for want of space, reads go on.
+class FullDiskStore : public Store {
+public:
+    explicit FullDiskStore(Store& inner) : inner_(inner) {}
+    bool full = true;
+
+    std::vector<int> Migrate() override { return inner_.Migrate(); }
+    int SchemaVersion() override { return inner_.SchemaVersion(); }
+    void CreateUser(const std::string& userId, const std::string& tokenHash, int64_t now) override {
+        Refuse();
+        inner_.CreateUser(userId, tokenHash, now);
+    }
+    std::optional<std::string> FindUser(const std::string& tokenHash) override {
+        return inner_.FindUser(tokenHash);
+    }
+    bool RotateToken(const std::string& oldHash, const std::string& newHash) override {
+        Refuse();
+        return inner_.RotateToken(oldHash, newHash);
+    }
+    bool RevokeToken(const std::string& tokenHash) override { return inner_.RevokeToken(tokenHash); }
+    std::optional<Document> ReadDocument(const std::string& userId) override {
+        return inner_.ReadDocument(userId);
+    }
+    void WriteDocument(const std::string& userId, const Document& document, int64_t now) override {
+        Refuse();
+        inner_.WriteDocument(userId, document, now);
+    }
+    std::vector<RankingEntry> Ranking(RankingField field, int limit) override {
+        return inner_.Ranking(field, limit);
+    }
+    std::optional<RankingPlace> Place(RankingField field, const std::string& userId) override {
+        return inner_.Place(field, userId);
+    }
+    int64_t CountAbove(RankingField field, int64_t value) override { return inner_.CountAbove(field, value); }
+    std::map<std::string, std::string> ConfigValues() override { return inner_.ConfigValues(); }
+    void SetConfig(const std::string& key, const std::string& value, int64_t now) override {
+        inner_.SetConfig(key, value, now);
+    }
+    size_t AddEvents(const std::string& userId, const std::vector<AnalyticsEvent>& events,
+                     int64_t now) override {
+        Refuse();
+        return inner_.AddEvents(userId, events, now);
+    }
+    void ExportEvents(int64_t since, const std::function<void(const StoredEvent&)>& sink) override {
+        inner_.ExportEvents(since, sink);
+    }
+    void Ping() override { inner_.Ping(); }
+
+private:
+    void Refuse() const {
+        if (full) throw StoreFullError("database or disk is full");
+    }
+    Store& inner_;
+};
+
+TEST_P(SecurityTest, AFullDiskIsReported507AndTheServerIsNotReadyUntilAWriteSucceeds) {
+    Player player = SignUp();
+    FullDiskStore disk(*store_);
+    RunningServer server(disk, DefaultSettings());
+    httplib::Client client("127.0.0.1", server.Port());
+    auto saved =
+        client.Put(DocumentPath(player.userId), Bearer(player.token), R"({"score": 3})", "application/json");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->status, 507) << saved->body;
+    EXPECT_NE(saved->body.find("disk is full"), std::string::npos);
+    auto ready = client.Get("/readyz");
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(ready->status, 503) << "a load balancer sends writes elsewhere";
+    EXPECT_EQ(client.Get(DocumentPath(player.userId), Bearer(player.token))->status, 404) << "reads go on";
+
+    disk.full = false;
+    EXPECT_EQ(
+        client.Put(DocumentPath(player.userId), Bearer(player.token), R"({"score": 3})", "application/json")
+            ->status,
+        200);
+    EXPECT_EQ(client.Get("/readyz")->status, 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, SecurityTest, testing::Values(StoreKind::Sqlite, StoreKind::Postgres),

@@ -62,11 +62,16 @@ TEST_P(ApiTest, APlaceCountsThePlayersAheadSoThatEqualValuesShareIt) {
         EXPECT_EQ(answer.body["value"], value);
     }
     // The count of players above any value, for a place beyond the listed ones.
-    for (const auto& [query, count] : std::vector<std::pair<std::string, int>>{{"by=score&above=300", 2},
-                                                                               {"by=score&above=299", 3},
-                                                                               {"by=score&above=-1", 4},
-                                                                               {"by=boss&above=0", 1},
-                                                                               {"by=score&above=500", 0}}) {
+    for (const auto& [query, count] :
+         std::vector<std::pair<std::string, int>>{{"by=score&above=300", 2},
+                                                  {"by=score&above=299", 3},
+                                                  {"by=score&above=-1", 4},
+                                                  {"by=boss&above=0", 1},
+                                                  {"by=score&above=500", 0},
+                                                  {"by=score&above=2147483647", 0},
+                                                  {"by=score&above=2147483648", 0},
+                                                  {"by=score&above=99999999999", 0},
+                                                  {"by=score&above=-99999999999", 4}}) {
         SCOPED_TRACE(query);
         EXPECT_EQ(Get("/v1/ranking/count?" + query, Bearer(a.token)).body["count"], count);
     }
@@ -146,6 +151,11 @@ TEST_P(ApiTest, ARetriedBatchDeliversEachEventOnce) {
     }
     EXPECT_EQ(uuids.size(), 4u);
     EXPECT_EQ(exported[1]["params"], (nlohmann::json{{"stage_id", "3"}}));
+
+    // Another player's event that happens to carry the same uuid is its own event.
+    Player other = SignUp();
+    answer = Post("/v1/events", first.dump(), Bearer(other.token));
+    EXPECT_EQ(answer.body, (nlohmann::json{{"received", 3}, {"stored", 3}, {"duplicates", 0}}));
     int later = 0;
     store_->ExportEvents(int64_t{1} << 60, [&](const StoredEvent&) { ++later; });
     EXPECT_EQ(later, 0);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -98,6 +99,22 @@ public:
                          table + " t");
         }
         return all;
+    }
+
+    /// Runs SQL on the store directly, as an operator would (or an older server had).
+    void Execute(const std::string& sql) const {
+        if (kind_ == StoreKind::Sqlite) {
+            sqlite3* db = nullptr;
+            char* error = nullptr;
+            if (sqlite3_open(File().c_str(), &db) != SQLITE_OK ||
+                sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+                ADD_FAILURE() << sql << ": " << (error ? error : sqlite3_errmsg(db));
+            }
+            sqlite3_free(error);
+            sqlite3_close(db);
+            return;
+        }
+        Admin("SET search_path TO " + schema_ + "; " + sql);
     }
 
 private:

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
+#include "engine/routines/Await.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 #include "tests/support/TestWorld.h"
@@ -172,4 +174,42 @@ TEST(Routine, StartOnInactiveObjectIsRefused) {
     int ticks = 0;
     EXPECT_FALSE(r.StartRoutine(r.Forever(&ticks)));
     EXPECT_EQ(ticks, 0);
+}
+
+namespace {
+
+// A request answered later through a completion, as the services answer.
+struct Replier {
+    std::function<void(int)> pending;
+    void Ask(std::function<void(int)> done) { pending = std::move(done); }
+};
+
+struct Asker : Component {
+    Replier* replier = nullptr;
+    std::vector<int> got;
+    Routine AskTwice() {
+        for (int i = 0; i < 2; ++i)
+            got.push_back(co_await engine::Await<int>([this](auto done) { replier->Ask(std::move(done)); }));
+    }
+};
+
+}  // namespace
+
+TEST(Routine, AnAwaitedReplyResumesTheRoutineWithItsValueAndAStoppedRoutineDropsIt) {
+    TestWorld world;
+    Replier replier;
+    auto& asker = world.Scene().CreateObject("o").AddComponent<Asker>();
+    asker.replier = &replier;
+    asker.StartRoutine(asker.AskTwice());
+    world.Step(5);
+    EXPECT_TRUE(asker.got.empty()) << "no reply yet";
+    replier.pending(7);
+    world.Step();
+    EXPECT_EQ(asker.got, std::vector<int>{7});
+    ASSERT_TRUE(replier.pending) << "the second request went out";
+
+    engine::Destroy(asker.Owner());
+    world.Step();
+    replier.pending(8);  // the routine is gone: the reply has nowhere to go, and must not crash
+    world.Step();
 }

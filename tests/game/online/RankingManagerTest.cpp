@@ -43,8 +43,7 @@ protected:
 
     // Steps frames until no operation runs (at most ten seconds of them).
     void RunUntilIdle() {
-        for (int i = 0; i < 600 && (RankingManager::IsRunning() || RankingManager::IsBusy()); ++i)
-            world.Step();
+        for (int i = 0; i < 600 && RankingManager::IsRunning(); ++i) world.Step();
         ASSERT_FALSE(RankingManager::IsRunning()) << "the operation did not end";
     }
     void Startup() {
@@ -614,24 +613,6 @@ TEST_F(Ranking, EqualScoresSharePlacesAndTheNextTakesItsPosition) {
     for (const auto& e : *RankingManager::BossRankingList()) ids.push_back(e.userId + std::to_string(e.rank));
     EXPECT_EQ(ids, (std::vector<std::string>{"d1", "b2", "a3"}));
     EXPECT_EQ(RankingManager::UserRankingIndex(), -1) << "no boss sunk: not in the boss list";
-}
-
-TEST(RankingNumbering, FollowsTheValuesInListOrder) {
-    struct Case {
-        std::vector<int> scores;
-        std::vector<int> ranks;
-    };
-    for (const Case& c :
-         {Case{{500, 500, 300}, {1, 1, 3}}, Case{{9, 8, 8, 8, 2, 2, 1}, {1, 2, 2, 2, 5, 5, 7}},
-          Case{{7, 0, 7, 3}, {1, 0, 1, 3}}, Case{{}, {}}}) {
-        std::vector<RankingManager::UserData> list;
-        for (int s : c.scores) list.emplace_back("id" + std::to_string(list.size()), "n", s, 0, 0, Ships{});
-        EXPECT_EQ(RankingManager::NumberRanking(list, RankingManager::SortType::Score, "id2"),
-                  c.scores.size() > 2 ? 2 : -1);
-        std::vector<int> ranks;
-        for (const auto& e : list) ranks.push_back(e.rank);
-        EXPECT_EQ(ranks, c.ranks);
-    }
 }
 
 TEST_F(Ranking, AListIsReusedForThreeHundredSecondsUnlessTheBestScoreRises) {

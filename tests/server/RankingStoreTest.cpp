@@ -1,0 +1,97 @@
+// Places and counts come from the counts kept beside the documents: they must agree with a
+// count of every document, whichever server process wrote them, and after the schema change
+// that builds the counts from documents already there.
+#include <random>
+
+#include "tests/server/ServerFixture.h"
+
+namespace tovira::server::test {
+namespace {
+
+using RankingStoreTest = ServerTest;
+
+/// What the store should answer, counted the slow way from what the test wrote.
+struct Model {
+    std::map<std::string, std::optional<int32_t>> scores;
+
+    int64_t Above(int64_t value) const {
+        int64_t count = 0;
+        for (const auto& [user, score] : scores) count += score && *score > value ? 1 : 0;
+        return count;
+    }
+};
+
+void ExpectAgreement(Store& store, const Model& model) {
+    for (int64_t above :
+         {int64_t{-99999999999}, int64_t{-1}, int64_t{0}, int64_t{1}, int64_t{4}, int64_t{5}, int64_t{6},
+          int64_t{999}, int64_t{2147483646}, int64_t{2147483647}, int64_t{2147483648}, int64_t{1} << 50}) {
+        EXPECT_EQ(store.CountAbove(RankingField::Score, above), model.Above(above)) << "above " << above;
+    }
+    for (const auto& [user, score] : model.scores) {
+        auto place = store.Place(RankingField::Score, user);
+        if (!score || *score <= 0) {
+            EXPECT_FALSE(place) << user;
+            continue;
+        }
+        ASSERT_TRUE(place) << user;
+        EXPECT_EQ(place->value, *score);
+        EXPECT_EQ(place->ahead, model.Above(*score)) << user;
+    }
+}
+
+TEST_P(RankingStoreTest, PlacesAndCountsAgreeWithEveryDocumentWhicheverProcessWroteThem) {
+    auto second = testStore_->Open();  // another server over the same store
+    Model model;
+    std::mt19937 random(7);
+    // Few values, so that ties, repeats and values leaving the field are common; the extremes
+    // of the range are there too.
+    const std::vector<std::optional<int32_t>> values = {std::nullopt, 0,          1,         5, 5,
+                                                        999,          2147483646, 2147483647};
+    std::vector<std::string> users;
+    for (int i = 0; i < 12; ++i) {
+        users.push_back(fmt::format("{:032x}", i + 1));
+        store_->CreateUser(users.back(), fmt::format("hash{}", i), 1);
+    }
+    for (int step = 0; step < 200; ++step) {
+        const auto& user = users[random() % users.size()];
+        Document document;
+        document.score = values[random() % values.size()];
+        document.boss = values[random() % values.size()];
+        (step % 2 ? *second : *store_).WriteDocument(user, document, step);
+        model.scores[user] = document.score;
+    }
+    ExpectAgreement(*store_, model);
+    ExpectAgreement(*second, model);
+}
+
+TEST_P(RankingStoreTest, TheCountsAreBuiltFromTheDocumentsAStoreAlreadyHas) {
+    Model model;
+    for (int i = 0; i < 9; ++i) {
+        std::string user = fmt::format("{:032x}", i + 1);
+        store_->CreateUser(user, fmt::format("hash{}", i), 1);
+        Document document;
+        if (i != 4) document.score = std::vector<int32_t>{0, 3, 3, 8, 0, 2147483647, 1, 3, 8}[i];
+        store_->WriteDocument(user, document, i);
+        model.scores[user] = document.score;
+    }
+    // As a store of the schema before the counts: documents, and no counts.
+    testStore_->Execute("DROP TABLE rank_tree; DELETE FROM schema_migrations WHERE version = 3");
+    auto upgraded = testStore_->Open();
+    ExpectAgreement(*upgraded, model);
+}
+
+TEST_P(RankingStoreTest, AStoreOfANewerSchemaIsRefusedSayingSo) {
+    testStore_->Execute("INSERT INTO schema_migrations (version, applied_at) VALUES (999, 0)");
+    try {
+        testStore_->Open();
+        ADD_FAILURE() << "a newer schema was served as if current";
+    } catch (const StoreError& error) {
+        EXPECT_NE(std::string(error.what()).find("newer"), std::string::npos) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, RankingStoreTest, testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         StoreName);
+
+}  // namespace
+}  // namespace tovira::server::test
