@@ -33,6 +33,12 @@ content::PlayScene::Handles GameSession::PlayHandles() const {
 
 std::optional<PlayRecord> GameSession::LastRecord() const { return lastRecord_; }
 
+void GameSession::EndRun() {
+    if (recordTaken_ || !lastRecord_ || !player_.Get()) return;
+    recordTaken_ = true;
+    if (settings_.dataDir) OfferBestPlay(*settings_.dataDir, *lastRecord_);
+}
+
 void GameSession::OnWreck() {
     if (!firstWreckAt_) firstWreckAt_ = engine::Time::GameTime();
     // A record holds a play up to its first wreck: what a continue brings is not in it.

@@ -41,6 +41,7 @@ public:
     nlohmann::ordered_json Summary() const override;
     void SaveRanking(double dt) override { SettleRanking(scene_, dt); }
     std::optional<PlayRecord> LastRecord() const override;
+    void EndRun() override;
 
 private:
     void OnWreck();

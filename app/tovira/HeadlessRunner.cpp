@@ -98,6 +98,7 @@ int RunHeadless(const Options& options) {
     const nlohmann::ordered_json play = session->Summary();
     for (const auto& [key, value] : play.items()) summary[key] = value;
     // Before the ranking's frames, which are no part of the play.
+    session->EndRun();
     if (options.record && !WriteRunRecord(*options.record, *session) && code == 0) code = 1;
     // The run ends as a play returns to the title: the records go to the ranking.
     session->SaveRanking(dt);

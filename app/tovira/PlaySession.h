@@ -40,6 +40,7 @@ public:
     void SaveRanking(double dt) override { SettleRanking(scene_, dt); }
 
     std::optional<PlayRecord> LastRecord() const override;
+    void EndRun() override { TakeRecord(); }
 
     /// score, coins, savedCoin, hiScore, stage (the highest reached), hp, distance, bosses,
     /// placed, destroyed, enemiesSunk, bossesMet, wreckedAt, plays.

@@ -28,6 +28,8 @@ public:
     /// The record of the run's last play: up to its first wreck, or so far when the run ends
     /// before one. Nothing when no play has started.
     virtual std::optional<PlayRecord> LastRecord() const { return std::nullopt; }
+    /// The run ends: a play under way is over, and may be the best.
+    virtual void EndRun() {}
 
     /// Builds what `options.scene` asks for into `scene`. A window run keeps playing and
     /// has no bot.

@@ -330,6 +330,7 @@ int RunWindow(const Options& options) {
         }
         if (options.summaryJson && !WriteSummary(*options.summaryJson, run, frames, window, session.get()))
             code = 1;
+        if (session) session->EndRun();
         if (options.record && session && !WriteRunRecord(*options.record, *session) && code == 0) code = 1;
         DisconnectScene(window);
     }
