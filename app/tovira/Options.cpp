@@ -1,8 +1,12 @@
 #include "app/tovira/Options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
@@ -55,7 +59,33 @@ struct Given {
     CLI::Option* seedOpt = nullptr;
     CLI::Option* startOpt = nullptr;
     CLI::Option* sceneOpt = nullptr;
+    CLI::Option* dataDirOpt = nullptr;
 };
+
+// "ja", "pt-BR", "zh_TW", "fr_CA.UTF-8": two or three letters, then a region and an encoding.
+bool IsLanguageCode(const std::string& code) {
+    const std::string base = code.substr(0, code.find_first_of(".@"));
+    const std::size_t split = base.find_first_of("_-");
+    const std::string lang = base.substr(0, split);
+    const std::string region = split == std::string::npos ? "" : base.substr(split + 1);
+    auto all = [](const std::string& s, auto is) {
+        return std::all_of(s.begin(), s.end(), [&](unsigned char c) { return is(c) != 0; });
+    };
+    return (lang.size() == 2 || lang.size() == 3) && all(lang, ::isalpha) &&
+           (split == std::string::npos ||
+            (region.size() >= 2 && region.size() <= 8 && all(region, ::isalnum)));
+}
+
+// Why `dir` cannot name a data folder, or "": the system would refuse every file in it.
+std::string RefuseDataDir(const std::string& dir) {
+    if (dir.empty()) return "an empty name is no folder; leave the option out for the default folder";
+    if (dir.size() >= PATH_MAX) return "the name is longer than the system allows";
+    for (const auto& part : std::filesystem::path(dir))
+        if (part.native().size() > NAME_MAX)
+            return "the part \"" + part.native().substr(0, 24) + "…\" is longer than " +
+                   std::to_string(NAME_MAX) + " bytes, more than the system allows in one name";
+    return "";
+}
 
 // Where the run goes: the services, the saved data, the language, the headless clock and what
 // it reads and writes.
@@ -65,7 +95,8 @@ void AddRunOptions(CLI::App& cli, Options& o, Given& g) {
            "Address of a tovira-server (http://host:port) for sign-in, documents and the shared ranking, "
            "instead of the local cloud")
         ->envname("TOVIRA_SERVER");
-    cli.add_option("--data-dir", g.dataDir, "Folder of the saved data (default $XDG_DATA_HOME/tovira)");
+    g.dataDirOpt =
+        cli.add_option("--data-dir", g.dataDir, "Folder of the saved data (default $XDG_DATA_HOME/tovira)");
     cli.add_option("--language", g.language, "Language of the texts instead of the system's: ja, en, …");
     cli.add_flag("--headless", o.headless, "Run without a window or sound, on a fixed time step");
     g.secondsOpt = cli.add_option("--seconds", g.seconds, "Headless: stop after this many seconds")
@@ -163,7 +194,14 @@ std::optional<int> Apply(const Given& g, Options& o) {
         o.startDistance = static_cast<float>(g.startDistance);
         o.scene = "play";
     }
-    if (!g.dataDir.empty()) o.dataDir = g.dataDir;
+    if (g.dataDirOpt->count()) {
+        if (const std::string why = RefuseDataDir(g.dataDir); !why.empty()) {
+            std::cerr << "--data-dir " << g.dataDir.substr(0, 80) << (g.dataDir.size() > 80 ? "…" : "")
+                      << ": " << why << "\n";
+            return 2;
+        }
+        o.dataDir = g.dataDir;
+    }
     if (!g.server.empty()) {
         if (!g.server.starts_with("http://") && !g.server.starts_with("https://")) {
             std::cerr << "--server " << g.server << ": not an http:// or https:// address\n";
@@ -172,12 +210,15 @@ std::optional<int> Apply(const Given& g, Options& o) {
         o.server = g.server;
     }
     if (!g.language.empty()) {
-        auto lang = engine::LanguageFromLocale(g.language);
-        if (lang == engine::SystemLanguage::Unknown) {
-            std::cerr << "--language " << g.language << ": unknown language; use a code such as ja or en\n";
+        // A code of a language without texts shows English, as the system's would; only what
+        // is no language code at all is refused.
+        if (!IsLanguageCode(g.language)) {
+            std::cerr << "--language " << g.language.substr(0, 40)
+                      << ": not a language code; use one such as ja, en or zh_TW\n";
             return 2;
         }
-        o.language = lang;
+        const auto lang = engine::LanguageFromLocale(g.language);
+        o.language = lang == engine::SystemLanguage::Unknown ? engine::SystemLanguage::English : lang;
     }
     if (g.secondsOpt->count()) o.seconds = g.seconds;
     if (g.framesOpt->count()) o.frames = g.frames;

@@ -10,12 +10,13 @@
 #include "app/tovira/PlatformServices.h"
 #include "app/tovira/PlayRecordFiles.h"
 #include "app/tovira/PrintRanking.h"
+#include "app/tovira/StartTables.h"
 #include "app/tovira/WindowRunner.h"
-#include "content/field/FieldContent.h"
 #include "content/screens/PlayReplay.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
 #include "engine/app/Trace.h"
+#include "engine/resources/Resources.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/core/GameData.h"
 #include "game/core/Utility.h"
@@ -33,18 +34,26 @@ int main(int argc, char** argv) {
     engine::Application::SetLanguageOverride(options.language);
     const std::filesystem::path dataDir =
         options.dataDir ? std::filesystem::path(*options.dataDir) : engine::Preferences::DefaultDir();
-    for (const auto& [option, path] : {std::pair{"--trace", options.trace},
-                                       {"--summary-json", options.summaryJson},
-                                       {"--record", options.record}})
+    // What the run reads, and the other output: no output may replace them.
+    std::vector<tovira::app::KeptPath> kept{{"the tables folder", engine::Resources::DataDir(), true}};
+    if (options.inputScript) kept.push_back({"the input script (--input)", *options.inputScript});
+    if (options.replay) kept.push_back({"the record played (--replay)", *options.replay});
+    auto withTrace = kept;
+    if (options.trace) withTrace.push_back({"the --trace file", *options.trace});
+    auto withSummary = withTrace;
+    if (options.summaryJson) withSummary.push_back({"the --summary-json file", *options.summaryJson});
+    for (const auto& [option, path, keep] :
+         {std::tuple{"--trace", options.trace, &kept}, {"--summary-json", options.summaryJson, &withTrace},
+          {"--record", options.record, &withSummary}})
         if (path)
-            if (auto refused = tovira::app::RefuseOutputPath(option, *path, dataDir)) {
+            if (auto refused = tovira::app::RefuseOutputPath(option, *path, dataDir, *keep)) {
                 std::cerr << "tovira: " << *refused << "\n";
                 return 2;
             }
-    // A table that cannot make a playable course stops the game before it starts; its error
-    // (file and field) is already on standard error, and the window shows it too.
+    // A table that is refused stops the game before it starts; its error (file and field) is
+    // already on standard error, and the window shows it too.
     if (options.scene != "test")
-        if (auto problem = tovira::content::FieldContent::Problem()) {
+        if (auto problem = tovira::app::StartTablesProblem()) {
             if (options.headless) return 3;
             options.startProblem = *problem;
             const int code = tovira::app::RunWindow(options);

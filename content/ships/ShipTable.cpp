@@ -1,7 +1,11 @@
 #include "content/ships/ShipTable.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <stdexcept>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -23,6 +27,23 @@ const nlohmann::json& Member(const nlohmann::json& object, const std::string& pa
     return *it;
 }
 
+// A limit as the table would write it: 0.1, not the float's 0.10000000149011612.
+std::string Shortest(float v) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+    return std::string(text, end);
+}
+
+// A misspelt key would otherwise leave its row short of nothing, or take a default silently.
+void Known(const nlohmann::json& object, const std::string& path,
+           std::initializer_list<std::string_view> keys) {
+    if (!object.is_object()) return;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (std::find(keys.begin(), keys.end(), it.key()) == keys.end())
+            throw Refused((path.empty() ? "/" : path) + ": unknown key \"" +
+                          engine::Resources::Excerpt(it.key(), 40) + "\"");
+}
+
 int Whole(const nlohmann::json& object, const std::string& path, const char* name, int lo, int hi) {
     const nlohmann::json& v = Member(object, path, name);
     if (!v.is_number_integer() || v.get<long long>() < lo || v.get<long long>() > hi)
@@ -35,8 +56,8 @@ float Seconds(const nlohmann::json& object, const std::string& path, const char*
     const nlohmann::json& v = Member(object, path, name);
     const double d = v.is_number() ? v.get<double>() : NAN;
     if (!std::isfinite(d) || d < lo || d > hi)
-        throw Refused(path + "/" + name + ": must be a number of seconds from " + nlohmann::json(lo).dump() +
-                      " to " + nlohmann::json(hi).dump());
+        throw Refused(path + "/" + name + ": must be a number of seconds from " + Shortest(lo) + " to " +
+                      Shortest(hi));
     return static_cast<float>(d);
 }
 
@@ -64,10 +85,12 @@ std::optional<std::vector<ShipInfo>> ShipTable::Parse(const std::string& text, c
     try {
         nlohmann::json doc;
         try {
-            doc = nlohmann::json::parse(text);
-        } catch (const nlohmann::json::exception& e) {
-            throw Refused(std::string("/: not JSON (") + e.what() + ")");
+            doc = engine::Resources::ParseStrict(text);
+        } catch (const std::exception& e) {
+            // "ships.json: parse error at line 3, column 7: …", without the library's prefix.
+            throw Refused(engine::Resources::DescribeJsonError("", e).substr(2));
         }
+        Known(doc, "", {"ships"});
         const nlohmann::json& list = Member(doc, "", "ships");
         if (!list.is_array() || list.size() != static_cast<std::size_t>(GameConst::UserShipMax))
             throw Refused("/ships: must list exactly " + std::to_string(GameConst::UserShipMax) + " ships");
@@ -76,6 +99,7 @@ std::optional<std::vector<ShipInfo>> ShipTable::Parse(const std::string& text, c
             const std::string path = "/ships/" + std::to_string(i);
             const nlohmann::json& row = list[i];
             ShipInfo info;
+            Known(row, path, {"name", "price", "hearts", "bombInterval", "lamp", "items"});
             // The first ship is everyone's from the start: it has no price.
             info.price = Whole(row, path, "price", i == 0 ? 0 : 1, i == 0 ? 0 : MaxPrice);
             info.heartCount = Whole(row, path, "hearts", 1, GameConst::PlayerMaxHp);
@@ -91,6 +115,7 @@ std::optional<std::vector<ShipInfo>> ShipTable::Parse(const std::string& text, c
                 const nlohmann::json& type = Member(items[k], itemPath, "type");
                 if (!type.is_string() || type.get<std::string>() != Types[k])
                     throw Refused(itemPath + "/type: must be \"" + Types[k] + "\"");
+                Known(items[k], itemPath, {"type", "count", "price"});
                 ShipInfo::ShipItemData item;
                 item.itemType = static_cast<ShipInfo::ItemType>(k);
                 item.count = Whole(items[k], itemPath, "count", 1, MaxItemCount);
@@ -104,7 +129,7 @@ std::optional<std::vector<ShipInfo>> ShipTable::Parse(const std::string& text, c
         }
         return ships;
     } catch (const Refused& e) {
-        engine::Log::Error(fileName + ": " + e.what() + "; the shop cannot open without its ship table");
+        engine::Log::Error(fileName + ": " + e.what() + "; the game cannot start without its ship table");
         return std::nullopt;
     }
 }

@@ -28,13 +28,14 @@ WorldBuilder::Result WorldBuilder::Build(engine::SceneObject& root, engine::Scen
     engine::Environment::fogDensity = 0.022f;
     engine::Environment::ambientLight = {0.42f, 0.42f, 0.46f, 1.0f};
 
-    // The sea rides along too; only its texture moves, so it never ends. One quad: it is flat,
-    // lit by one normal, and its fog and texture coordinates are linear over it, so more cells
-    // would only cost the rasteriser their triangles.
+    // The sea rides along too; only its texture moves, so it never ends. It is flat and lit by
+    // one normal; the fog is worked out at its vertices, so it is cut into rows across the
+    // view (every 5 units) and a few columns, for the fog to follow its curve to the horizon.
     const glm::vec2 seaSize(70.0f, 130.0f);
+    const glm::ivec2 seaCells(4, 26);
     auto plane = ContentCache::Get<engine::Mesh>("mesh/sea", [&] {
         return engine::MeshBuilder()
-            .Plane(seaSize, {1, 1}, engine::colors::White, engine::MeshBuilder::Place({0, 0, 0}),
+            .Plane(seaSize, seaCells, engine::colors::White, engine::MeshBuilder::Place({0, 0, 0}),
                    seaSize / SeaTile)
             .Build("sea");
     });

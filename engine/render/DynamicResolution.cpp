@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace engine {
 
@@ -67,7 +68,13 @@ void DynamicResolution::Judge(double slow, double typical) {
             typicalBefore_ = typical;
             scale_ = from;
             floor_ = from;
-            held_ = settings_.hold;
+            ++losses_;
+            heldForGood_ = losses_ >= settings_.tries;
+            // Twice as long at each loss, within what an int holds.
+            const int doublings = std::min(losses_ - 1, 16);
+            held_ = std::max(settings_.hold, 0) > (std::numeric_limits<int>::max() >> doublings)
+                        ? std::numeric_limits<int>::max()
+                        : std::max(settings_.hold, 0) << doublings;
             return;
         }
     }
@@ -79,10 +86,11 @@ void DynamicResolution::Judge(double slow, double typical) {
         if (typical > typicalBefore_) {
             scale_ = lower;
             held_ = 0;
+            heldForGood_ = false;
             return;
         }
     }
-    const float least = held_ > 0 ? std::max(settings_.minScale, floor_) : settings_.minScale;
+    const float least = held_ > 0 || heldForGood_ ? std::max(settings_.minScale, floor_) : settings_.minScale;
     const float step = std::max(settings_.step, 0.01f);
     if (slow > settings_.budgetMs) {
         if (scale_ <= least) return;

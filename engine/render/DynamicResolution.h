@@ -13,7 +13,8 @@ namespace engine {
 /// from changing it, but a stretch that has already missed is judged at once, so that a
 /// heavy start is not shown for a whole stretch. A step down after which the frames are
 /// clearly slower (scaling the picture up has its own cost), and still so one step further,
-/// is taken back, and not tried again for a while, unless the larger picture then proves slower still (the
+/// is taken back, and not tried again for a while (twice as long each time it lost again, and
+/// no more once it has lost `tries` times), unless the larger picture then proves slower still (the
 /// scene grew heavier). Only a clear loss counts: the scene changes from one stretch to the next, and a step
 /// the cost of pixels says pays should not be lost to that.
 class DynamicResolution {
@@ -33,8 +34,11 @@ public:
         /// A step down is taken back when the typical frame after it is slower by more than
         /// this part.
         double loss = 0.1;
-        /// Frames for which a step taken back is not tried again.
+        /// Frames for which a step taken back is not tried again (doubled at each loss).
         int hold = 600;
+        /// Losses after which a step taken back is not tried again in this run: on a driver
+        /// where scaling up costs more than the pixels save, each trial is a run of slow frames.
+        int tries = 2;
         /// Frames not counted after a change, which pay for the new picture's size.
         int settle = 2;
     };
@@ -60,9 +64,12 @@ private:
     bool triedFurther_ = false;
     float undoneFrom_ = 0.0f;
     double typicalBefore_ = 0.0;
-    // While `held_` frames remain, the scale does not go below `floor_`.
+    // While `held_` frames remain, or for good once `heldForGood_`, the scale does not go
+    // below `floor_`.
     float floor_ = 0.0f;
     int held_ = 0;
+    bool heldForGood_ = false;
+    int losses_ = 0;
 };
 
 }  // namespace engine

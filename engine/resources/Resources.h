@@ -1,8 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -40,17 +42,28 @@ public:
     static std::optional<T> ParseJson(const std::string& text, const std::string& fileName) {
         std::string error;
         try {
-            return nlohmann::json::parse(text).get<T>();
-        } catch (const nlohmann::json::exception& e) {
-            error = DescribeJsonError(fileName, e);
+            return ParseStrict(text).get<T>();
         } catch (const std::exception& e) {
-            error = fileName + ": " + e.what();
+            error = DescribeJsonError(fileName, e);
         }
         Log::Error(error);
         return std::nullopt;
     }
 
-    /// "file: /path/to/field: what is wrong", from an exception of nlohmann-json.
+    /// nlohmann-json's parse, refusing a key written twice in one object, which it would take
+    /// silently with the last value: throws "/ships/0: key \"price\" is written twice".
+    static nlohmann::json ParseStrict(const std::string& text);
+    /// Throws naming the first key of `object` that is not `known`: a misspelt key would
+    /// otherwise leave its value at the default without a word.
+    static void RefuseUnknownKeys(const nlohmann::json& object,
+                                  std::initializer_list<std::string_view> known);
+
+    /// At most `max` bytes of `text` on one line (control characters escaped, "…" when cut): a
+    /// table may hold a string of any length, and a message quotes only enough of it to find it.
+    static std::string Excerpt(std::string_view text, std::size_t max);
+
+    /// "file: /path/to/field: what is wrong", from an exception of nlohmann-json or of a
+    /// record's own check: one line, short excerpts of what the table wrote.
     static std::string DescribeJsonError(const std::string& fileName, const std::exception& e);
 };
 

@@ -7,6 +7,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
 #include "engine/storage/SqlitePreferenceStore.h"
+#include "engine/storage/sqlite/SqliteFile.h"
 
 namespace engine {
 namespace {
@@ -27,7 +28,8 @@ std::filesystem::path AsideName(const std::filesystem::path& path) {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
     std::filesystem::path candidate = path.string() + ".damaged-" + stamp;
-    for (int n = 2; std::filesystem::exists(candidate); ++n)
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(candidate, ec); ++n)
         candidate = path.string() + ".damaged-" + stamp + "-" + std::to_string(n);
     return candidate;
 }
@@ -47,7 +49,8 @@ Preferences::OpenResult UseMemoryFallback(const std::string& why) {
 Preferences::OpenResult UseReadOnlyCopy(const std::filesystem::path& path, const std::string& why) {
     auto copy = std::make_unique<MemoryPreferenceStore>();
     std::string error;
-    if (!std::filesystem::exists(path) || !SqlitePreferenceStore::ReadInto(path, *copy, error))
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) || !SqlitePreferenceStore::ReadInto(path, *copy, error))
         return UseMemoryFallback(why + (error.empty() ? "" : "; " + error));
     Preferences::OpenResult result;
     result.persistent = false;
@@ -113,8 +116,9 @@ Preferences::OpenResult Preferences::Open(const std::filesystem::path& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     const auto path = dir / FileName;
-    if (!std::filesystem::is_directory(dir))
-        return UseMemoryFallback("The data folder " + dir.string() + " cannot be made");
+    if (!std::filesystem::is_directory(dir, ec))
+        return UseMemoryFallback("The data folder " + dir.string() + " cannot be made" +
+                                 (ec ? " (" + ec.message() + ")" : std::string()));
     if (access(dir.c_str(), W_OK | X_OK) != 0)
         return UseReadOnlyCopy(path, "The data folder " + dir.string() + " cannot be written");
 
@@ -131,12 +135,14 @@ Preferences::OpenResult Preferences::Open(const std::filesystem::path& dir) {
                                      aside.string());
         for (const char* suffix : {"-wal", "-shm"}) {
             std::filesystem::path journal = path.string() + suffix;
-            if (std::filesystem::exists(journal))
+            if (std::filesystem::exists(journal, ec))
                 std::filesystem::rename(journal, aside.string() + suffix, ec);
         }
         result.movedAside = aside;
-        result.message = "The saved progress in " + error + "; it was moved to " + aside.string() +
-                         " and a new save was started";
+        const bool restored = sqlite::RestoreFromJournal(aside, path);
+        result.message =
+            "The saved progress in " + error + "; it was moved to " + aside.string() +
+            (restored ? " and the progress its journal held was recovered" : " and a new save was started");
         Log::Error(result.message);
         Problem() = result.message;
         store = SqlitePreferenceStore::Open(path, error, damaged);

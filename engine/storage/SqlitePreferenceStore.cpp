@@ -96,12 +96,18 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::fi
 
 bool SqlitePreferenceStore::ReadInto(const std::filesystem::path& path, MemoryPreferenceStore& into,
                                      std::string& error) {
+    if (std::string why = sqlite::RefuseIrregular(path, false); !why.empty()) {
+        error = path.string() + " cannot be read (" + why + ")";
+        return false;
+    }
     // First as a reader among others; when even the shared-memory file cannot be made (a
     // read-only folder), as an unchanging file, which reads the main file alone.
-    for (const char* mode : {"ro", "ro&immutable=1"}) {
+    for (const char* mode : sqlite::ReadModes(path)) {
+        if (!mode) break;
         const std::string uri = "file:" + path.string() + "?mode=" + mode;
         sqlite3* db = nullptr;
-        int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        int rc = sqlite3_open_v2(uri.c_str(), &db,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
         MemoryPreferenceStore read;
         if (rc == SQLITE_OK) {
             Statement all(db, "SELECT key, kind, value FROM preferences");

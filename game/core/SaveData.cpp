@@ -100,12 +100,10 @@ int SaveData::Coin() { return Ranged("Coin", 0, CoinMax, 0); }
 void SaveData::SetCoin(int value) { Store().SetInt("Coin", Clamp(value, 0, CoinMax)); }
 
 int SaveData::AddCoin(int count) {
-    int total = Coin();
-    Store().Transact([&] {
-        total = Clamp(static_cast<long long>(Coin()) + count, 0, CoinMax);
-        Store().SetInt("Coin", total);
-    });
-    return total;
+    Store().Transact(
+        [&] { Store().SetInt("Coin", Clamp(static_cast<long long>(Coin()) + count, 0, CoinMax)); });
+    // What the store holds: a commit that failed (a full disk) rolled the credit back.
+    return Coin();
 }
 
 bool SaveData::RaiseHiScore(int value) { return Raise("HiScore", value, ScoreMax); }

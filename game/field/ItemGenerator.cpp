@@ -116,7 +116,8 @@ std::optional<std::vector<ItemGenerator::ItemData>> ItemGenerator::ParseTable(co
                                                                               const TemplateLookup& lookup) {
     std::vector<ItemData> rows;
     try {
-        const auto json = nlohmann::json::parse(text);
+        const auto json = engine::Resources::ParseStrict(text);
+        engine::Resources::RefuseUnknownKeys(json, {"items"});
         const auto& list = json.at("items");
         if (!list.is_array())
             throw nlohmann::json::type_error::create(
@@ -125,14 +126,16 @@ std::optional<std::vector<ItemGenerator::ItemData>> ItemGenerator::ParseTable(co
             throw nlohmann::json::other_error::create(501, "has no rows; a play needs at least one", &list);
         for (const auto& entry : list) {
             ItemData row;
+            engine::Resources::RefuseUnknownKeys(
+                entry, {"name", "itemTemplate", "rate", "maxCount", "lotteryWait", "isRandomRoll"});
             const auto& name = entry.at("itemTemplate");
             row.itemTemplate = lookup ? lookup(name.get<std::string>()) : engine::Template();
             if (!row.itemTemplate.IsValid())
-                throw nlohmann::json::other_error::create(501,
-                                                          "no item template is named \"" +
-                                                              name.get<std::string>() +
-                                                              "\"; use Item1, Item2, Item3 or Item4",
-                                                          &name);
+                throw nlohmann::json::other_error::create(
+                    501,
+                    "no item template is named \"" + engine::Resources::Excerpt(name.get<std::string>(), 40) +
+                        "\"; use Item1, Item2, Item3 or Item4",
+                    &name);
             row.rate = ReadWhole(entry, "rate", 0, MaxRate, std::nullopt);
             row.maxCount = ReadWhole(entry, "maxCount", 0, MaxCount, 0);
             row.lotteryWait = ReadWhole(entry, "lotteryWait", 0, MaxLotteryWait, 0);

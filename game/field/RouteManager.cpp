@@ -23,7 +23,7 @@ namespace {
 constexpr std::array<std::string_view, RouteManager::PrefabCount> PrefabNames{
     "ENEMY1", "ENEMY2", "ENEMY3", "TREASURE", "ROCK1", "ROCK2", "ROCK3", "ENEMY4", "CANNON", "BARREL"};
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quoted(std::string_view s) { return "\"" + engine::Resources::Excerpt(s, 40) + "\""; }
 
 std::string Number(double v) {
     std::ostringstream out;
@@ -200,6 +200,7 @@ void RouteManager::PlaceGroup(const RouteObject& candidate, const LotteryGroup& 
 // --- tables -------------------------------------------------------------------------------
 
 void from_json(const nlohmann::json& j, RouteManager::RoutePiece& piece) {
+    engine::Resources::RefuseUnknownKeys(j, {"templateNo", "xposLeft", "xposRight"});
     const auto& slot = j.at("templateNo");
     const auto no = RouteManager::PrefabFromName(slot.get<std::string>());
     if (!no) {
@@ -216,12 +217,16 @@ void from_json(const nlohmann::json& j, RouteManager::RoutePiece& piece) {
 }
 
 void from_json(const nlohmann::json& j, RouteManager::LotteryGroup& group) {
+    engine::Resources::RefuseUnknownKeys(j, {"name", "routePieces"});
     group.name = j.value("name", std::string());
     j.at("routePieces").get_to(group.routePieces);
 }
 
 void from_json(const nlohmann::json& j, RouteManager::RouteObject& candidate) {
     constexpr double Far = RouteManager::MaxDistance;
+    engine::Resources::RefuseUnknownKeys(
+        j, {"name", "rate", "randomRollY", "triggerDistance", "pitchShort", "pitchLong", "lotteryDistance",
+            "firstLotteryPos", "lotteryGroups"});
     candidate.triggerDistance = ReadNumber(j, "triggerDistance", -Far, Far, 0.0f);
     candidate.name = j.value("name", std::string());
     // A negative rate passes here so that the check can say what to write instead.
@@ -236,6 +241,7 @@ void from_json(const nlohmann::json& j, RouteManager::RouteObject& candidate) {
 }
 
 void from_json(const nlohmann::json& j, RouteManager::RouteParameter& track) {
+    engine::Resources::RefuseUnknownKeys(j, {"name", "isBuildGap", "routeObject", "nextCreatePos"});
     track.isBuildGap = j.value("isBuildGap", false);
     j.at("routeObject").get_to(track.routeObject);
     track.nextCreatePos =
@@ -252,6 +258,18 @@ std::optional<std::string> RouteManager::Validate(const std::vector<RouteParamet
             return track + ": nextCreatePos " + Number(tracks[t].nextCreatePos) + " is out of range; use " +
                    Number(MinNextCreatePos) + " to " + Number(MaxDistance);
         const auto& candidates = tracks[t].routeObject;
+        std::size_t trackPieces = 0;
+        for (const RouteObject& candidate : candidates)
+            for (const LotteryGroup& group : candidate.lotteryGroups) {
+                trackPieces += group.routePieces.size();
+                if (group.routePieces.size() > MaxPiecesPerGroup)
+                    return track + ", candidate " + Quoted(candidate.name) + ", group " + Quoted(group.name) +
+                           ": " + std::to_string(group.routePieces.size()) +
+                           " pieces; a group holds at most " + std::to_string(MaxPiecesPerGroup);
+            }
+        if (trackPieces > MaxPiecesPerTrack)
+            return track + ": " + std::to_string(trackPieces) +
+                   " pieces in all its groups; a track holds at most " + std::to_string(MaxPiecesPerTrack);
         const RouteObject* fallback = nullptr;
         for (std::size_t c = 0; c < candidates.size(); ++c) {
             const RouteObject& candidate = candidates[c];
@@ -361,7 +379,8 @@ std::optional<std::vector<RouteManager::RouteParameter>> RouteManager::ParseTabl
     std::vector<RouteParameter> tracks;
     std::vector<std::string> names;
     try {
-        const auto json = nlohmann::json::parse(text);
+        const auto json = engine::Resources::ParseStrict(text);
+        engine::Resources::RefuseUnknownKeys(json, {"tracks"});
         const auto& list = json.at("tracks");
         list.get_to(tracks);
         for (const auto& track : list) names.push_back(track.value("name", std::string()));

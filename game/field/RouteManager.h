@@ -89,6 +89,10 @@ public:
     static constexpr float MaxDistance = 1e6f;
     static constexpr float MinNextCreatePos = -1000.0f;
     static constexpr float MaxLane = 10.0f;
+    /// Pieces of one group, and of all the groups of one track: every piece placed is looked at
+    /// by the trigger dispatch on every frame it stands on the course.
+    static constexpr std::size_t MaxPiecesPerGroup = 16;
+    static constexpr std::size_t MaxPiecesPerTrack = 1000;
     /// Groups one track places in one frame at most; a track further behind catches up over
     /// the next frames, whatever the tables say.
     static constexpr int MaxGroupsPerFilling = 64;

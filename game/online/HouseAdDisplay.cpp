@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/input/Input.h"
+#include "game/core/BackKey.h"
 #include "game/presentation/LocalizeManager.h"
 #include "services/advertising/Advertising.h"
 #include "services/advertising/HouseAds.h"
@@ -28,6 +30,17 @@ void SetText(const engine::Ref<engine::Text>& t, const std::string& value) {
 
 void HouseAdDisplay::OnClose() {
     if (services::HouseAdSurface* s = Surface()) s->PressClose();
+}
+
+bool HouseAdDisplay::FullScreenShown() {
+    const services::HouseAdSurface* s = Surface();
+    return s && s->View().fullScreen.has_value();
+}
+
+void HouseAdDisplay::OnUpdate() {
+    if (!engine::Input::BackPressed() || BackKey::TakenThisFrame() || !FullScreenShown()) return;
+    BackKey::Take();
+    OnClose();
 }
 
 void HouseAdDisplay::Refresh() {

@@ -28,11 +28,15 @@ public:
     engine::Ref<engine::Text> text;
     engine::Ref<engine::Text> countdown;
 
-    /// Bound to the panel's close button.
+    /// Bound to the panel's close button; the Back key presses it too.
     void OnClose();
+    /// Whether a full-screen house ad is on screen: the Back key is its own then, and a screen
+    /// behind it must not act on it.
+    static bool FullScreenShown();
 
 protected:
     void OnStart() override { Refresh(); }
+    void OnUpdate() override;
     void OnLateUpdate() override { Refresh(); }
 
 private:

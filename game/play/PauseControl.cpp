@@ -4,7 +4,9 @@
 #include "engine/app/Trace.h"
 #include "engine/input/Input.h"
 #include "engine/time/Time.h"
+#include "game/core/BackKey.h"
 #include "game/field/WorldManager.h"
+#include "game/online/HouseAdDisplay.h"
 #include "game/play/PlayEnding.h"
 #include "game/play/PlayerController.h"
 #include "game/play/UiController.h"
@@ -26,7 +28,10 @@ void PauseControl::OnStart() {
 }
 
 void PauseControl::OnUpdate() {
-    if (engine::Input::BackPressed()) BackKey();
+    // A full-screen advertisement answers the Back key itself (it closes).
+    if (engine::Input::BackPressed() && !tovira::BackKey::TakenThisFrame() &&
+        !HouseAdDisplay::FullScreenShown())
+        BackKey();
 }
 
 void PauseControl::BackKey() {

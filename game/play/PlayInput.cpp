@@ -41,7 +41,19 @@ void PlayInput::OnUpdate() {
     }
 }
 
+bool PlayInput::PlayRuns(const PlayerController* player, const PauseControl* pause) {
+    if (pause && pause->IsPause()) return false;
+    if (!player) return true;
+    const PlayerController::Status s = player->GetStatus();
+    return s == PlayerController::Status::Running || s == PlayerController::Status::Left ||
+           s == PlayerController::Status::Right;
+}
+
 void PlayInput::Apply(Action action, PlayerController* player, PauseControl* pause) {
+    // Steering and the super bomb are the play's: under the pause dialog, an offer or the stage
+    // message they would be spent, or would move the ship once it sails again.
+    const bool forThePlay = action == Action::Left || action == Action::Right || action == Action::SuperBomb;
+    if (forThePlay && !PlayRuns(player, pause)) return;
     switch (action) {
         case Action::Left:
             if (player) player->OnFlickLeft();

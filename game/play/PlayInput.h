@@ -59,6 +59,9 @@ public:
 
     /// What an action does, on a play screen without a `PlayInput` too.
     static void Apply(Action action, PlayerController* player, PauseControl* pause);
+    /// Whether the play is under way: not paused, the ship sailing (no offer, wreck or stage
+    /// message waiting). Steering and the super bomb are taken only then.
+    static bool PlayRuns(const PlayerController* player, const PauseControl* pause);
 
 protected:
     void OnStart() override;

@@ -35,9 +35,11 @@ std::optional<LocalizeManager::LocalizeDataList> LocalizeManager::Parse(const st
     };
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        return fail("/", std::string("not JSON (") + e.what() + ")");
+        doc = engine::Resources::ParseStrict(text);
+    } catch (const std::exception& e) {
+        engine::Log::Error(engine::Resources::DescribeJsonError(fileName, e) +
+                           "; the texts fall back to their keys");
+        return std::nullopt;
     }
     if (!doc.is_array()) return fail("/", "must be an array of rows");
     LocalizeDataList out;
@@ -47,18 +49,17 @@ std::optional<LocalizeManager::LocalizeDataList> LocalizeManager::Parse(const st
         if (!row.is_object()) return fail(where, "a row must be an object");
         LocalizeData data;
         for (auto it = row.begin(); it != row.end(); ++it) {
-            if (!it.value().is_string()) return fail(where + "/" + it.key(), "must be a string");
+            const std::string field = where + "/" + engine::Resources::Excerpt(it.key(), 40);
+            if (!it.value().is_string()) return fail(field, "must be a string");
             const std::string& value = it.value().get_ref<const std::string&>();
             if (value.size() > MaxCellLength)
-                return fail(where + "/" + it.key(),
-                            "longer than " + std::to_string(MaxCellLength) + " bytes");
+                return fail(field, "longer than " + std::to_string(MaxCellLength) + " bytes");
             if (it.key() == "key") {
                 data.key = value;
             } else if (std::string* cell = Column(data, it.key())) {
                 *cell = value;
             } else {
-                return fail(where + "/" + it.key(),
-                            "unknown language column (ja, en, zh_CN, zh_TW, ko, id, pt, es)");
+                return fail(field, "unknown language column (ja, en, zh_CN, zh_TW, ko, id, pt, es)");
             }
         }
         if (data.key.empty()) return fail(where + "/key", "every row needs a non-empty key");

@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
+#include "game/core/BackKey.h"
 
 namespace tovira {
 namespace {
@@ -29,9 +30,7 @@ DialogBase* DialogBase::Topmost() {
     return order.empty() ? nullptr : order.back().Get();
 }
 
-bool DialogBase::BackTakenThisFrame() {
-    return backTakenFrame != 0 && backTakenFrame == engine::Time::FrameCount();
-}
+bool DialogBase::BackTakenThisFrame() { return BackKey::TakenThisFrame(); }
 
 void DialogBase::Forget() {
     std::erase_if(OpenOrder(),
@@ -133,7 +132,7 @@ engine::Routine DialogBase::TweenClose() {
 void DialogBase::OnUpdate() {
     if (!backCloses || !isOpen || isClosing || !engine::Input::BackPressed() || BackTakenThisFrame()) return;
     if (Topmost() != this) return;
-    backTakenFrame = engine::Time::FrameCount();
+    BackKey::Take();
     OnClose();
 }
 

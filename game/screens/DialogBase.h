@@ -71,7 +71,6 @@ protected:
 
 private:
     void Forget();
-    static inline std::uint64_t backTakenFrame = 0;
 };
 
 }  // namespace tovira

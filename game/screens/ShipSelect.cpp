@@ -87,6 +87,16 @@ void ShipSelect::SetupShipModel() {
     OnChangeShip(0);
 }
 
+void ShipSelect::Refresh() {
+    const int shown = shipIndex;
+    SetupShipModel();
+    if (shown != shipIndex && shown >= 0 && shown < shipCount) {
+        shipIndex = shown;
+        if (auto* lamps = lampController.Get()) lamps->Setup(shipCount, shipIndex);
+        OnChangeShip(0);
+    }
+}
+
 void ShipSelect::OnChangeShip(int plus) {
     if (IsBarrierShown()) return;
     const int n = shipIndex + plus;
@@ -183,7 +193,11 @@ void ShipSelect::ShowShipInfo() {
 
 void ShipSelect::OnBuyButton() {
     if (IsBarrierShown() || shipIndex < 0 || static_cast<std::size_t>(shipIndex) >= shipInfo.size()) return;
-    if (!Purchase(shipIndex, shipInfo[static_cast<std::size_t>(shipIndex)].price)) return;
+    if (!Purchase(shipIndex, shipInfo[static_cast<std::size_t>(shipIndex)].price)) {
+        // Bought by another game on the folder, or its coins spent there: show what is stored.
+        Refresh();
+        return;
+    }
     Show(buyNow, true);
     if (SoundManager* sm = SoundManager::Instance()) sm->PlaySe(Sound::Buy, 1.0f);
     EventManager::Send(EventManager::EVENT_TRIGGER::unlock_ship, "ship_id", shipIndex + 1);
@@ -193,7 +207,10 @@ void ShipSelect::OnBuyButton() {
 void ShipSelect::OnStartButton() {
     if (IsBarrierShown() || shipIndex < 0 || static_cast<std::size_t>(shipIndex) >= shipInfo.size()) return;
     // Only an owned ship sails, whatever state the button was left in.
-    if (SaveData::Ship(shipIndex) <= 0) return;
+    if (SaveData::Ship(shipIndex) <= 0) {
+        Refresh();
+        return;
+    }
     Show(barrier, true);
     Click();
     SaveData::SetSelectShip(shipIndex);
@@ -203,8 +220,16 @@ void ShipSelect::OnStartButton() {
     GameData::SetPlayerHeartCount(info.heartCount);
     GameData::HeartItemCount = 0;
     GameData::SuperBombItemCount = 0;
-    if (selectPrice > 0 && selectPrice <= SaveData::Coin()) {
-        SaveData::SetCoin(SaveData::Coin() - selectPrice);
+    // The coins are read and paid in one transaction: another game on the folder may have
+    // spent or won some since this screen showed them.
+    bool paid = false;
+    if (selectPrice > 0)
+        engine::Preferences::Store().WriteTogether([&] {
+            if (selectPrice > SaveData::Coin()) return;
+            SaveData::SetCoin(SaveData::Coin() - selectPrice);
+            paid = true;
+        });
+    if (paid) {
         if (info.shipItemDatas.size() > 0 && SaveData::ItemSelect(shipIndex, 0)) {
             GameData::HeartItemCount = info.shipItemDatas[0].count;
             EventManager::Send(EventManager::EVENT_TRIGGER::add_item_life);

@@ -75,6 +75,9 @@ protected:
 
 private:
     void SetupShipModel();
+    /// The row and the shown ship again from the stored values, the shown ship kept: another
+    /// game on the folder may have bought, won or spent since the title showed them.
+    void Refresh();
     void ShowShipInfo();
     void UpdateArrows();
     void OnChangeEnd();

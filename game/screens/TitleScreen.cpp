@@ -8,6 +8,7 @@
 #include "game/core/SaveData.h"
 #include "game/online/AdManager.h"
 #include "game/online/EventManager.h"
+#include "game/online/HouseAdDisplay.h"
 #include "game/online/RankingManager.h"
 #include "game/presentation/LocalizeManager.h"
 #include "game/presentation/SoundManager.h"
@@ -64,7 +65,8 @@ void TitleScreen::OnUpdate() {
 
 engine::Routine TitleScreen::BackKey() {
     while (true) {
-        if (engine::Input::BackPressed() && !DialogBase::BackTakenThisFrame() && !DialogBase::Topmost()) {
+        if (engine::Input::BackPressed() && !DialogBase::BackTakenThisFrame() && !DialogBase::Topmost() &&
+            !HouseAdDisplay::FullScreenShown()) {
             engine::Application::Quit();
             co_return;
         }

@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/resources/Resources.h"
+#include "engine/storage/RegularFile.h"
 #include "services/advertising/HouseAds.h"
 
 namespace tovira::services {
@@ -28,24 +30,41 @@ bool IsColour(const std::string& c) {
 }  // namespace
 
 std::optional<HouseAdConfig> HouseAdConfig::Load(const std::filesystem::path& path, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = path.string() + ": cannot be read";
+    // A table of a few ad units: anything near the limit is not one.
+    const engine::FileRead read = engine::ReadRegularFile(path, engine::FileLimits{1u << 20});
+    if (!read.text) {
+        error = path.string() + ": " +
+                (read.Missing() ? std::string("cannot be read (no such file)") : read.error);
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path.string(), error);
+    return Parse(*read.text, path.string(), error);
 }
 
 std::optional<HouseAdConfig> HouseAdConfig::Parse(const std::string& text, const std::string& source,
                                                   std::string& error) {
-    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json json;
+    try {
+        json = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        error = engine::Resources::DescribeJsonError(source, e);
+        return std::nullopt;
+    }
     auto fail = [&](const std::string& what) {
         error = source + ": " + what;
         return std::nullopt;
     };
     if (!json.is_object()) return fail("is not a JSON object");
+    // A misspelt key would otherwise leave its value at the default without a word.
+    auto unknown = [](const nlohmann::json& object, std::initializer_list<const char*> known) {
+        for (auto it = object.begin(); it != object.end(); ++it)
+            if (std::find_if(known.begin(), known.end(), [&](const char* k) { return it.key() == k; }) ==
+                known.end())
+                return std::optional<std::string>(it.key());
+        return std::optional<std::string>();
+    };
+    if (auto key = unknown(json, {"bannerUnitId", "interstitialUnitId", "rewardUnitId", "setCoppa",
+                                  "rewardSeconds", "loadSeconds", "slowLoadSeconds", "promotions"}))
+        return fail("unknown key \"" + engine::Resources::Excerpt(*key, 40) + "\"");
     HouseAdConfig c;
 
     for (auto [key, list, least] : {std::tuple{"bannerUnitId", &c.bannerUnitId, 1},
@@ -87,6 +106,8 @@ std::optional<HouseAdConfig> HouseAdConfig::Parse(const std::string& text, const
         const auto& p = (*promos)[i];
         const std::string at = "promotion " + std::to_string(i + 1);
         if (!p.is_object()) return fail(at + " is not an object");
+        if (auto key = unknown(p, {"title", "text", "colour"}))
+            return fail(at + ": unknown key \"" + engine::Resources::Excerpt(*key, 40) + "\"");
         Promotion promo;
         for (auto [key, field] : {std::pair{"title", &promo.title}, std::pair{"text", &promo.text}}) {
             auto it = p.find(key);

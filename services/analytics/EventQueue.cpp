@@ -81,9 +81,11 @@ std::unique_ptr<EventQueue> EventQueue::Open(const std::filesystem::path& dir) {
                 std::filesystem::rename(path.string() + suffix, aside.string() + suffix, ignored);
             }
             std::string again;
+            const bool restored = engine::sqlite::RestoreFromJournal(aside, path);
             if (sqlite3* db = OpenFile(path, again, damaged)) {
                 engine::Log::Error("Analytics: " + error + "; it was moved aside as " + aside.string() +
-                                   " and a new queue started");
+                                   (restored ? " and the events its journal held were recovered"
+                                             : " and a new queue started"));
                 return std::unique_ptr<EventQueue>(new EventQueue(db, false));
             }
             error = again;

@@ -22,6 +22,8 @@ namespace tovira::services {
 class FileEventSink final : public EventSink {
 public:
     static constexpr const char* FileName = "analytics.jsonl";
+    /// Read whole at start to know its uuids: years of play stay far below it.
+    static constexpr std::uintmax_t MaxFileBytes = 64u << 20;
 
     explicit FileEventSink(std::filesystem::path dir);
     ~FileEventSink() override;

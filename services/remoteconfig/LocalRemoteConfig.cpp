@@ -1,11 +1,10 @@
 #include "services/remoteconfig/LocalRemoteConfig.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Log.h"
+#include "engine/resources/Resources.h"
+#include "engine/storage/RegularFile.h"
 
 namespace tovira::services {
 
@@ -21,19 +20,18 @@ void LocalRemoteConfig::SetDefaults(const std::map<std::string, std::string>& de
 }
 
 std::map<std::string, std::string> LocalRemoteConfig::ReadFile() const {
-    std::error_code ec;
-    if (file_.empty() || !std::filesystem::exists(file_, ec)) return {};
+    if (file_.empty()) return {};
     const std::string name = file_.string();
-    std::ifstream in(file_);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in) {
-        engine::Log::Error(name + ": cannot be read; the remote configuration keeps its defaults");
+    const engine::FileRead read =
+        engine::ReadRegularFile(file_, engine::FileLimits{MaxFileBytes, true, file_.parent_path()});
+    if (read.Missing()) return {};
+    if (!read.text) {
+        engine::Log::Error(name + ": " + read.error + "; the remote configuration keeps its defaults");
         return {};
     }
     std::map<std::string, std::string> out;
     try {
-        const nlohmann::json doc = nlohmann::json::parse(text.str());
+        const nlohmann::json doc = engine::Resources::ParseStrict(*read.text);
         if (!doc.is_object()) throw std::runtime_error("/: must be an object of keys to values");
         for (auto it = doc.begin(); it != doc.end(); ++it) {
             const nlohmann::json& v = it.value();
@@ -49,8 +47,16 @@ std::map<std::string, std::string> LocalRemoteConfig::ReadFile() const {
                                          " characters");
             out[it.key()] = value;
         }
+        // A misspelt key would leave its value at the default without a word.
+        if (!defaults_.empty())
+            for (const auto& [key, value] : out)
+                if (!defaults_.count(key))
+                    engine::Log::Warning(
+                        name + ": unknown key \"" + engine::Resources::Excerpt(key, 40) +
+                        "\" is not used; the keys are those of the configuration's defaults");
     } catch (const std::exception& e) {
-        engine::Log::Error(name + ": " + e.what() + "; the remote configuration keeps its defaults");
+        engine::Log::Error(engine::Resources::DescribeJsonError(name, e) +
+                           "; the remote configuration keeps its defaults");
         return {};
     }
     return out;

@@ -17,6 +17,8 @@ public:
     static constexpr const char* FileName = "remote-config.json";
     /// Longer values are refused: no key of the game needs more.
     static constexpr std::size_t MaxValueLength = 2048;
+    /// The most the file may hold: many keys of the longest value.
+    static constexpr std::uintmax_t MaxFileBytes = 1u << 20;
 
     explicit LocalRemoteConfig(std::filesystem::path file);
 

@@ -68,7 +68,8 @@ std::filesystem::path AsideName(const std::filesystem::path& path) {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     std::filesystem::path candidate = path.string() + ".damaged-" + stamp;
-    for (int n = 2; std::filesystem::exists(candidate); ++n)
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(candidate, ec); ++n)
         candidate = path.string() + ".damaged-" + stamp + "-" + std::to_string(n);
     return candidate;
 }
@@ -281,7 +282,7 @@ DocumentStore::OpenResult DocumentStore::Open(const std::filesystem::path& dir, 
     };
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (ec || !std::filesystem::is_directory(dir) || access(dir.c_str(), W_OK | X_OK) != 0) {
+    if (ec || !std::filesystem::is_directory(dir, ec) || access(dir.c_str(), W_OK | X_OK) != 0) {
         const std::string why = "The data folder " + dir.string() + " cannot be written";
         if (auto copied = fromCopy(why)) return std::move(*copied);
         return inMemory(why);
@@ -303,8 +304,11 @@ DocumentStore::OpenResult DocumentStore::Open(const std::filesystem::path& dir, 
                 std::filesystem::rename(journal, aside.string() + suffix, ec);
         }
         result.movedAside = aside;
+        const bool restored = engine::sqlite::RestoreFromJournal(aside, path);
         result.message = "The document store " + path.string() + " was damaged or unreadable (" + error +
-                         "); it was moved to " + aside.string() + " and a fresh store was started";
+                         "); it was moved to " + aside.string() +
+                         (restored ? " and the documents its journal held were recovered"
+                                   : " and a fresh store was started");
         store = OpenFile(path, error, damaged, lostJournal);
     }
     if (!store && !damaged)

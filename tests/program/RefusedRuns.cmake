@@ -16,6 +16,21 @@ file(READ ${SOURCE_DATA}/course.json course)
 string(REGEX REPLACE "\"rate\": [0-9]+" "\"rate\": \"three\"" course "${course}")
 file(WRITE ${WORK}/bad-course/course.json "${course}")
 
+# A misspelt key in the ship table and in the ads table: every table follows one rule.
+file(COPY ${SOURCE_DATA}/ DESTINATION ${WORK}/bad-ships)
+file(READ ${SOURCE_DATA}/ships.json ships)
+string(REPLACE "\"hearts\"" "\"heartz\"" ships "${ships}")
+file(WRITE ${WORK}/bad-ships/ships.json "${ships}")
+file(COPY ${SOURCE_DATA}/ DESTINATION ${WORK}/bad-ads)
+file(READ ${SOURCE_DATA}/ads.json ads)
+string(REPLACE "\"loadSeconds\"" "\"loadSecondsX\"" ads "${ads}")
+file(WRITE ${WORK}/bad-ads/ads.json "${ads}")
+
+# Good tables and a script, which no output of a run may replace.
+file(COPY ${SOURCE_DATA}/ DESTINATION ${WORK}/tables)
+file(WRITE ${WORK}/script.txt "# nothing to do\n")
+string(REPEAT "x" 300 longName)
+
 # name | expected exit | what stderr must say | arguments, separated by ~ (a list cannot hold ;)
 set(cases
   "frames 0|2|--frames: Value 0 not in range 1 to 100000000|--headless~--frames~0"
@@ -29,6 +44,12 @@ set(cases
   "trace on a full disk|1|/dev/full could not be written|--headless~--seconds~10~--trace~/dev/full"
   "course with a wrong type|3|course.json: /tracks/0/routeObject/0/rate: type must be number|--headless~--frames~5~DATA=${WORK}/bad-course"
   "missing tables|3|/nonexistent/course.json cannot be read|--headless~--frames~5~DATA=/nonexistent"
+  "ships with a misspelt key|3|ships.json: /ships/0: unknown key \"heartz\"|--headless~--frames~5~DATA=${WORK}/bad-ships"
+  "ads with a misspelt key|3|ads.json: unknown key \"loadSecondsX\"|--headless~--frames~5~DATA=${WORK}/bad-ads"
+  "summary over a table|2|is in the tables folder|--headless~--frames~5~--summary-json~${WORK}/tables/course.json~DATA=${WORK}/tables"
+  "trace over the script|2|is the input script (--input)|--headless~--frames~5~--input~${WORK}/script.txt~--trace~${WORK}/script.txt"
+  "trace and summary in one file|2|is the --trace file|--headless~--frames~5~--trace~${WORK}/same.json~--summary-json~${WORK}/same.json"
+  "data folder name too long|2|longer than 255 bytes|--headless~--frames~5~--data-dir~${WORK}/${longName}/d"
 )
 foreach(case IN LISTS cases)
   string(REPLACE "~" ";" case "${case}")
@@ -41,7 +62,13 @@ foreach(case IN LISTS cases)
   if(fields)
     string(REPLACE "DATA=" "TOVIRA_DATA_PATH=" env "${fields}")
   endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${env} ${TOVIRA} --data-dir ${data} ${args}
+  # A case of its own data folder names it.
+  set(dataArgs --data-dir ${data})
+  list(FIND args "--data-dir" own)
+  if(NOT own EQUAL -1)
+    set(dataArgs)
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${env} ${TOVIRA} ${dataArgs} ${args}
                   RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_VARIABLE out)
   if(NOT rc EQUAL expected)
     message(FATAL_ERROR "${name}: expected exit ${expected}, got ${rc}: ${err}${out}")
@@ -55,6 +82,14 @@ foreach(case IN LISTS cases)
     message(FATAL_ERROR "${name}: more than one clear message (${length} characters): ${err}${out}")
   endif()
 endforeach()
+
+# An empty folder name (a list cannot hold the empty argument) is no silent default.
+execute_process(COMMAND ${TOVIRA} --headless --frames 5 --data-dir ""
+                RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_VARIABLE out)
+string(FIND "${err}" "an empty name is no folder" at)
+if(NOT rc EQUAL 2 OR at EQUAL -1)
+  message(FATAL_ERROR "an empty --data-dir: expected exit 2 and a refusal, got ${rc}: ${err}${out}")
+endif()
 
 file(SIZE ${data}/preferences.sqlite3 after)
 if(after LESS storeSize)

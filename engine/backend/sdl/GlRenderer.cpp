@@ -51,15 +51,22 @@ bool GlRenderer::Init(std::string& error) {
     if (!worldProgram_.Build("mesh", shaders::MeshVertex, shaders::WorldFragment, error) ||
         !spriteProgram_.Build("sprite", shaders::SpriteVertex, shaders::WorldFragment, error) ||
         !skyProgram_.Build("sky", shaders::SkyVertex, shaders::SkyFragment, error) ||
-        !uiProgram_.Build("ui", shaders::UiVertex, shaders::UiFragment, error))
+        !uiPrograms_[static_cast<std::size_t>(UiBatch::Program::Plain)].Build(
+            "ui plain", shaders::UiVertex, shaders::UiFragment(false, false).c_str(), error) ||
+        !uiPrograms_[static_cast<std::size_t>(UiBatch::Program::Shaped)].Build(
+            "ui shaped", shaders::UiVertex, shaders::UiFragment(false, true).c_str(), error) ||
+        !uiPrograms_[static_cast<std::size_t>(UiBatch::Program::Glyphs)].Build(
+            "ui", shaders::UiVertex, shaders::UiFragment(true, true).c_str(), error))
         return false;
     for (const GlProgram* p : {&worldProgram_, &spriteProgram_}) {
         p->Use();
         glUniform1i(p->Uniform("uTexture"), TextureUnit);
     }
-    uiProgram_.Use();
-    glUniform1i(uiProgram_.Uniform("uTexture"), TextureUnit);
-    glUniform1i(uiProgram_.Uniform("uAtlas"), AtlasUnit);
+    for (const GlProgram& p : uiPrograms_) {
+        p.Use();
+        glUniform1i(p.Uniform("uTexture"), TextureUnit);
+        glUniform1i(p.Uniform("uAtlas"), AtlasUnit);
+    }
 
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceBuffer_);
@@ -402,8 +409,10 @@ void GlRenderer::DrawUi(glm::ivec2 size) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    uiProgram_.Use();
-    glUniform2f(uiProgram_.Uniform("uScreen"), static_cast<float>(size.x), static_cast<float>(size.y));
+    for (const GlProgram& p : uiPrograms_) {
+        p.Use();
+        glUniform2f(p.Uniform("uScreen"), static_cast<float>(size.x), static_cast<float>(size.y));
+    }
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
     glBufferData(GL_ARRAY_BUFFER,
@@ -412,7 +421,12 @@ void GlRenderer::DrawUi(glm::ivec2 size) {
     glActiveTexture(GL_TEXTURE0 + AtlasUnit);
     glBindTexture(GL_TEXTURE_2D, atlas_);
     glActiveTexture(GL_TEXTURE0 + TextureUnit);
+    std::size_t inUse = UiBatch::Programs;
     for (const UiBatch::Run& run : uiBatch_.Runs()) {
+        if (const auto program = static_cast<std::size_t>(run.program); program != inUse) {
+            uiPrograms_[program].Use();
+            inUse = program;
+        }
         glBindTexture(GL_TEXTURE_2D, run.texture ? run.texture : white_);
         glDrawElements(
             GL_TRIANGLES, static_cast<GLsizei>(run.quadCount * IndicesPerQuad), GL_UNSIGNED_INT,
@@ -488,7 +502,7 @@ void GlRenderer::WarmUpScaledWorld() {
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, probe.Id());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
-    glBlitFramebuffer(0, 0, Probe, Probe, 0, 0, Probe - 1, Probe - 1, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, Probe, Probe, 0, 0, Probe - 1, Probe - 1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
 }
 
@@ -533,8 +547,10 @@ void GlRenderer::Render(const Scene& scene, glm::ivec2 size) {
     if (scaled) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, worldTarget_.Id());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+        // Nearest, not linear: a software rasteriser's blit then copies pixels instead of
+        // filtering each, and the world's low-poly flat faces stay as crisp.
         glBlitFramebuffer(0, 0, worldSize.x, worldSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
-                          GL_LINEAR);
+                          GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         glViewport(0, 0, size.x, size.y);
         ++stats_.drawCalls;

@@ -91,7 +91,8 @@ private:
 
     FontLibrary& fonts_;
     TextBatcher text_;
-    GlProgram worldProgram_, spriteProgram_, skyProgram_, uiProgram_;
+    GlProgram worldProgram_, spriteProgram_, skyProgram_;
+    GlProgram uiPrograms_[UiBatch::Programs];  // by UiBatch::Program
     GLuint emptyVao_ = 0;
     GLuint instanceBuffer_ = 0;
     GLuint spriteVao_ = 0, spriteBuffer_ = 0;

@@ -5,24 +5,23 @@ namespace engine::shaders {
 
 // Meshes and sprites share the fragment shader: colour × (lit) vertex colour × texture,
 // then exponential-squared fog over the depth along the view (additive things fade to
-// nothing instead). Lighting is per vertex: with a directional light and flat faces that is
-// exact, and it keeps software rasterisers fast.
+// nothing instead). Lighting and the fog's strength are worked out per vertex: with a
+// directional light and flat faces the light is exact, large flat things (the sea) are cut
+// into cells small enough for the fog to follow its curve, and a software rasteriser is
+// spared an exponential per pixel.
 const char* const WorldFragment = R"(#version 330 core
 in vec4 vColor;
 in vec2 vUv;
-in float vDepth;
+in float vVisibility;
 out vec4 fragColor;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform int uAdditive;
 uniform vec3 uFogColor;
-uniform float uFogDensity;
 void main() {
     vec4 c = uColor * vColor * texture(uTexture, vUv);
-    float f = uFogDensity * vDepth;
-    float visibility = exp(-f * f);
-    if (uAdditive == 1) c.rgb *= visibility;
-    else c.rgb = mix(uFogColor, c.rgb, visibility);
+    if (uAdditive == 1) c.rgb *= vVisibility;
+    else c.rgb = mix(uFogColor, c.rgb, vVisibility);
     fragColor = c;
 }
 )";
@@ -44,9 +43,10 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
 uniform vec3 uCameraForward;
+uniform float uFogDensity;
 out vec4 vColor;
 out vec2 vUv;
-out float vDepth;
+out float vVisibility;
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
     vColor = aColor;
@@ -55,7 +55,8 @@ void main() {
         vColor.rgb *= uAmbient + uLightColor * max(dot(n, uToLight), 0.0);
     }
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-    vDepth = dot(world.xyz - uCameraPosition, uCameraForward);
+    float f = uFogDensity * dot(world.xyz - uCameraPosition, uCameraForward);
+    vVisibility = exp(-f * f);
     gl_Position = uViewProjection * world;
 }
 )";
@@ -67,13 +68,15 @@ layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform vec3 uCameraPosition;
 uniform vec3 uCameraForward;
+uniform float uFogDensity;
 out vec4 vColor;
 out vec2 vUv;
-out float vDepth;
+out float vVisibility;
 void main() {
     vColor = aColor;
     vUv = aUv;
-    vDepth = dot(aPosition - uCameraPosition, uCameraForward);
+    float f = uFogDensity * dot(aPosition - uCameraPosition, uCameraForward);
+    vVisibility = exp(-f * f);
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
@@ -132,8 +135,13 @@ void main() {
 )";
 
 // Shapes are cut by their signed distance in pixels, which gives a one-pixel smooth edge.
-// Glyphs lay their fill over their outline in one go.
-const char* const UiFragment = R"(#version 330 core
+// Glyphs lay their fill over their outline in one go. A software rasteriser pays every
+// pixel for the whole shader, whichever way its branches go: the interface's large plain and
+// shaped panels have shaders without the glyphs' part (or the shapes'), which give the same
+// colours.
+namespace {
+
+const char* const UiFragmentHead = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vLocal;
@@ -144,6 +152,8 @@ uniform sampler2D uTexture;
 uniform sampler2D uAtlas;
 void main() {
     vec4 c = vColor;
+)";
+const char* const UiFragmentGlyphsOrTexture = R"(
     if (vShape.z > 0.5) {
         vec2 coverage = texture(uAtlas, vUv / vec2(textureSize(uAtlas, 0))).rg;
         float fill = vColor.a * coverage.r;
@@ -153,6 +163,11 @@ void main() {
     } else {
         c *= texture(uTexture, vUv);
     }
+)";
+const char* const UiFragmentTexture = R"(
+    c *= texture(uTexture, vUv);
+)";
+const char* const UiFragmentShape = R"(
     if (vShape.y > 0.5) {
         vec2 halfSize = max(vLocal.zw, vec2(0.5));
         vec2 p = vLocal.xy;
@@ -166,9 +181,18 @@ void main() {
         }
         c.a *= clamp(0.5 - d, 0.0, 1.0);
     }
+)";
+const char* const UiFragmentEnd = R"(
     if (c.a <= 0.0) discard;
     fragColor = c;
 }
 )";
+
+}  // namespace
+
+std::string UiFragment(bool glyphs, bool shapes) {
+    return std::string(UiFragmentHead) + (glyphs ? UiFragmentGlyphsOrTexture : UiFragmentTexture) +
+           (shapes ? UiFragmentShape : "") + UiFragmentEnd;
+}
 
 }  // namespace engine::shaders

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <epoxy/gl.h>
 #include <glm/vec2.hpp>
 
@@ -25,6 +27,8 @@ extern const char* const SpriteVertex;
 extern const char* const SkyVertex;
 extern const char* const SkyFragment;
 extern const char* const UiVertex;
-extern const char* const UiFragment;
+/// The interface's fragment shader: with the glyphs' part or only a texture's, with the
+/// shapes' cut or without.
+std::string UiFragment(bool glyphs, bool shapes);
 
 }  // namespace engine::shaders

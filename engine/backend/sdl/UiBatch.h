@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,13 +14,17 @@
 namespace engine {
 
 /// The quads of one frame's user interface in drawing order, grouped into runs that share a
-/// texture. Each quad carries its own shape (rectangle, rounded rectangle, ellipse), which
-/// the shader cuts out with smooth edges, and takes its coverage either from an RGBA texture
-/// or from the glyph atlas (fill and outline in one quad).
+/// texture and the shader they need (glyphs, shapes, or plain rectangles). Each quad carries its own shape
+/// (rectangle, rounded rectangle, ellipse), which the shader cuts out with smooth edges, and takes its
+/// coverage either from an RGBA texture or from the glyph atlas (fill and outline in one quad).
 class UiBatch {
 public:
     enum class Shape : std::uint8_t { Rectangle = 0, Rounded = 1, Ellipse = 2 };
     enum class Source : std::uint8_t { Texture = 0, Atlas = 1 };
+    /// The least shader that draws a run's quads: plain textured rectangles, shapes cut out
+    /// of a texture, or anything with glyphs.
+    enum class Program : std::uint8_t { Plain = 0, Shaped = 1, Glyphs = 2 };
+    static constexpr std::size_t Programs = 3;
 
     struct Vertex {
         glm::vec2 position;  // screen pixels, y up
@@ -33,6 +38,7 @@ public:
         std::uint32_t texture;  // GL name; ignored for the atlas
         std::uint32_t firstQuad;
         std::uint32_t quadCount;
+        Program program;
     };
     struct Quad {
         /// Bottom left, bottom right, top right, top left, in screen pixels.

@@ -1,8 +1,10 @@
 #include "engine/storage/sqlite/SqliteFile.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <fstream>
 #include <vector>
@@ -41,51 +43,152 @@ bool IsPageSize(std::uint32_t size) { return size >= 512 && size <= 65536 && (si
 
 }  // namespace
 
+std::string RefuseIrregular(const std::filesystem::path& path, bool journals) {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        if (*suffix && !journals) break;
+        struct stat info {};
+        const std::string name = path.string() + suffix;
+        if (::lstat(name.c_str(), &info) != 0 || S_ISREG(info.st_mode)) continue;
+        const char* what = S_ISLNK(info.st_mode)    ? "is a link, which is not followed"
+                           : S_ISDIR(info.st_mode)  ? "is a folder, not a file"
+                           : S_ISFIFO(info.st_mode) ? "is a FIFO, not a file"
+                                                    : "is a device, not a file";
+        return (*suffix ? name + " " : std::string()) + what;
+    }
+    return "";
+}
+
+std::array<const char*, 2> ReadModes(const std::filesystem::path& path) {
+    if (RefuseIrregular(path).empty()) return {"ro", "ro&immutable=1"};
+    return {"ro&immutable=1", nullptr};
+}
+
 bool IsDamage(int code) {
     const int primary = code & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-std::string CheckJournal(const std::filesystem::path& database, std::uint32_t mainPageSize) {
-    const std::filesystem::path journal = database.string() + "-wal";
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(journal, ec)) return "";
-    const std::uintmax_t size = std::filesystem::file_size(journal, ec);
-    if (ec || size > MaxCheckedJournal) return "";
-    std::ifstream file(journal, std::ios::binary);
-    if (!file) return "";
+namespace {
 
+// What a write-ahead log holds by SQLite's documented format: its header, then frames that
+// count while their salts are the header's and their cumulative checksum holds.
+struct Journal {
+    std::uintmax_t size = 0;
+    bool headerSound = false;
+    std::uint32_t pageSize = 0;
+    std::uintmax_t frames = 0;        // whole frames in the file
+    std::uintmax_t sound = 0;         // frames that count
+    std::uintmax_t committed = 0;     // frames up to the last sound commit frame
+    std::uint32_t databasePages = 0;  // the database's size in pages at that commit
+};
+
+// Reads the log of `journalPath` through `visit(pageNumber, page, pageSize)` for each sound frame (all
+// of them, committed or not); with `maxChecked` exceeded only the header is read.
+template <class Visit>
+Journal ReadJournal(const std::filesystem::path& journalPath, std::uintmax_t maxChecked, Visit visit) {
+    Journal j;
+    std::error_code ec;
+    j.size = std::filesystem::file_size(journalPath, ec);
+    if (ec) return j;
+    std::ifstream file(journalPath, std::ios::binary);
+    if (!file) return j;
     unsigned char header[WalHeaderSize] = {};
-    const bool whole = size >= WalHeaderSize && file.read(reinterpret_cast<char*>(header), sizeof header);
+    const bool whole = j.size >= WalHeaderSize && file.read(reinterpret_cast<char*>(header), sizeof header);
     const std::uint32_t magic = whole ? BigEndian(header) : 0;
     const bool bigEndian = (magic & 1) != 0;
     std::uint32_t s0 = 0, s1 = 0;
     if (whole) Checksum(bigEndian, header, 24, s0, s1);
-    const std::uint32_t pageSize = whole ? BigEndian(header + 8) : 0;
-    const bool headerSound = whole && (magic | 1) == (WalMagic | 1) && BigEndian(header + 4) == WalVersion &&
-                             IsPageSize(pageSize) && s0 == BigEndian(header + 24) &&
-                             s1 == BigEndian(header + 28);
-    if (!headerSound) {
-        // A log cut short before its first frame lost nothing; a bad header before whole frames did.
-        const std::uintmax_t frame = FrameHeaderSize + (IsPageSize(mainPageSize) ? mainPageSize : 4096);
-        return size >= WalHeaderSize + frame ? "its header is damaged" : "";
-    }
-
-    const std::uintmax_t frameSize = FrameHeaderSize + pageSize;
-    const std::uintmax_t frames = (size - WalHeaderSize) / frameSize;
+    j.pageSize = whole ? BigEndian(header + 8) : 0;
+    j.headerSound = whole && (magic | 1) == (WalMagic | 1) && BigEndian(header + 4) == WalVersion &&
+                    IsPageSize(j.pageSize) && s0 == BigEndian(header + 24) && s1 == BigEndian(header + 28);
+    if (!j.headerSound) return j;
+    const std::uintmax_t frameSize = FrameHeaderSize + j.pageSize;
+    j.frames = (j.size - WalHeaderSize) / frameSize;
+    if (j.size > maxChecked) return j;
     std::vector<unsigned char> frame(frameSize);
-    std::uintmax_t sound = 0;
-    for (; sound < frames; ++sound) {
+    for (; j.sound < j.frames; ++j.sound) {
         if (!file.read(reinterpret_cast<char*>(frame.data()), static_cast<std::streamsize>(frameSize))) break;
         if (BigEndian(frame.data()) == 0 ||
             std::equal(frame.begin() + 8, frame.begin() + 16, header + 16) == false)
             break;
         Checksum(bigEndian, frame.data(), 8, s0, s1);
-        Checksum(bigEndian, frame.data() + FrameHeaderSize, pageSize, s0, s1);
+        Checksum(bigEndian, frame.data() + FrameHeaderSize, j.pageSize, s0, s1);
         if (s0 != BigEndian(frame.data() + 16) || s1 != BigEndian(frame.data() + 20)) break;
+        visit(BigEndian(frame.data()), frame.data() + FrameHeaderSize, j.pageSize);
+        if (const std::uint32_t pages = BigEndian(frame.data() + 4); pages != 0) {
+            j.committed = j.sound + 1;
+            j.databasePages = pages;
+        }
     }
-    if (sound == frames) return "";
-    return "frame " + std::to_string(sound + 1) + " of " + std::to_string(frames) + " is damaged";
+    return j;
+}
+
+}  // namespace
+
+std::string CheckJournal(const std::filesystem::path& database, std::uint32_t mainPageSize) {
+    const std::filesystem::path journal = database.string() + "-wal";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(journal, ec)) return "";
+    const Journal j =
+        ReadJournal(journal, MaxCheckedJournal, [](std::uint32_t, const unsigned char*, std::uint32_t) {});
+    if (!j.headerSound) {
+        // A log cut short before its first frame lost nothing; a bad header before whole frames did.
+        const std::uintmax_t frame = FrameHeaderSize + (IsPageSize(mainPageSize) ? mainPageSize : 4096);
+        return j.size >= WalHeaderSize + frame ? "its header is damaged" : "";
+    }
+    if (j.size > MaxCheckedJournal) return "";  // too long to read at start; its header is sound
+    if (j.sound < j.frames)
+        return "frame " + std::to_string(j.sound + 1) + " of " + std::to_string(j.frames) + " is damaged";
+    // Whole frames after the last commit are a transaction cut short: SQLite drops them.
+    if (j.committed < j.frames)
+        return "it ends in " + std::to_string(j.frames - j.committed) + " frame(s) of an unfinished write";
+    return "";
+}
+
+bool RestoreFromJournal(const std::filesystem::path& emptyMain, const std::filesystem::path& into) {
+    std::error_code ec;
+    if (std::filesystem::file_size(emptyMain, ec) != 0 || ec) return false;
+    const std::filesystem::path journal = emptyMain.string() + "-wal";
+    if (!std::filesystem::is_regular_file(journal, ec)) return false;
+    // Every sound frame in order: a later frame of a page holds its newer content.
+    std::vector<std::pair<std::uint32_t, std::vector<unsigned char>>> frames;
+    const Journal j = ReadJournal(
+        journal, MaxCheckedJournal, [&](std::uint32_t number, const unsigned char* page, std::uint32_t size) {
+            frames.emplace_back(number, std::vector<unsigned char>(page, page + size));
+        });
+    if (j.committed == 0 || j.databasePages == 0) return false;
+    {
+        std::ofstream out(into, std::ios::binary | std::ios::trunc);
+        for (std::uintmax_t i = 0; i < j.committed; ++i) {
+            const auto& [number, page] = frames[i];
+            if (number > j.databasePages) continue;
+            out.seekp(static_cast<std::streamoff>(number - 1) * j.pageSize);
+            out.write(reinterpret_cast<const char*>(page.data()), static_cast<std::streamsize>(page.size()));
+        }
+        if (!out.flush()) {
+            std::filesystem::remove(into, ec);
+            return false;
+        }
+    }
+    std::filesystem::resize_file(into, std::uintmax_t{j.databasePages} * j.pageSize, ec);
+    // Kept only when SQLite finds the result sound: a page never written to the log would be a
+    // hole of zeros.
+    bool sound = false;
+    sqlite3* db = nullptr;
+    const std::string uri = "file:" + into.string() + "?mode=ro&immutable=1";
+    if (!ec &&
+        sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* check = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
+            sqlite3_step(check) == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(check, 0);
+            sound = text && std::string(reinterpret_cast<const char*>(text)) == "ok";
+        }
+        sqlite3_finalize(check);
+    }
+    sqlite3_close(db);
+    if (!sound) std::filesystem::remove(into, ec);
+    return sound;
 }
 
 std::string DescribeCheck(const std::string& verdict) {
@@ -102,9 +205,29 @@ std::string DescribeCheck(const std::string& verdict) {
 
 OpenedFile OpenChecked(const std::filesystem::path& path, const char* kind, int busyTimeoutMs) {
     OpenedFile opened;
+    // A FIFO in the place of the file or of its journals would hold the open for ever, a
+    // device would be written over.
+    if (std::string why = RefuseIrregular(path); !why.empty()) {
+        opened.error = "cannot be opened (" + why + ")";
+        return opened;
+    }
+    // SQLite takes an empty main file for a new database and deletes the log beside it, which
+    // may hold everything: that is damage, to be moved aside with the log.
+    {
+        std::error_code ec;
+        const std::filesystem::path journal = path.string() + "-wal";
+        if (std::filesystem::exists(path, ec) && std::filesystem::file_size(path, ec) == 0 && !ec &&
+            std::filesystem::file_size(journal, ec) > 0 && !ec) {
+            opened.damaged = true;
+            opened.error = "is damaged (the file is empty, but its journal " + journal.filename().string() +
+                           " holds " + std::to_string(std::filesystem::file_size(journal, ec)) + " bytes)";
+            return opened;
+        }
+    }
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    int rc = sqlite3_open_v2(
+        path.c_str(), &db,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     // Every statement is finalised before this runs, so the connection really closes.
     auto fail = [&](int code, const std::string& what, const std::string& detail = {}) {
         opened.damaged = opened.damaged || IsDamage(code);
@@ -167,13 +290,20 @@ OpenedFile OpenChecked(const std::filesystem::path& path, const char* kind, int 
 }
 
 sqlite3* CopyIntoMemory(const std::filesystem::path& path, std::string& error) {
+    if (std::string why = RefuseIrregular(path, false); !why.empty()) {
+        error = "cannot be read (" + why + ")";
+        return nullptr;
+    }
     // First as a reader among others; when even the shared-memory file cannot be made (a
     // read-only folder, a full disk), as an unchanging file, which reads the main file alone.
-    for (const char* mode : {"ro", "ro&immutable=1"}) {
+    // A journal that is no file (a FIFO would hold the open) leaves the main file alone too.
+    for (const char* mode : ReadModes(path)) {
+        if (!mode) break;
         const std::string uri = "file:" + path.string() + "?mode=" + mode;
         sqlite3* source = nullptr;
         sqlite3* copy = nullptr;
-        int rc = sqlite3_open_v2(uri.c_str(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        int rc = sqlite3_open_v2(uri.c_str(), &source,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
         if (rc == SQLITE_OK) rc = sqlite3_open(":memory:", &copy);
         if (rc == SQLITE_OK) {
             sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -29,6 +30,17 @@ struct OpenedFile {
     std::string lostJournal;
 };
 
+/// "" when `path` and its journal files are regular files or missing, else why SQLite may not
+/// open them: a FIFO would hold the open for ever, a device or a link could have the writes
+/// land outside the data folder ("is a FIFO, not a file").
+/// With `journals` false only the main file is looked at.
+std::string RefuseIrregular(const std::filesystem::path& path, bool journals = true);
+
+/// The URI modes to read `path` in without writing, the better first; the second may be null.
+/// With a journal file that is no regular file, only as an unchanging file, which reads the
+/// main file alone.
+std::array<const char*, 2> ReadModes(const std::filesystem::path& path);
+
 /// Opens or creates `path` in WAL mode at synchronous NORMAL and checks it. A log restarted
 /// after a checkpoint is cut at its first commit, so no frames of an older generation remain
 /// to be taken for damage. `kind` names what the file holds in an error ("a save").
@@ -41,6 +53,11 @@ OpenedFile OpenChecked(const std::filesystem::path& path, const char* kind, int 
 /// `mainPageSize` sizes the frames of a log whose header is bad. Only the log is opened: a
 /// second descriptor on the main file would drop SQLite's locks on it when it closes.
 std::string CheckJournal(const std::filesystem::path& database, std::uint32_t mainPageSize = 4096);
+
+/// Builds at `into` the database that the log beside `emptyMain` (a main file cut to nothing)
+/// held at its last commit, as a checkpoint would have written it. True when it did and SQLite
+/// finds the result sound; else nothing is left at `into`.
+bool RestoreFromJournal(const std::filesystem::path& emptyMain, const std::filesystem::path& into);
 
 /// SQLite's quick-check verdict for a player: its banner lines ("*** in database main ***")
 /// dropped, the first real detail kept.

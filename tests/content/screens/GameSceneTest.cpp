@@ -20,6 +20,7 @@
 #include "game/core/GameData.h"
 #include "game/core/SaveData.h"
 #include "game/online/CloudManager.h"
+#include "game/online/HouseAdDisplay.h"
 #include "game/online/RankingManager.h"
 #include "game/play/GameScreen.h"
 #include "game/play/PlayerController.h"
@@ -31,6 +32,7 @@
 #include "game/screens/ShipSelect.h"
 #include "game/screens/TitleScreen.h"
 #include "services/advertising/FakeAdvertising.h"
+#include "services/advertising/LocalAdvertising.h"
 #include "services/database/FakeDocumentDatabase.h"
 #include "services/remoteconfig/FakeRemoteConfig.h"
 #include "services/signin/FakeSignIn.h"
@@ -175,6 +177,39 @@ TEST_F(Flow, AnOpenDialogShieldsTheTitleAndTheBackKeyClosesItInsteadOfQuitting) 
     EXPECT_FALSE(engine::Application::IsQuitRequested());
     PressBack();
     EXPECT_TRUE(engine::Application::IsQuitRequested()) << "with no dialog open, Back leaves the game";
+}
+
+TEST_F(Flow, BackClosesAFullScreenHouseAdOverTheTitleInsteadOfQuitting) {
+    double now = 0.0;
+    tovira::services::HouseAdConfig config;
+    config.promotions = {{"ONE", "first", "#102030"}};
+    auto ads = std::make_shared<tovira::services::LocalAdvertising>(
+        config, tovira::services::LocalAdvertising::Mode::House, [&now] { return now; });
+    tovira::services::Advertising::Use(ads);
+    world.BeforeEachFrame(nullptr);
+    ASSERT_TRUE(RunUntilShown(Num::Title));
+    std::vector<std::string> heard;
+    tovira::services::Advertising::Notices notices;
+    notices.closed = [&heard] { heard.push_back("closed"); };
+    const auto id = ads->CreateAd(tovira::services::Advertising::Format::Interstitial,
+                                  "house-interstitial-home", notices);
+    ads->Load(id);
+    for (int i = 0; i < 60; ++i) {
+        now += 1.0 / 60.0;
+        world.Step();
+    }
+    ads->Show(id);
+    world.Step(5);
+    ASSERT_TRUE(tovira::HouseAdDisplay::FullScreenShown());
+
+    PressBack();
+    world.Step(5);
+    EXPECT_FALSE(engine::Application::IsQuitRequested()) << "Back under the ad reached the title and quit";
+    EXPECT_FALSE(tovira::HouseAdDisplay::FullScreenShown());
+    EXPECT_EQ(heard, std::vector<std::string>{"closed"});
+    PressBack();
+    EXPECT_TRUE(engine::Application::IsQuitRequested()) << "with the ad gone, Back leaves the game";
+    tovira::services::Advertising::Use(nullptr);
 }
 
 TEST_F(Flow, TheSoundSwitchTurnsMusicAndEffectsTogetherWithOneClickEitherWay) {

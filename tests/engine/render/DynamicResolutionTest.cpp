@@ -124,6 +124,28 @@ TEST(DynamicResolution, TakesBackAStepThatMadeFramesSlowerAndHoldsOffTryingAgain
     EXPECT_EQ(retried, expected);
 }
 
+TEST(DynamicResolution, AStepThatKeepsLosingIsTriedLessOftenThenNoMore) {
+    DynamicResolution::Settings s = Small();
+    s.hold = 14;
+    s.tries = 3;
+    DynamicResolution r(s);
+    // Scaling up always costs more than the pixels save: 10 ms at 1, 12 below.
+    const std::vector<float> scales = Play(r, 3000, [](float scale) { return scale < 1.0f ? 12.0 : 10.0; });
+    // The frames at 1 between one trial and the next: the hold, doubled after each loss.
+    std::vector<int> gaps;
+    int atFull = 0;
+    for (std::size_t i = 1; i < scales.size(); ++i) {
+        if (scales[i] == 1.0f) ++atFull;
+        if (scales[i] < 1.0f && scales[i - 1] == 1.0f) {
+            gaps.push_back(atFull);
+            atFull = 0;
+        }
+    }
+    // The first try after two slow frames; after that a whole stretch at 1 and the held frames.
+    EXPECT_EQ(gaps, (std::vector<int>{1, 14, 28}));
+    EXPECT_EQ(scales.back(), 1.0f);
+}
+
 TEST(DynamicResolution, AFewSlowFramesInAStretchChangeNothing) {
     DynamicResolution r(Small());
     for (int i = 0; i < 10; ++i) r.Frame(i == 3 ? 40.0 : 5.0);

@@ -132,3 +132,25 @@ TEST_F(DataDirSettings, TheDataFolderComesFromTheApplicationsSettings) {
         EXPECT_EQ(engine::Resources::DataDir(), std::filesystem::path(c.expected));
     }
 }
+
+TEST(Resources, AHugeOrMultiLineStringIsQuotedAsAShortExcerptOnOneLine) {
+    // A 60,000-character key with a control character in it: the parser's message quotes it
+    // whole, and once took the game down reading that message.
+    const std::string huge(60'000, 'k');
+    const std::string cases[] = {
+        R"({"rows": [{")" + huge + "\x01" + R"(": 1}]})",
+        R"({"rows": [{"key": ")" + huge + R"(", "weight": "x"}]})",
+        R"({"rows": [{"key": "a", "weight": 1}], ")" + huge + R"(": [)",
+        "{\"rows\": [{\"key\": \"two\nlines\", \"weight\": 1}]}",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 40));
+        LogCapture catcher;
+        EXPECT_FALSE(engine::Resources::ParseJson<Table>(text, "course.json"));
+        ASSERT_EQ(catcher.messages.size(), 1u);
+        const std::string& message = catcher.messages[0];
+        EXPECT_EQ(message.rfind("course.json: ", 0), 0u) << message;
+        EXPECT_LT(message.size(), 400u) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+}

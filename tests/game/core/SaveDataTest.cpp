@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "engine/storage/PreferenceStore.h"
 #include "game/core/GameConst.h"
@@ -179,6 +181,40 @@ TEST_F(SaveDataTest, TheBestOnlyRisesAndStopsAtTheTop) {
     EXPECT_EQ(SaveData::HiScore(), 500);
     EXPECT_TRUE(SaveData::RaiseHiBoss(2147483647));
     EXPECT_EQ(SaveData::HiBoss(), SaveData::BossMax);
+}
+
+// A store on a full disk: every transaction's commit fails and rolls its writes back.
+class RolledBack final : public engine::PreferenceStore {
+public:
+    std::optional<int> FindInt(const std::string& key) const override { return values_.FindInt(key); }
+    std::optional<std::string> FindString(const std::string& key) const override {
+        return values_.FindString(key);
+    }
+    void SetInt(const std::string& key, int value) override { values_.SetInt(key, value); }
+    void SetString(const std::string& key, const std::string& value) override {
+        values_.SetString(key, value);
+    }
+    bool HasKey(const std::string& key) const override { return values_.HasKey(key); }
+    void DeleteKey(const std::string& key) override { values_.DeleteKey(key); }
+    void DeleteAll() override { values_.DeleteAll(); }
+    bool IsPersistent() const override { return true; }
+    bool Transact(const std::function<void()>& change) override {
+        const engine::MemoryPreferenceStore before = values_;
+        change();
+        values_ = before;
+        return false;
+    }
+
+private:
+    engine::MemoryPreferenceStore values_;
+};
+
+TEST(SaveDataFullDisk, ACreditThatCouldNotBeCommittedReportsTheCoinsStoredNotTheOnesHoped) {
+    Preferences::Use(std::make_unique<RolledBack>());
+    Preferences::Store().SetInt("Coin", 10);
+    EXPECT_EQ(SaveData::AddCoin(5), 10);
+    EXPECT_EQ(SaveData::Coin(), 10);
+    Preferences::UseMemory();
 }
 
 TEST(SaveDataTwoGames, TwoGamesCreditingCoinsOnOneFolderLoseNone) {

@@ -393,9 +393,33 @@ TEST(CourseTable, RefusesABadTableWithOneErrorNamingTheFileTrackAndCandidate) {
     };
     const std::string filler =
         R"({"name": "filler", "rate": 1, "pitchShort": 5, "lotteryGroups": [{"routePieces": []}]})";
+    // Groups of `pieces` rocks, `groups` of them in one candidate: a crowd the dispatch would crawl on.
+    auto crowded = [](int groups, int pieces) {
+        std::string rocks, list;
+        for (int i = 0; i < pieces; ++i)
+            rocks += std::string(i ? "," : "") + R"({"templateNo": "ROCK1", "xposLeft": 0, "xposRight": 0})";
+        for (int g = 0; g < groups; ++g)
+            list += std::string(g ? "," : "") + R"({"name": "crowd", "routePieces": [)" + rocks + "]}";
+        return R"({"tracks": [{"name": "rocks", "routeObject": [{"name": "many", "rate": 1, "pitchShort": 5,
+             "lotteryGroups": [)" +
+               list + "]}]}]}";
+    };
     const Case cases[] = {
+        {crowded(1, 10'000),
+         "course.json: track 0 \"rocks\", candidate \"many\", group \"crowd\": 10000 pieces; a group holds "
+         "at "
+         "most 16"},
+        {crowded(100, 16),
+         "course.json: track 0 \"rocks\": 1600 pieces in all its groups; a track holds at most 1000"},
         {R"({"tracks": [)", "course.json: parse error"},
-        {R"({"lanes": []})", "course.json: key 'tracks' not found"},
+        {R"({"lanes": []})", "course.json: unknown key \"lanes\"; the keys here are tracks"},
+        {R"({"tracks": [{"name": "rocks", "routeObject": [{"rate": 1, "pitchShort": 5, "loadSecondsX": 2,
+             "lotteryGroups": []}]}]})",
+         "course.json: /tracks/0/routeObject/0: unknown key \"loadSecondsX\""},
+        {R"({"tracks": [], "tracks": [{"routeObject": []}]})",
+         "course.json: /: key \"tracks\" is written twice"},
+        {R"({"tracks": [{"routeObject": [{"rate": 1, "rate": 2}]}]})",
+         "course.json: /tracks/0/routeObject/0: key \"rate\" is written twice"},
         {R"({"tracks": [{"routeObject": [{"rate": 1, "pitchShort": 5, "lotteryGroups": [{"routePieces": [
              {"templateNo": "ROCK9", "xposLeft": 0, "xposRight": 0}]}]}]}]})",
          "course.json: /tracks/0/routeObject/0/lotteryGroups/0/routePieces/0/templateNo: unknown template "

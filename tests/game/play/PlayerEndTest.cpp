@@ -7,6 +7,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "game/core/SaveData.h"
 #include "game/online/AdManager.h"
+#include "game/play/PlayInput.h"
 #include "services/advertising/FakeAdvertising.h"
 #include "services/attribution/FakeAttribution.h"
 #include "tests/game/play/PlayScreen.h"
@@ -303,6 +304,33 @@ TEST_F(EndOfPlay, BackPausesEverythingAndBackAgainResumes) {
     EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
     play->world.RunSeconds(0.5);
     EXPECT_GT(play->AdvanceZ(), z);
+}
+
+TEST_F(EndOfPlay, SteeringAndTheSuperBombReachThePlayOnlyWhileItRuns) {
+    GameData::SuperBombItemCount = 21;
+    auto press = [&](PlayInput::Action action) {
+        play->player->Ask(action);
+        play->world.Step();
+    };
+    Back();
+    ASSERT_TRUE(play->player->IsPause());
+    press(PlayInput::Action::SuperBomb);
+    press(PlayInput::Action::Left);
+    EXPECT_EQ(GameData::SuperBombItemCount, 21) << "a use spent under the pause dialog";
+    Back();
+    ASSERT_FALSE(play->player->IsPause());
+    play->world.RunSeconds(1.0);
+    EXPECT_EQ(play->player->playerXpos, 0) << "steering pressed in the pause moved the ship afterwards";
+    EXPECT_EQ(play->player->GetStatus(), Status::Running);
+
+    press(PlayInput::Action::SuperBomb);
+    EXPECT_EQ(GameData::SuperBombItemCount, 20) << "while the play runs the button works";
+    play->world.RunSeconds(2.5);  // the button comes back
+
+    Wreck();
+    ASSERT_TRUE(play->continueDialog->IsOpen());
+    press(PlayInput::Action::SuperBomb);
+    EXPECT_EQ(GameData::SuperBombItemCount, 20) << "a use spent under the continue offer";
 }
 
 TEST_F(EndOfPlay, LosingTheWindowPausesAPlayUnderWayAndLeavingFromThePauseRetires) {

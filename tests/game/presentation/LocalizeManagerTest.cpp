@@ -140,7 +140,10 @@ TEST_P(LocalizeBadTable, IsRefusedWithOneErrorNamingTheField) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, LocalizeBadTable,
-    ::testing::Values(BadTable{"NotJson", "[{", "/"}, BadTable{"NotAnArray", "{\"key\": \"a\"}", "/"},
+    ::testing::Values(BadTable{"NotJson", "[{", "parse error at line 1, column 3"},
+                      BadTable{"ColumnTwice", R"([{"key": "a", "en": "x", "en": "y"}])",
+                               "/0: key \"en\" is written twice"},
+                      BadTable{"NotAnArray", "{\"key\": \"a\"}", "/"},
                       BadTable{"NumberCell", "[{\"key\": \"a\", \"en\": 3}]", "/0/en"},
                       BadTable{"UnknownColumn", "[{\"key\": \"a\", \"fr\": \"x\"}]", "/0/fr"},
                       BadTable{"NoKey", "[{\"key\": \"a\"}, {\"en\": \"x\"}]", "/1/key"}),

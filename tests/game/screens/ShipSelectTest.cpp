@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -133,6 +134,23 @@ TEST_F(Shop, BuyingPaysOnceAndAddsTheNextShipToTheRow) {
     EXPECT_EQ(Events("unlock_ship"), 1);
 }
 
+TEST_F(Shop, AShipBoughtByAnotherGameOnTheFolderIsShownOwnedWhenBuyIsPressed) {
+    SaveData::SetCoin(TablePrice(1) + 7);
+    Open();
+    Slide(1);
+    ASSERT_FALSE(select->startButton->interactable);
+    // The other game buys the same ship and selects its first one.
+    SaveData::Ship(1, 1);
+    SaveData::SetCoin(7);
+    SaveData::SetSelectShip(0);
+    select->OnBuyButton();
+    EXPECT_EQ(SaveData::Coin(), 7) << "paid twice";
+    EXPECT_EQ(select->ShipIndex(), 1) << "the shown ship stays";
+    EXPECT_TRUE(select->startButton->interactable) << "START stays off";
+    EXPECT_EQ(select->ShipCount(), 3);
+    EXPECT_EQ(Events("unlock_ship"), 0);
+}
+
 TEST_F(Shop, WithEveryShipOwnedTheRowEndsWithoutARightArrow) {
     for (int id = 0; id < 5; ++id) SaveData::Ship(id, 1);
     SaveData::SetCoin(1'000'000);
@@ -203,6 +221,79 @@ TEST_F(Shop, StartingChargesTheChosenItemsOnceAndHandsThemToThePlay) {
     EXPECT_EQ(Events("add_item_life"), 1);
     EXPECT_EQ(Events("add_item_attack"), 1);
     EXPECT_EQ(Events("tap_play_start"), 1);
+}
+
+// A store that lets another game on the folder win coins when this one writes its coins
+// outside a transaction, between its read and its write: the moment a read-modify-write
+// loses them. Inside a transaction the other game has to wait, and wins them after.
+class OtherGameWins final : public engine::PreferenceStore {
+public:
+    OtherGameWins(std::unique_ptr<engine::PreferenceStore> inner,
+                  std::unique_ptr<engine::PreferenceStore> other)
+        : inner_(std::move(inner)), other_(std::move(other)) {}
+    void Arm(int won) { won_ = won; }
+    void Finish() { OtherWins(); }
+    std::optional<int> FindInt(const std::string& key) const override { return inner_->FindInt(key); }
+    std::optional<std::string> FindString(const std::string& key) const override {
+        return inner_->FindString(key);
+    }
+    void SetInt(const std::string& key, int value) override {
+        if (key == "Coin" && !together_) OtherWins();
+        inner_->SetInt(key, value);
+    }
+    void SetString(const std::string& key, const std::string& value) override {
+        inner_->SetString(key, value);
+    }
+    bool HasKey(const std::string& key) const override { return inner_->HasKey(key); }
+    void DeleteKey(const std::string& key) override { inner_->DeleteKey(key); }
+    void DeleteAll() override { inner_->DeleteAll(); }
+    bool IsPersistent() const override { return true; }
+    void WriteTogether(const std::function<void()>& writes) override {
+        together_ = true;
+        inner_->WriteTogether(writes);
+        together_ = false;
+    }
+
+private:
+    void OtherWins() {
+        const int won = std::exchange(won_, 0);
+        if (won > 0) other_->WriteTogether([&] { other_->SetInt("Coin", other_->GetInt("Coin", 0) + won); });
+    }
+    std::unique_ptr<engine::PreferenceStore> inner_, other_;
+    int won_ = 0;
+    bool together_ = false;
+};
+
+TEST_F(Shop, TheItemPaymentKeepsCoinsAnotherGameOnTheFolderWonMeanwhile) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tovira-payment-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    auto open = [&] {
+        std::string error;
+        bool damaged = false;
+        auto store = engine::SqlitePreferenceStore::Open(dir / engine::Preferences::FileName, error, damaged);
+        EXPECT_TRUE(store) << error;
+        return store;
+    };
+    const int price = TableItemPrice(0, 0);
+    {
+        auto seed = open();
+        seed->SetInt("Coin", price + 100);
+        seed->SetInt("Ship0", 1);
+    }
+    auto store = std::make_unique<OtherGameWins>(open(), open());
+    OtherGameWins& other = *store;
+    engine::Preferences::Use(std::move(store));
+    SaveData::ItemSelect(0, 0, true);
+    Open();
+    // The title shows the coins; then the other game wins some before this one starts.
+    other.Arm(20);
+    select->OnStartButton();
+    other.Finish();
+    engine::Preferences::UseMemory();
+    EXPECT_EQ(open()->GetInt("Coin", -1), 120) << "the payment or the other game's coins were lost";
+    fs::remove_all(dir);
 }
 
 TEST_F(Shop, ASingleWonCoinIsCountedWithoutTheLoopThenTheMusicStarts) {

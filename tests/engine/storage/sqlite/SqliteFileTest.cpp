@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -114,6 +115,82 @@ TEST_F(JournalFixture, ALogRestartedPastAnAutomaticCheckpointLeavesNoStaleFrames
     EXPECT_TRUE(log.messages.empty()) << log.messages[0];
     EXPECT_EQ(engine::Preferences::Store().GetInt("Coin"), 5);
     engine::Preferences::UseMemory();
+}
+
+// What SQLite drops without a word that a cut or a swap leaves: a write of several pages
+// without its last, committing frame, and a log replaced by a file of zeros too long to read.
+TEST_F(JournalFixture, AWriteCutBeforeItsCommitAndALongLogOfZerosAreFound) {
+    WriteAndKeepJournal([](sqlite3* db) {
+        SetCoin(db, 100);
+        const std::string big(3000, 'x');
+        ASSERT_EQ(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+        for (int i = 0; i < 4; ++i) {
+            const std::string sql =
+                "INSERT INTO preferences VALUES ('K" + std::to_string(i) + "', 'string', '" + big + "')";
+            ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        ASSERT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    });
+    ASSERT_EQ(sqlite::CheckJournal(kept), "");
+    fs::resize_file(Journal(), fs::file_size(Journal()) - (24 + 4096));
+    EXPECT_NE(sqlite::CheckJournal(kept).find("unfinished write"), std::string::npos)
+        << sqlite::CheckJournal(kept);
+
+    fs::remove(Journal());
+    std::ofstream(Journal(), std::ios::binary).close();
+    fs::resize_file(Journal(), std::uintmax_t{2} << 30);
+    EXPECT_EQ(sqlite::CheckJournal(kept), "its header is damaged");
+}
+
+// `truncate -s 0` on the main file after a kill: SQLite would take it for a new database and
+// delete the log, which held the whole save.
+TEST_F(JournalFixture, AnEmptyMainFileBesideItsLogIsMovedAsideAndTheLogsContentRecovered) {
+    {
+        // A new save never written through: the log holds every page of it.
+        auto opened = sqlite::OpenChecked(path, "a save", 1000);
+        ASSERT_TRUE(opened.db) << opened.error;
+        ASSERT_EQ(sqlite3_exec(opened.db,
+                               "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL,"
+                               " value NOT NULL)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        for (int coin = 1; coin <= 3; ++coin) SetCoin(opened.db, 1000 * coin);
+        fs::copy_file(path.string() + "-wal", Journal(), fs::copy_options::overwrite_existing);
+        sqlite3_close(opened.db);
+    }
+    std::ofstream(kept, std::ios::binary).close();
+    tovira::testing::LogCapture log;
+    const auto result = engine::Preferences::Open(dir / "kept");
+    EXPECT_TRUE(result.persistent);
+    ASSERT_TRUE(result.movedAside);
+    EXPECT_EQ(fs::file_size(*result.movedAside), 0u);
+    EXPECT_GT(fs::file_size(result.movedAside->string() + "-wal"), 0u) << "the log moved aside with it";
+    EXPECT_EQ(engine::Preferences::Store().GetInt("Coin"), 3000);
+    ASSERT_FALSE(log.messages.empty());
+    EXPECT_NE(log.messages[0].find("recovered"), std::string::npos) << log.messages[0];
+    engine::Preferences::UseMemory();
+}
+
+// A FIFO would hold the open for ever, a folder is no database: neither is touched.
+TEST_F(JournalFixture, AFifoOrAFolderInPlaceOfTheFileOrItsLogIsRefusedAtOnce) {
+    for (const char* suffix : {"", "-wal"}) {
+        for (const bool fifo : {true, false}) {
+            SCOPED_TRACE(std::string(fifo ? "a FIFO as " : "a folder as ") + "store.sqlite3" + suffix);
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            const fs::path where = path.string() + suffix;
+            if (fifo)
+                ASSERT_EQ(::mkfifo(where.c_str(), 0600), 0);
+            else
+                fs::create_directories(where);
+            const auto opened = sqlite::OpenChecked(path, "a save", 1000);
+            EXPECT_EQ(opened.db, nullptr);
+            EXPECT_FALSE(opened.damaged) << "nothing to move aside";
+            EXPECT_NE(opened.error.find(fifo ? "is a FIFO" : "is a folder"), std::string::npos)
+                << opened.error;
+            EXPECT_TRUE(fs::exists(where));
+        }
+    }
 }
 
 // The player's case: the coins of the last moments were in a journal that was then damaged.
