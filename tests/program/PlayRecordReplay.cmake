@@ -24,7 +24,7 @@ function(same a b)
 endfunction()
 
 run(played --scene play --bot --seed 5 --seconds 400 --record ${WORK}/play.tovira)
-run(replayed --replay ${WORK}/play.tovira --seconds 400)
+run(replayed --replay ${WORK}/play.tovira)  # as long as the record
 same(played replayed)
 string(JSON score GET "${summary-played}" score)
 if(score LESS 10)
@@ -40,11 +40,11 @@ endif()
 
 # Frames of three ticks record the same kind of play, which replays at one tick a frame.
 run(coarse --scene play --bot --seed 9 --dt 0.05 --seconds 300 --record ${WORK}/coarse.tovira)
-run(coarse-replayed --replay ${WORK}/coarse.tovira --seconds 300)
+run(coarse-replayed --replay ${WORK}/coarse.tovira)
 same(coarse coarse-replayed)
 
 # The kept best play replays too.
-run(best --replay ${WORK}/data-played/best-play.tovira --seconds 400)
+run(best --replay ${WORK}/data-played/best-play.tovira)
 same(played best)
 
 file(READ ${WORK}/play.tovira record)
