@@ -64,7 +64,8 @@ int RunHeadless(const Options& options) {
     else if (options.seconds)
         frameLimit = std::lround(*options.seconds / dt);
     else if (options.replayRecord)  // the whole record, and the frame that ends it
-        frameLimit = static_cast<long>(std::ceil(options.replayRecord->ticks * engine::FrameLoop::Tick / dt)) + 1;
+        frameLimit =
+            static_cast<long>(std::ceil(options.replayRecord->ticks * engine::FrameLoop::Tick / dt)) + 1;
     else
         frameLimit = std::lround(60.0 / dt);  // a minute when nothing is said
 

@@ -42,9 +42,9 @@ int main(int argc, char** argv) {
     if (options.trace) withTrace.push_back({"the --trace file", *options.trace});
     auto withSummary = withTrace;
     if (options.summaryJson) withSummary.push_back({"the --summary-json file", *options.summaryJson});
-    for (const auto& [option, path, keep] :
-         {std::tuple{"--trace", options.trace, &kept}, {"--summary-json", options.summaryJson, &withTrace},
-          {"--record", options.record, &withSummary}})
+    for (const auto& [option, path, keep] : {std::tuple{"--trace", options.trace, &kept},
+                                             {"--summary-json", options.summaryJson, &withTrace},
+                                             {"--record", options.record, &withSummary}})
         if (path)
             if (auto refused = tovira::app::RefuseOutputPath(option, *path, dataDir, *keep)) {
                 std::cerr << "tovira: " << *refused << "\n";
