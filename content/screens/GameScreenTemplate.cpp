@@ -14,6 +14,8 @@
 #include "content/world/CourseBoundaries.h"
 #include "content/world/WorldBuilder.h"
 #include "engine/audio/SoundSource.h"
+#include "game/core/GameData.h"
+#include "game/core/Utility.h"
 #include "game/field/ItemGenerator.h"
 #include "game/field/RouteManager.h"
 #include "game/play/BossBattleShow.h"
@@ -30,6 +32,8 @@ namespace tovira::content {
 
 engine::Template GameScreenTemplate::Template() {
     return engine::Template(Name, [](engine::SceneObject& root) {
+        // Before anything of the play draws a number: its record starts it the same way.
+        GameData::PlayRandomSeed = Utility::StartPlay(GameData::FixedPlayRandomSeed);
         // The sound manager addresses these by position: add them first, in number order.
         for (const PlaySounds::Entry& e : PlaySounds::Entries())
             root.AddComponent<engine::SoundSource>(e.clip, e.loop, e.volume);

@@ -259,6 +259,12 @@ constexpr KeyMapping Keys[] = {
     {SDLK_RSHIFT, Key::RightShift},
     {SDLK_LCTRL, Key::LeftCtrl},
     {SDLK_RCTRL, Key::RightCtrl},
+    {SDLK_1, Key::Digit1},
+    {SDLK_KP_1, Key::Digit1},
+    {SDLK_2, Key::Digit2},
+    {SDLK_KP_2, Key::Digit2},
+    {SDLK_4, Key::Digit4},
+    {SDLK_KP_4, Key::Digit4},
 };
 
 // The letters by their place on the keyboard (SDL names places after the US layout).
