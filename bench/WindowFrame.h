@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <sys/resource.h>
@@ -40,10 +41,18 @@ inline std::unique_ptr<engine::OpenGlWindow> OpenGameWindow(benchmark::State& st
         state.SkipWithError(error.c_str());
         return nullptr;
     }
-    // A full-screen window gets its size in the first events.
-    for (int i = 0; i < 10; ++i) {
+    // A full-screen window gets the screen's size in its first events, a moment later on a
+    // busy machine; measured before, it would be a smaller picture.
+    SDL_DisplayMode screen{};
+    const bool known = SDL_GetDesktopDisplayMode(0, &screen) == 0;
+    const glm::ivec2 wanted = fullscreen && known ? glm::ivec2(screen.w, screen.h) : glm::ivec2(0);
+    for (int i = 0, steady = 0; i < 400 && steady < 10; ++i) {
+        const glm::ivec2 before = gl->Window().DrawableSize();
         gl->Window().PumpEvents();
         gl->Window().Swap();
+        const glm::ivec2 now = gl->Window().DrawableSize();
+        steady = now == before && (wanted == glm::ivec2(0) || now == wanted) ? steady + 1 : 0;
+        if (steady == 0) SDL_Delay(5);
     }
     return gl;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace tovira {
 
@@ -25,6 +26,10 @@ public:
     /// Seeds the generator from `seed` instead of the clock, so that a run can be replayed
     /// (`--seed`); the sequence then depends on nothing else.
     static void Seed(std::uint64_t seed);
+
+    /// At the start of a play: seeds the generator with `fixed`, or else with a seed drawn
+    /// from it, and returns the seed, so that a record of the play can start it the same way.
+    static std::uint64_t StartPlay(std::optional<std::uint64_t> fixed);
 
     /// The current local date and time in ticks: 100-nanosecond units since 0001-01-01.
     static std::uint64_t LocalTicks();

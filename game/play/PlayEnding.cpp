@@ -10,6 +10,7 @@
 #include "game/online/EventManager.h"
 #include "game/play/PlayerController.h"
 #include "game/play/UiController.h"
+#include "game/presentation/LocalizeManager.h"
 #include "game/presentation/SoundManager.h"
 #include "game/screens/DialogBase.h"
 #include "game/screens/ScreenManager.h"
@@ -169,6 +170,17 @@ void PlayEnding::OpenGameoverDialog() {
     if (GameData::Coin() == 0) {
         NoCoinDouble();
         return;
+    }
+    // The game over and new record banners have been read by now; they would stick out past
+    // the offer's card.
+    if (UiController* ui = UiController::Instance()) {
+        Show(ui->gameOver, false);
+        Show(ui->hiScore, false);
+    }
+    if (engine::Text* amount = doubleAmount.Get()) {
+        const long long coins = GameData::Coin();
+        amount->text =
+            LocalizeManager::Format("double_amount", {std::to_string(coins), std::to_string(coins * 2)});
     }
     OpenDialog(gameOverDialog.Get(), &PlayEnding::YesCoinDouble, &PlayEnding::NoCoinDouble);
 }
