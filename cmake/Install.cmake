@@ -89,6 +89,5 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic | fonts-noto-cjk, libgl1-mesa-dri | libgl1")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Steer a ship across three lanes of a stormy sea, sink the fleet and the boss of every stage,\n buy ships with the coins you keep, and share a ranking with every player of a server.\n Includes tovira-server, the online backend, with its systemd unit.")
-set(CPACK_ARCHIVE_FILE_NAME "tovira-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
 set(CPACK_SOURCE_IGNORE_FILES "/build/;/\\\\.git/")
 include(CPack)

@@ -1,5 +1,7 @@
 #include "app/tovira/GameSession.h"
 
+#include "app/tovira/PlayRecordFiles.h"
+#include "content/screens/PlayReplay.h"
 #include "engine/app/Trace.h"
 #include "engine/time/Time.h"
 #include "game/core/GameConst.h"
@@ -21,8 +23,29 @@ GameSession::GameSession(engine::Scene& scene, Settings settings) : scene_(scene
     }
 }
 
+content::PlayScene::Handles GameSession::PlayHandles() const {
+    content::PlayScene::Handles play;
+    play.player = player_;
+    play.ui = engine::Ref<UiController>(scene_.FindFirst<UiController>());
+    return play;
+}
+
+std::optional<PlayRecord> GameSession::LastRecord() const { return lastRecord_; }
+
+void GameSession::EndRun() {
+    if (recordTaken_ || !lastRecord_ || !player_.Get()) return;
+    recordTaken_ = true;
+    if (settings_.dataDir) OfferBestPlay(*settings_.dataDir, *lastRecord_);
+}
+
 void GameSession::OnWreck() {
     if (!firstWreckAt_) firstWreckAt_ = engine::Time::GameTime();
+    // A record holds a play up to its first wreck: what a continue brings is not in it.
+    if (!recordTaken_) {
+        recordTaken_ = true;
+        lastRecord_ = content::PlayReplay::RecordOf(PlayHandles());
+        if (settings_.dataDir) OfferBestPlay(*settings_.dataDir, *lastRecord_);
+    }
     if (!settings_.keepPlaying && settings_.bot) finished_ = true;
 }
 
@@ -37,6 +60,7 @@ void GameSession::AfterFrame() {
     if (player && player != player_.Get()) {
         player_ = player;
         playing_ = true;
+        recordTaken_ = false;
         ++plays_;
         engine::Trace::Write("play", {{"play", plays_}});
         engine::Ref<PlayerController> ref(player);
@@ -45,6 +69,8 @@ void GameSession::AfterFrame() {
         });
     }
     if (!player_.Get()) return;
+    // Kept every frame until the first wreck, as a play left from the pause goes at once.
+    if (!recordTaken_) lastRecord_ = content::PlayReplay::RecordOf(PlayHandles());
     if (UiController* ui = scene_.FindFirst<UiController>()) {
         lastScore_ = ui->Score();
         lastBosses_ = ui->Boss();

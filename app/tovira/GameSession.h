@@ -1,11 +1,13 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "app/tovira/Session.h"
 #include "content/screens/GameScene.h"
+#include "content/screens/PlayScene.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Scene.h"
 #include "game/play/PlayerController.h"
@@ -24,6 +26,8 @@ public:
         bool keepPlaying = false;
         bool botDecline = false;
         bool botPause = false;
+        /// Where the best play's record is kept; nothing keeps none.
+        std::optional<std::filesystem::path> dataDir;
     };
 
     GameSession(engine::Scene& scene, Settings settings);
@@ -36,9 +40,12 @@ public:
     /// wreckedAt, plays, shipsOwned; of the current play, or of the last one between plays.
     nlohmann::ordered_json Summary() const override;
     void SaveRanking(double dt) override { SettleRanking(scene_, dt); }
+    std::optional<PlayRecord> LastRecord() const override;
+    void EndRun() override;
 
 private:
     void OnWreck();
+    content::PlayScene::Handles PlayHandles() const;
 
     engine::Scene& scene_;
     Settings settings_;
@@ -51,6 +58,8 @@ private:
     bool playing_ = false;
     int lastScore_ = 0, lastStage_ = 0, lastBosses_ = 0, lastCoins_ = 0;
     float lastDistance_ = 0.0f;
+    std::optional<PlayRecord> lastRecord_;
+    bool recordTaken_ = false;
 };
 
 }  // namespace tovira::app

@@ -1,5 +1,6 @@
 #include "app/tovira/HeadlessRunner.h"
 
+#include "app/tovira/PlayRecordFiles.h"
 #include "app/tovira/RunSummary.h"
 #include "app/tovira/Session.h"
 
@@ -62,6 +63,9 @@ int RunHeadless(const Options& options) {
         frameLimit = *options.frames;
     else if (options.seconds)
         frameLimit = std::lround(*options.seconds / dt);
+    else if (options.replayRecord)  // the whole record, and the frame that ends it
+        frameLimit =
+            static_cast<long>(std::ceil(options.replayRecord->ticks * engine::FrameLoop::Tick / dt)) + 1;
     else
         frameLimit = std::lround(60.0 / dt);  // a minute when nothing is said
 
@@ -96,6 +100,9 @@ int RunHeadless(const Options& options) {
     nlohmann::ordered_json summary = run.Json(frames, engine::Time::RealTime());
     const nlohmann::ordered_json play = session->Summary();
     for (const auto& [key, value] : play.items()) summary[key] = value;
+    // Before the ranking's frames, which are no part of the play.
+    session->EndRun();
+    if (options.record && !WriteRunRecord(*options.record, *session) && code == 0) code = 1;
     // The run ends as a play returns to the title: the records go to the ranking.
     session->SaveRanking(dt);
     if (options.summaryJson && !RunSummary::Write(summary, *options.summaryJson)) {

@@ -49,7 +49,7 @@ CLI::Validator FiniteRange(double lo, double hi) {
 // What the command line gave before it is checked and copied into the options; the counts
 // tell an option given from one left at its default.
 struct Given {
-    std::string server, dataDir, language, input, summary, trace, screenshot;
+    std::string server, dataDir, language, input, summary, trace, screenshot, record, replay;
     std::string renderScale = "auto";
     double seconds = 0;
     long frames = 0;
@@ -114,6 +114,11 @@ void AddRunOptions(CLI::App& cli, Options& o, Given& g) {
         ->check(CLI::ExistingFile);
     cli.add_option("--summary-json", g.summary, "Write a JSON summary of the run to this file");
     cli.add_option("--trace", g.trace, "Write one JSON line per game event to this file");
+    cli.add_option("--record", g.record,
+                   "Write the record of the run's last play to this file when the run ends (see README)");
+    cli.add_option("--replay", g.replay,
+                   "Play this play record again: headless, to its summary and trace; in a window, to "
+                   "watch (P pause, 1 2 4 speed, Escape leaves)");
     cli.add_option("--screenshot", g.screenshot,
                    "Render frames in a window and write the last one to this PNG");
     cli.add_flag("--fullscreen", o.fullscreen, "Open the window full screen (F11 switches)");
@@ -224,6 +229,26 @@ std::optional<int> Apply(const Given& g, Options& o) {
     if (!g.summary.empty()) o.summaryJson = g.summary;
     if (!g.trace.empty()) o.trace = g.trace;
     if (!g.screenshot.empty()) o.screenshot = g.screenshot;
+    if (!g.record.empty()) o.record = g.record;
+    if (!g.replay.empty()) {
+        // A record says how its play starts and what the player did; nothing else may.
+        for (const auto& [given, name] : {std::pair{o.bot, "--bot"},
+                                          {g.seedOpt->count() > 0, "--seed"},
+                                          {g.startOpt->count() > 0, "--start-distance"},
+                                          {!g.input.empty(), "--input"},
+                                          {o.keepPlaying, "--keep-playing"}})
+            if (given) {
+                std::cerr << "--replay and " << name
+                          << " cannot be used together: the record says how its play goes\n";
+                return 2;
+            }
+        if (g.sceneOpt->count() && o.scene != "play") {
+            std::cerr << "--replay plays a play; --scene " << o.scene << " cannot be used with it\n";
+            return 2;
+        }
+        o.replay = g.replay;
+        o.scene = "play";
+    }
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/app/SystemLanguage.h"
+#include "game/play/PlayRecord.h"
 
 namespace tovira::app {
 
@@ -28,6 +29,12 @@ struct Options {
     std::optional<std::string> summaryJson;
     std::optional<std::string> trace;
     std::optional<std::string> screenshot;
+    /// Write the record of the run's last play (the play so far, when the run ends in one).
+    std::optional<std::string> record;
+    /// Play this record again instead of a new play.
+    std::optional<std::string> replay;
+    /// The record `replay` names, read and checked before the run starts.
+    std::optional<PlayRecord> replayRecord;
     /// The window fills the screen from the start.
     bool fullscreen = false;
     /// The part of the resolution the 3-D world is drawn at; nothing for automatic (window)

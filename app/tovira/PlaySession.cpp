@@ -1,5 +1,8 @@
 #include "app/tovira/PlaySession.h"
 
+#include "app/tovira/PlayRecordFiles.h"
+#include "content/screens/PlayReplay.h"
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -26,8 +29,13 @@ PlaySession::~PlaySession() {
 }
 
 void PlaySession::StartPlay() {
+    if (settings_.replay) content::PlayReplay::Prepare(*settings_.replay);
     play_ = content::PlayScene::Build(scene_);
-    if (settings_.startDistance) content::PlayScene::StartAt(play_, *settings_.startDistance);
+    if (settings_.replay)
+        content::PlayReplay::Start(play_, *settings_.replay);
+    else if (settings_.startDistance)
+        content::PlayScene::StartAt(play_, *settings_.startDistance);
+    recordTaken_ = false;
     ++plays_;
     waitingSince_.reset();
     engine::Trace::Write("play", {{"play", plays_}});
@@ -35,10 +43,24 @@ void PlaySession::StartPlay() {
         wreckListener_ = player->onWreckWait.AddListener([this] {
             waitingSince_ = engine::Time::GameTime();
             if (!firstWreckAt_) firstWreckAt_ = engine::Time::GameTime();
+            TakeRecord();
         });
     }
-    if (settings_.bot)
+    if (settings_.bot && !settings_.replay)
         if (engine::SceneObject* screen = play_.screen.Get()) screen->AddComponent<PlayBot>();
+}
+
+// A record holds a play up to its first wreck: what a continue brings is not in it.
+void PlaySession::TakeRecord() {
+    if (recordTaken_ || !play_.player) return;
+    recordTaken_ = true;
+    lastRecord_ = content::PlayReplay::RecordOf(play_);
+    if (settings_.dataDir && !settings_.replay) OfferBestPlay(*settings_.dataDir, *lastRecord_);
+}
+
+std::optional<PlayRecord> PlaySession::LastRecord() const {
+    if (play_.player && !recordTaken_) return content::PlayReplay::RecordOf(play_);
+    return lastRecord_;
 }
 
 float PlaySession::Distance() const {
@@ -48,6 +70,7 @@ float PlaySession::Distance() const {
 }
 
 void PlaySession::EndPlay() {
+    TakeRecord();
     if (UiController* ui = play_.ui.Get()) {
         lastScore_ = ui->Score();
         lastBosses_ = ui->Boss();
@@ -72,6 +95,15 @@ void PlaySession::AfterFrame() {
         startNext_ = false;
         StartPlay();
         return;
+    }
+    if (settings_.replay && !finished_) {
+        const PlayerController* player = play_.player.Get();
+        const PlayInput* input = player ? player->input.Get() : nullptr;
+        if (!input || input->Ticks() >= settings_.replay->ticks) {
+            finished_ = true;
+            TakeRecord();
+            return;
+        }
     }
     if (!waitingSince_ || finished_) return;
     if (!settings_.keepPlaying) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +23,10 @@ public:
         double restartDelay = 2.0;
         /// Every play starts as if this many units had been travelled.
         std::optional<float> startDistance;
+        /// The one play is this record, played again; the run ends with it.
+        std::optional<PlayRecord> replay;
+        /// Where the best play's record is kept; nothing keeps none.
+        std::optional<std::filesystem::path> dataDir;
     };
 
     PlaySession(engine::Scene& scene, Settings settings);
@@ -34,6 +39,9 @@ public:
 
     void SaveRanking(double dt) override { SettleRanking(scene_, dt); }
 
+    std::optional<PlayRecord> LastRecord() const override;
+    void EndRun() override { TakeRecord(); }
+
     /// score, coins, savedCoin, hiScore, stage (the highest reached), hp, distance, bosses,
     /// placed, destroyed, enemiesSunk, bossesMet, wreckedAt, plays.
     nlohmann::ordered_json Summary() const override;
@@ -41,6 +49,7 @@ public:
 private:
     void StartPlay();
     void EndPlay();
+    void TakeRecord();
     float Distance() const;
 
     engine::Scene& scene_;
@@ -58,6 +67,8 @@ private:
     // The highest stage of the ended plays.
     int highestStage_ = 0;
     float lastDistance_ = 0.0f;
+    std::optional<PlayRecord> lastRecord_;
+    bool recordTaken_ = false;
 };
 
 }  // namespace tovira::app

@@ -9,6 +9,7 @@
 #include "content/debug/TestScene.h"
 #include "content/display/StartProblemMessage.h"
 #include "content/kit/RunState.h"
+#include "engine/storage/PreferenceStore.h"
 #include "engine/time/Time.h"
 #include "game/online/RankingManager.h"
 
@@ -51,10 +52,17 @@ std::unique_ptr<Session> Session::Make(engine::Scene& scene, const Options& opti
     // A window may watch the bot sail a play (and record its sound), not play the menus.
     const bool bot = options.bot && (!window || options.scene == SceneChoice::Play);
     const bool keepPlaying = options.keepPlaying || window;
+    const std::filesystem::path dataDir =
+        options.dataDir ? std::filesystem::path(*options.dataDir) : engine::Preferences::DefaultDir();
     if (options.scene == SceneChoice::Play)
         return std::make_unique<PlaySession>(
-            scene, PlaySession::Settings{bot, keepPlaying, 2.0, options.startDistance});
-    GameSession::Settings settings{bot, options.botShop && !window, keepPlaying};
+            scene, PlaySession::Settings{bot, keepPlaying, 2.0, options.startDistance, options.replayRecord,
+                                         dataDir});
+    GameSession::Settings settings;
+    settings.bot = bot;
+    settings.botShop = options.botShop && !window;
+    settings.keepPlaying = keepPlaying;
+    settings.dataDir = dataDir;
     settings.botDecline = options.botDecline;
     settings.botPause = options.botPause;
     return std::make_unique<GameSession>(scene, settings);

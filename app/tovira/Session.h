@@ -1,11 +1,14 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "app/tovira/Options.h"
 #include "engine/scene/Scene.h"
+#include "game/play/PlayRecord.h"
 
 namespace tovira::app {
 
@@ -22,6 +25,11 @@ public:
     /// At the end of a run: what the title does when a play ends, so that the records the
     /// plays set reach the ranking.
     virtual void SaveRanking(double dt) { (void)dt; }
+    /// The record of the run's last play: up to its first wreck, or so far when the run ends
+    /// before one. Nothing when no play has started.
+    virtual std::optional<PlayRecord> LastRecord() const { return std::nullopt; }
+    /// The run ends: a play under way is over, and may be the best.
+    virtual void EndRun() {}
 
     /// Builds what `options.scene` asks for into `scene`. A window run keeps playing and
     /// has no bot.

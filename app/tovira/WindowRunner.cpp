@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "app/tovira/PlayRecordFiles.h"
 #include "app/tovira/RunSummary.h"
 #include "app/tovira/Session.h"
 #include "content/display/SaveWarningBanner.h"
@@ -214,32 +215,47 @@ int RunInteractive(const Options& options, engine::SdlWindow& window, engine::Gl
     const bool automaticScale = !options.renderScale && !window.HasVsync();
     engine::DynamicResolution scaler;
     const bool waitForSound = options.scene == SceneChoice::Play;
-    // The steady clock: a frame runs the ticks the time since the last one asks for.
+    // The steady clock: a frame runs the ticks the time since the last one asks for. A replay
+    // has its own keys, taken before the play can see them: P or space holds it, 1, 2 and 4
+    // set the speed, Escape leaves.
     class WindowClock final : public engine::FrameLoop::Runner {
     public:
-        WindowClock(engine::SdlWindow& window, engine::EventSystem& events, std::unique_ptr<Session>& session)
-            : window_(window), events_(events), session_(session) {}
+        WindowClock(engine::SdlWindow& window, engine::EventSystem& events, std::unique_ptr<Session>& session,
+                    bool replay)
+            : window_(window), events_(events), session_(session), replay_(replay) {}
 
         double FrameSeconds() override {
             const auto now = std::chrono::steady_clock::now();
             const double seconds = std::chrono::duration<double>(now - last_).count();
             last_ = now;
-            return seconds;
+            return held_ ? 0.0 : seconds * speed_;
         }
         void Input() override {
             window_.PumpEvents();
             window_.SetTextInput(events_.FocusedField() != nullptr);
+            if (!replay_) return;
+            using engine::Key;
+            if (engine::Input::KeyPressed(Key::P) || engine::Input::KeyPressed(Key::Space)) held_ = !held_;
+            for (const auto& [key, speed] : {std::pair{Key::Digit1, 1}, {Key::Digit2, 2}, {Key::Digit4, 4}})
+                if (engine::Input::KeyPressed(key)) speed_ = speed;
+            if (engine::Input::BackPressed()) engine::Application::Quit();
+            engine::Input::BeginFrame();
         }
         void AfterTick() override {
             if (session_) session_->AfterFrame();
         }
+        bool Finished() const override { return session_ && session_->Finished(); }
+        int Speed() const { return speed_; }
 
     private:
         engine::SdlWindow& window_;
         engine::EventSystem& events_;
         std::unique_ptr<Session>& session_;
+        bool replay_;
+        bool held_ = false;
+        int speed_ = 1;
         std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
-    } clock(window, events, session);
+    } clock(window, events, session, options.replayRecord.has_value());
     engine::FrameLoop loop(scene, MaxTicksPerFrame);
     while (!engine::Application::IsQuitRequested() && (frameLimit == 0 || frames < frameLimit)) {
         if (preparation.audio.valid() && Ready(preparation.audio))
@@ -248,12 +264,14 @@ int RunInteractive(const Options& options, engine::SdlWindow& window, engine::Gl
                                            (!preparation.content.valid() || Ready(preparation.content)))))
             session = BuildScene(scene, options);
         const auto start = std::chrono::steady_clock::now();
-        loop.Frame(clock);
+        loop.SetMaxTicksPerFrame(MaxTicksPerFrame * clock.Speed());
+        const bool more = loop.Frame(clock);
         renderer.Render(scene, window.DrawableSize());
         window.Swap();
         run.FramePresented(MsSince(start));
         if (automaticScale && session) renderer.SetWorldScale(scaler.Frame(MsSince(start)));
         ++frames;
+        if (!more) break;
         HoldFrameRate(window, start);
     }
     return 0;
@@ -312,6 +330,8 @@ int RunWindow(const Options& options) {
         }
         if (options.summaryJson && !WriteSummary(*options.summaryJson, run, frames, window, session.get()))
             code = 1;
+        if (session) session->EndRun();
+        if (options.record && session && !WriteRunRecord(*options.record, *session) && code == 0) code = 1;
         DisconnectScene(window);
     }
     if (!screenshot) SaveData::SetWindowPlacement(window.Placement());

@@ -8,9 +8,11 @@
 #include "app/tovira/Options.h"
 #include "app/tovira/OutputPath.h"
 #include "app/tovira/PlatformServices.h"
+#include "app/tovira/PlayRecordFiles.h"
 #include "app/tovira/PrintRanking.h"
 #include "app/tovira/StartTables.h"
 #include "app/tovira/WindowRunner.h"
+#include "content/screens/PlayReplay.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
 #include "engine/app/Trace.h"
@@ -31,10 +33,14 @@ int main(int argc, char** argv) {
     // What the run reads, and the other output: no output may replace them.
     std::vector<tovira::app::KeptPath> kept{{"the tables folder", engine::Resources::DataDir(), true}};
     if (options.inputScript) kept.push_back({"the input script (--input)", *options.inputScript});
+    if (options.replay) kept.push_back({"the record played (--replay)", *options.replay});
     auto withTrace = kept;
     if (options.trace) withTrace.push_back({"the --trace file", *options.trace});
-    for (const auto& [option, path, keep] :
-         {std::tuple{"--trace", options.trace, &kept}, {"--summary-json", options.summaryJson, &withTrace}})
+    auto withSummary = withTrace;
+    if (options.summaryJson) withSummary.push_back({"the --summary-json file", *options.summaryJson});
+    for (const auto& [option, path, keep] : {std::tuple{"--trace", options.trace, &kept},
+                                             {"--summary-json", options.summaryJson, &withTrace},
+                                             {"--record", options.record, &withSummary}})
         if (path)
             if (auto refused = tovira::app::RefuseOutputPath(option, *path, dataDir, *keep)) {
                 std::cerr << "tovira: " << *refused << "\n";
@@ -50,6 +56,19 @@ int main(int argc, char** argv) {
             return code ? code : 3;
         }
     engine::Preferences::Open(dataDir);
+    if (options.replay) {
+        std::string error;
+        options.replayRecord = tovira::app::ReadRecordFile(*options.replay, error);
+        if (options.replayRecord)
+            if (auto refused = tovira::content::PlayReplay::Refusal(*options.replayRecord)) {
+                error = *options.replay + ": " + *refused;
+                options.replayRecord.reset();
+            }
+        if (!options.replayRecord) {
+            std::cerr << "tovira: " << error << "\n";
+            return 2;
+        }
+    }
     tovira::app::UseOnlineServices(dataDir, options.server);
     if (auto error = tovira::app::UsePlatformServices(dataDir, options.ads, tovira::app::ServerEventSink())) {
         std::cerr << "tovira: " << *error << "\n";

@@ -28,6 +28,8 @@ void ResetRunState(const RunSettings& settings) {
     if (settings.seed) {
         GameData::RandomSeed = *settings.seed;
         Utility::Seed(static_cast<std::uint64_t>(static_cast<std::uint32_t>(*settings.seed)));
+        GameData::FixedPlayRandomSeed =
+            static_cast<std::uint64_t>(static_cast<std::uint32_t>(*settings.seed));
     } else {
         Utility::Unseed();
     }

@@ -14,9 +14,12 @@
 #include "content/world/CourseBoundaries.h"
 #include "content/world/WorldBuilder.h"
 #include "engine/audio/SoundSource.h"
+#include "game/core/GameData.h"
+#include "game/core/Utility.h"
 #include "game/field/ItemGenerator.h"
 #include "game/field/RouteManager.h"
 #include "game/play/BossBattleShow.h"
+#include "game/play/ControlsHint.h"
 #include "game/play/Flick.h"
 #include "game/play/GameScreen.h"
 #include "game/play/KeyboardSteering.h"
@@ -29,6 +32,8 @@ namespace tovira::content {
 
 engine::Template GameScreenTemplate::Template() {
     return engine::Template(Name, [](engine::SceneObject& root) {
+        // Before anything of the play draws a number: its record starts it the same way.
+        GameData::PlayRandomSeed = Utility::StartPlay(GameData::FixedPlayRandomSeed);
         // The sound manager addresses these by position: add them first, in number order.
         for (const PlaySounds::Entry& e : PlaySounds::Entries())
             root.AddComponent<engine::SoundSource>(e.clip, e.loop, e.volume);
@@ -82,6 +87,9 @@ engine::Template GameScreenTemplate::Template() {
         player.itemGetEffect = CoinTemplates::PickupFlash();
         player.itemGetEffectParents = display.coinIcon;
         ending.pauseButton = &display.pauseButton->Owner();
+        auto& hint = playerObject.AddComponent<ControlsHint>();
+        hint.hint = display.controlsHint;
+        hint.player = &player;
         const PlayDialogs::Result dialogs = PlayDialogs::Build(root);
         ending.continueDialog = dialogs.continueDialog;
         ending.gameOverDialog = dialogs.gameOverDialog;

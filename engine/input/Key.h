@@ -52,6 +52,9 @@ enum class Key {
     PadRight,
     PadUp,
     PadDown,
+    Digit1,
+    Digit2,
+    Digit4,
     Count
 };
 

@@ -47,6 +47,8 @@ public:
     /// stall slows the play down instead of making every later frame catch up.
     FrameLoop(Scene& scene, int maxTicksPerFrame);
 
+    void SetMaxTicksPerFrame(int ticks) { maxTicksPerFrame_ = ticks; }
+
     /// Runs one frame. Returns false when the runner stopped the run or has finished.
     bool Frame(Runner& runner);
 

@@ -11,6 +11,8 @@ void GameData::Reset() {
     EnemyBombInterval = {5.0f, 5.0f, 5.0f, 1.0f};
     RockItemCount = 1;
     RandomSeed = 1;
+    FixedPlayRandomSeed.reset();
+    PlayRandomSeed = 0;
     PlayerMaxSpeed = 2.0f;
     EnemyMaxSpeed = 2.0f;
     BossBattlePlayerMaxSpeed = 2.0f;

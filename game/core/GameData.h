@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 
 #include "engine/app/SystemLanguage.h"
 
@@ -23,6 +25,11 @@ struct GameData {
     static inline std::array<float, 4> EnemyBombInterval{5.0f, 5.0f, 5.0f, 1.0f};
     static inline int RockItemCount = 1;
     static inline int RandomSeed = 1;
+    /// The seed of the game's own random numbers for every play (`--seed`, a replay), or
+    /// nothing for a fresh one each play.
+    static inline std::optional<std::uint64_t> FixedPlayRandomSeed;
+    /// The seed the current play's own random numbers started from.
+    static inline std::uint64_t PlayRandomSeed = 0;
     static inline float PlayerMaxSpeed = 2.0f;
     static inline float EnemyMaxSpeed = 2.0f;
     static inline float BossBattlePlayerMaxSpeed = 2.0f;

@@ -42,6 +42,15 @@ void Utility::Seed(std::uint64_t seed) {
     randomInit = true;
 }
 
+std::uint64_t Utility::StartPlay(std::optional<std::uint64_t> fixed) {
+    EnsureSeeded();
+    const std::uint64_t seed =
+        fixed ? *fixed
+              : (static_cast<std::uint64_t>(state.Next()) << 32) | static_cast<std::uint64_t>(state.Next());
+    Seed(seed);
+    return seed;
+}
+
 void Utility::EnsureSeeded() {
     if (randomInit) return;
     state.Seed(LocalTicks());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace tovira {
 
@@ -27,6 +28,10 @@ public:
     static void Seed(std::uint64_t seed);
     /// Forgets the seed: the next number seeds the generator from the clock again.
     static void Unseed() { randomInit = false; }
+
+    /// At the start of a play: seeds the generator with `fixed`, or else with a seed drawn
+    /// from it, and returns the seed, so that a record of the play can start it the same way.
+    static std::uint64_t StartPlay(std::optional<std::uint64_t> fixed);
 
     /// The current local date and time in ticks: 100-nanosecond units since 0001-01-01.
     static std::uint64_t LocalTicks();

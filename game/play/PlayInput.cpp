@@ -1,10 +1,24 @@
 #include "game/play/PlayInput.h"
 
+#include "engine/scene/SceneObject.h"
+#include "game/core/GameData.h"
+#include "game/core/SaveData.h"
 #include "game/play/PauseControl.h"
 #include "game/play/PlayerController.h"
 #include "game/play/UiController.h"
 
 namespace tovira {
+
+void PlayInput::OnStart() {
+    start_.courseSeed = GameData::RandomSeed;
+    start_.randomSeed = GameData::PlayRandomSeed;
+    start_.ship = SaveData::SelectShip();
+    start_.heartItems = GameData::HeartItemCount;
+    start_.superBombItems = GameData::SuperBombItemCount;
+    if (PlayerController* p = player.Get())
+        if (engine::SceneObject* ship = p->playerAdvance.Get())
+            start_.startDistance = ship->GetTransform().LocalPosition().z;
+}
 
 void PlayInput::Push(Action action) {
     if (!replaying_) pending_.push_back(action);

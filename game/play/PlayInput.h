@@ -29,6 +29,16 @@ public:
         bool operator==(const Taken&) const = default;
     };
 
+    /// How the play started: what its record needs besides the actions.
+    struct Start {
+        std::int32_t courseSeed = 1;
+        std::uint64_t randomSeed = 0;
+        int ship = 0;
+        int heartItems = 0;
+        int superBombItems = 0;
+        float startDistance = 0.0f;
+    };
+
     // Scene references, set on the play screen.
     engine::Ref<PlayerController> player;
     engine::Ref<PauseControl> pause;
@@ -44,6 +54,8 @@ public:
     const std::vector<Taken>& Record() const { return taken_; }
     /// Ticks begun so far.
     std::uint32_t Ticks() const { return tick_; }
+    /// Taken as the play starts, before the ship spends its items.
+    const Start& StartedWith() const { return start_; }
 
     /// What an action does, on a play screen without a `PlayInput` too.
     static void Apply(Action action, PlayerController* player, PauseControl* pause);
@@ -52,6 +64,7 @@ public:
     static bool PlayRuns(const PlayerController* player, const PauseControl* pause);
 
 protected:
+    void OnStart() override;
     void OnUpdate() override;
 
 private:
@@ -62,6 +75,7 @@ private:
     std::size_t replayNext_ = 0;
     bool replaying_ = false;
     std::uint32_t tick_ = 0;
+    Start start_;
 };
 
 }  // namespace tovira

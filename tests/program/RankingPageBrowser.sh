@@ -10,26 +10,9 @@ work=$2
 browser=$(command -v chromium || true)
 [ -n "$browser" ] || { echo "chromium is not installed (tools/install-deps test)"; exit 1; }
 
-wait_for() {
-  for _ in $(seq 1200); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-serving() { grep -q 'serving on' "$work/stderr" || ! kill -0 "$pid" 2>/dev/null; }
-
-for attempt in 1 2 3 4 5; do
-  rm -rf "$work" && mkdir -p "$work"
-  port=$((20000 + RANDOM % 12000))
-  "$server" --data-dir "$work/data" --listen 127.0.0.1:$port --access-log off --ranking-cache-ms 0 \
-    --rate-limit 0 --address-rate-limit 0 2>"$work/stderr" &
-  pid=$!
-  wait_for serving || { echo "the server neither served nor stopped"; cat "$work/stderr"; exit 1; }
-  grep -q 'serving on' "$work/stderr" && break
-  wait $pid || true
-done
-grep -q 'serving on' "$work/stderr" || { echo "no free port"; cat "$work/stderr"; exit 1; }
+# shellcheck source=tests/program/StartServer.sh
+source "$(dirname "$0")/StartServer.sh"
+start_server "$server" --access-log off --ranking-cache-ms 0 --rate-limit 0 --address-rate-limit 0
 trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null || true' EXIT
 base=http://127.0.0.1:$port
 

@@ -1,34 +1,12 @@
 #!/usr/bin/env bash
 # tovira-server stops on SIGTERM: it answers while running, then finishes and exits 0, saying so.
-# Every step waits for what it needs to see (with a generous bound for a loaded machine)
-# instead of sleeping a guessed time.
 set -euo pipefail
 server=$1
 work=$2
 
-# Polls a command every 50 ms for up to 60 seconds.
-wait_for() {
-  for _ in $(seq 1200); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-serving() { grep -q 'serving on' "$work/stderr" || ! kill -0 "$pid" 2>/dev/null; }
-
-# The port is drawn below the kernel's range for outgoing connections, and drawn again if
-# someone else holds it: the server says it is serving only once it has bound its own.
-for attempt in 1 2 3 4 5; do
-  rm -rf "$work" && mkdir -p "$work"
-  port=$((20000 + RANDOM % 12000))
-  "$server" --data-dir "$work/data" --listen 127.0.0.1:$port --access-log "$work/access.log" 2>"$work/stderr" &
-  pid=$!
-  wait_for serving || { echo "the server neither served nor stopped"; cat "$work/stderr"; exit 1; }
-  grep -q 'serving on' "$work/stderr" && break
-  wait $pid || true
-  grep -q 'cannot listen' "$work/stderr" || { echo "the server did not start"; cat "$work/stderr"; exit 1; }
-done
-grep -q 'serving on' "$work/stderr" || { echo "no free port"; cat "$work/stderr"; exit 1; }
+# shellcheck source=tests/program/StartServer.sh
+source "$(dirname "$0")/StartServer.sh"
+start_server "$server" --access-log "$work/access.log"
 curl -sf --max-time 30 "http://127.0.0.1:$port/readyz" | grep -q ready || { echo "not ready"; cat "$work/stderr"; exit 1; }
 
 # SIGHUP reopens the log (a rotation moved it away) and the server goes on serving.

@@ -129,10 +129,7 @@ void SdlWindow::Place(const Settings& settings) {
     WindowFrame frame;
     SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right);
     const WindowPlacement placed = PlaceWindow(UsableAreas(), settings.saved, *settings.fitAspect, frame);
-    SDL_SetWindowSize(window_, placed.width, placed.height);
-    SDL_SetWindowPosition(window_, placed.x, placed.y);
-    windowed_ = placed;
-    windowed_.fullscreen = false;
+    MoveTo(placed);
     if (placed.fullscreen) SetFullscreen(true);
 }
 
@@ -149,10 +146,14 @@ void SdlWindow::PlaceInFrame() {
     SDL_GetWindowSize(window_, &now.width, &now.height);
     const WindowPlacement placed =
         PlaceWindow(UsableAreas(), saved_ ? saved_ : std::optional(now), *fitAspect_, frame);
-    if (placed == now) return;
+    if (placed != now) MoveTo(placed);
+}
+
+void SdlWindow::MoveTo(const WindowPlacement& placed) {
     SDL_SetWindowSize(window_, placed.width, placed.height);
     SDL_SetWindowPosition(window_, placed.x, placed.y);
     windowed_ = placed;
+    windowed_.fullscreen = false;
 }
 
 void SdlWindow::SetIcon(const Settings& settings) {
@@ -259,6 +260,12 @@ constexpr KeyMapping Keys[] = {
     {SDLK_RSHIFT, Key::RightShift},
     {SDLK_LCTRL, Key::LeftCtrl},
     {SDLK_RCTRL, Key::RightCtrl},
+    {SDLK_1, Key::Digit1},
+    {SDLK_KP_1, Key::Digit1},
+    {SDLK_2, Key::Digit2},
+    {SDLK_KP_2, Key::Digit2},
+    {SDLK_4, Key::Digit4},
+    {SDLK_KP_4, Key::Digit4},
 };
 
 // The letters by their place on the keyboard (SDL names places after the US layout).

@@ -106,6 +106,7 @@ private:
     void SetBackground(bool background);
     void Place(const Settings& settings);
     void PlaceInFrame();
+    void MoveTo(const WindowPlacement& placed);
     void SetIcon(const Settings& settings);
     void RememberWindowed();
 

@@ -1,0 +1,38 @@
+# Plays recorded in a window (frames as uneven as the machine makes them) and in the screenshot
+# mode replay headless to the same score, coins, distance and bosses.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+function(check name)
+  execute_process(COMMAND ${TOVIRA} --scene play --bot --seed 5 --start-distance 200 --data-dir ${WORK}/data-${name}
+                          --summary-json ${WORK}/s-${name}.json --record ${WORK}/${name}.tovira ${ARGN}
+                  RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the ${name} run exited with ${rc}: ${err}")
+  endif()
+  execute_process(COMMAND ${TOVIRA} --headless --replay ${WORK}/${name}.tovira --data-dir ${WORK}/data-${name}-replay
+                          --summary-json ${WORK}/r-${name}.json
+                  RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the replay of the ${name} run exited with ${rc}: ${err}")
+  endif()
+  file(READ ${WORK}/s-${name}.json played)
+  file(READ ${WORK}/r-${name}.json replayed)
+  foreach(key score coins distance bosses stage hp)
+    string(JSON a GET "${played}" ${key})
+    string(JSON b GET "${replayed}" ${key})
+    if(NOT a STREQUAL b)
+      message(FATAL_ERROR "${name}: ${key} ${a} as played, ${b} replayed\n${played}\n${replayed}")
+    endif()
+  endforeach()
+  string(JSON distance GET "${played}" distance)
+  if(distance LESS 5)
+    message(FATAL_ERROR "${name}: the ship sailed ${distance} units; the replay says little\n${played}")
+  endif()
+  file(READ ${WORK}/${name}.tovira record)
+  if(NOT record MATCHES "inputs [1-9]")
+    message(FATAL_ERROR "${name}: the bot did nothing; the replay says little\n${record}")
+  endif()
+  message(STATUS "${name}: ${played}")
+endfunction()
+check(window --frames 1200)
+check(screenshot --screenshot ${WORK}/shot.png --frames 1200)
