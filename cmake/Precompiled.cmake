@@ -1,7 +1,8 @@
 # The headers nearly every file pulls in, parsed once per target instead of once per file:
 # the standard library's common parts, GLM and nlohmann-json (the heaviest by far); test
 # programs add GoogleTest. TOVIRA_PCH=OFF builds without them, to check that every file still
-# includes what it uses.
+# includes what it uses; the release preset does, as GCC 12's optimiser then reports false
+# overflows in the standard strings' copies.
 option(TOVIRA_PCH "Precompile the common heavy headers" ON)
 set(TOVIRA_PCH_HEADERS
   <algorithm> <array> <chrono> <cmath> <cstddef> <cstdint> <filesystem> <functional> <map>
