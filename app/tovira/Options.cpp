@@ -242,12 +242,13 @@ std::optional<int> Apply(const Given& g, Options& o) {
                           << " cannot be used together: the record says how its play goes\n";
                 return 2;
             }
-        if (g.sceneOpt->count() && o.scene != "play") {
-            std::cerr << "--replay plays a play; --scene " << o.scene << " cannot be used with it\n";
+        if (g.sceneOpt->count() && o.scene != SceneChoice::Play) {
+            std::cerr << "--replay plays a play; --scene "
+                      << (o.scene == SceneChoice::Test ? "test" : "start") << " cannot be used with it\n";
             return 2;
         }
         o.replay = g.replay;
-        o.scene = "play";
+        o.scene = SceneChoice::Play;
     }
     return std::nullopt;
 }
