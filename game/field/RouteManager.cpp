@@ -276,8 +276,7 @@ std::optional<std::string> RouteManager::Validate(const std::vector<RouteParamet
             const std::string where =
                 track + ", candidate " + std::to_string(c) + " " + Quoted(candidate.name) + ": ";
             if (candidate.rate < 0.0f)
-                return where + "rate " + Number(candidate.rate) +
-                       " is negative; use 0 to leave it out";
+                return where + "rate " + Number(candidate.rate) + " is negative; use 0 to leave it out";
             if (!Within(candidate.rate, 0.0f, MaxRate))
                 return where + "rate " + Number(candidate.rate) + " is out of range; use 0 to " +
                        Number(MaxRate);
