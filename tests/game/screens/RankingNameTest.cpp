@@ -34,6 +34,6 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"TenWide", "ながいなまえのせんち", "ながいなまえのせんち"},
                       NameCase{"TwelveWide", "ながいなまえのせんちょう", "ながいなまえのせん…"},
                       NameCase{"Mixed", "Captain ながいなまえ号", "Captain ながいなま…"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& instance) { return std::string(instance.param.label); });
 
 }  // namespace
