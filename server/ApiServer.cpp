@@ -6,6 +6,7 @@
 
 #include "server/RemoteConfig.h"
 #include "server/Token.h"
+#include "server/WebPage.h"
 
 namespace tovira::server {
 
@@ -73,6 +74,21 @@ int64_t NowMillis() {
         .count();
 }
 
+/// Every X-Forwarded-For line as one list: a proxy may add its own line below the client's.
+std::string ForwardedFor(const HttpRequest& req) {
+    std::string all;
+    for (const auto& [name, value] : req.headers) {
+        if (name.size() != 15 || !std::equal(name.begin(), name.end(), "x-forwarded-for", [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == b;
+            })) {
+            continue;
+        }
+        if (!all.empty()) all += ',';
+        all += value;
+    }
+    return all;
+}
+
 HttpServer::Limits WithProxies(HttpServer::Limits limits, const TrustedProxies& proxies) {
     if (!proxies.Empty()) {
         limits.exemptFromAddressLimit = [proxies](const std::string& address) {
@@ -107,6 +123,8 @@ ApiServer::ApiServer(Store& store, Settings settings, AccessLog& log)
     Route("GET", "/v1/ranking", &ApiServer::Ranking);
     Route("GET", "/v1/ranking/place", &ApiServer::Place);
     Route("GET", "/v1/ranking/count", &ApiServer::Count);
+    Route("GET", "/v1/public/ranking", &ApiServer::PublicRanking);
+    for (const WebFile& file : WebFiles()) Route("GET", std::string(file.path).c_str(), &ApiServer::Page);
     Route("GET", "/v1/config", &ApiServer::Config);
     Route("POST", "/v1/events", &ApiServer::Events);
     Route("GET", "/healthz", &ApiServer::Health,
@@ -127,8 +145,7 @@ void ApiServer::Route(const char* method, const char* pattern, Handler handler,
                 [this, route = std::string(pattern), handler, operational](const HttpRequest& req,
                                                                            HttpResponse& res) {
                     Call call{req, res, {}, {}, {}, {}, {}};
-                    call.client =
-                        settings_.trustedProxies.ClientOf(req.client, req.Header("X-Forwarded-For"));
+                    call.client = settings_.trustedProxies.ClientOf(req.client, ForwardedFor(req));
                     if (call.client != req.client) res.client = call.client;
                     if (!operational && !Admit(call)) {
                         res.route = "rate_limited";
@@ -313,24 +330,11 @@ void ApiServer::Ranking(Call& call) {
             return;
         }
     }
-    auto key = fmt::format("{}/{}", by, limit);
-    auto now = SteadyClock::now();
-    if (settings_.rankingCacheMs > 0) {
-        std::lock_guard guard(rankingMutex_);
-        auto found = rankingCache_.find(key);
-        if (found != rankingCache_.end() && (now < found->second.expires || found->second.refreshing)) {
-            call.res.body = found->second.body;
-            return;
-        }
-        if (found != rankingCache_.end()) {
-            found->second.refreshing = true;
-        }
-    }
-    std::string body;
-    try {
+    call.res.body = Cached(fmt::format("{}/{}", by, limit), [&] {
         // Written out directly: the longest answer of the server, and building a tree of 1000
         // objects first costs more than the query. Texts still go through the JSON escaper.
         auto entries = store_.Ranking(*field, limit);
+        std::string body;
         body.reserve(64 + entries.size() * 96);
         body += "{\"by\":\"" + by + "\",\"entries\":[";
         for (size_t i = 0; i < entries.size(); ++i) {
@@ -340,6 +344,25 @@ void ApiServer::Ranking(Call& call) {
                                 Dump(entry.name), entry.score, entry.boss);
         }
         body += "]}";
+        return body;
+    });
+}
+
+std::string ApiServer::Cached(const std::string& key, const std::function<std::string()>& build) {
+    auto now = SteadyClock::now();
+    if (settings_.rankingCacheMs > 0) {
+        std::lock_guard guard(rankingMutex_);
+        auto found = rankingCache_.find(key);
+        if (found != rankingCache_.end() && (now < found->second.expires || found->second.refreshing)) {
+            return found->second.body;
+        }
+        if (found != rankingCache_.end()) {
+            found->second.refreshing = true;
+        }
+    }
+    std::string body;
+    try {
+        body = build();
     } catch (...) {
         std::lock_guard guard(rankingMutex_);
         if (auto found = rankingCache_.find(key); found != rankingCache_.end())
@@ -350,7 +373,51 @@ void ApiServer::Ranking(Call& call) {
         std::lock_guard guard(rankingMutex_);
         rankingCache_[key] = {body, now + std::chrono::milliseconds(settings_.rankingCacheMs), false};
     }
-    call.res.body = std::move(body);
+    return body;
+}
+
+// The ranking for anybody, without a token: the top of each board with places (equal values
+// share one), names and values only. Cached as the players' ranking is, and rate limited per
+// address as every request without a token.
+void ApiServer::PublicRanking(Call& call) {
+    constexpr int Top = 100;
+    std::string by = QueryOr(call.req, "by", "score");
+    auto field = ParseField(by);
+    if (!field) {
+        Fail(call.res, 400, "parameter \"by\" must be score or boss");
+        return;
+    }
+    call.res.body = Cached("public/" + by, [&] {
+        nlohmann::json entries = nlohmann::json::array();
+        int place = 0;
+        int64_t previous = -1;
+        const auto ranking = store_.Ranking(*field, Top);
+        for (size_t i = 0; i < ranking.size(); ++i) {
+            const int64_t value = *field == RankingField::Score ? ranking[i].score : ranking[i].boss;
+            if (value != previous) place = static_cast<int>(i) + 1;
+            previous = value;
+            entries.push_back({{"place", place}, {"name", ranking[i].name}, {"value", value}});
+        }
+        return Dump({{"by", by}, {"entries", entries}});
+    });
+    call.res.SetHeader("Cache-Control", "public, max-age=5");
+}
+
+// The ranking page and its style and script, from memory. The page draws names only as text;
+// the policy forbids any script or style but these.
+void ApiServer::Page(Call& call) {
+    for (const WebFile& file : WebFiles()) {
+        if (file.path != call.req.path) continue;
+        call.res.contentType = std::string(file.contentType);
+        call.res.body = std::string(file.body);
+        call.res.SetHeader("Content-Security-Policy",
+                           "default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'self'; "
+                           "img-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'");
+        call.res.SetHeader("X-Content-Type-Options", "nosniff");
+        call.res.SetHeader("Cache-Control", "public, max-age=300");
+        return;
+    }
+    Fail(call.res, 404, "no such page");
 }
 
 void ApiServer::Place(Call& call) {

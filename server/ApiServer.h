@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -72,6 +73,11 @@ private:
     void ReadDocument(Call& call);
     void WriteDocument(Call& call);
     void Ranking(Call& call);
+    void PublicRanking(Call& call);
+    void Page(Call& call);
+    /// The answer cached under `key` while it is fresh (or being refreshed by another
+    /// request), else `build`'s, kept for `rankingCacheMs`.
+    std::string Cached(const std::string& key, const std::function<std::string()>& build);
     void Place(Call& call);
     void Count(Call& call);
     void Config(Call& call);

@@ -576,8 +576,10 @@ private:
         phase_ = Phase::Closing;
         beast::error_code ignored;
         stream_.shutdown(tcp::socket::shutdown_send, ignored);
-        lingerLeft_ = 64 * 1024;
-        SetDeadline(Clock::now() + std::chrono::seconds(1));
+        // Bounded in bytes and time (into one small buffer): enough for a client still sending
+        // a body it was refused to reach its read, never a way to make the server take it all.
+        lingerLeft_ = 2 << 20;
+        SetDeadline(Clock::now() + std::chrono::seconds(2));
         Drain();
     }
 

@@ -314,6 +314,83 @@ int Mixed(const std::string& host, int port, int clients, double seconds, const 
     return 0;
 }
 
+/// Holds `count` connections open from `addresses` loopback addresses (127.1.0.1 …), each
+/// sending one byte of a request's header every `trickle` seconds (0: silent). A connection the
+/// server closes (its 408 at the header deadline) is opened again at once, so that `count` stay
+/// held; the report counts the 408s, other answers and failed connects.
+int Idle(int port, int count, int addresses, double trickle, double seconds) {
+    struct Held {
+        int fd = -1;
+        size_t sent = 0;
+        Clock::time_point next;
+    };
+    const std::string header = "GET /v1/config HTTP/1.1\r\nHost: bench\r\nX-Slow: " + std::string(4000, 'x');
+    std::vector<Held> held(static_cast<size_t>(count));
+    long answered408 = 0, otherAnswers = 0, failed = 0, reopened = 0;
+    auto open = [&](Held& h, int index) {
+        h = {};
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        source.sin_addr.s_addr =
+            htonl((127u << 24) | (1u << 16) | static_cast<unsigned>(1 + index % addresses));
+        sockaddr_in peer{};
+        peer.sin_family = AF_INET;
+        peer.sin_port = htons(static_cast<uint16_t>(port));
+        peer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0 ||
+            (::connect(fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0 && errno != EINPROGRESS)) {
+            if (fd >= 0) ::close(fd);
+            ++failed;
+            return;
+        }
+        h.fd = fd;
+        h.next =
+            Clock::now() + std::chrono::milliseconds(static_cast<int>(trickle * 1000 * (index % 100) / 100));
+    };
+    for (int i = 0; i < count; ++i) open(held[static_cast<size_t>(i)], i);
+    auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    char buffer[4096];
+    while (Clock::now() < end) {
+        auto now = Clock::now();
+        for (int i = 0; i < count; ++i) {
+            Held& h = held[static_cast<size_t>(i)];
+            if (h.fd < 0) {
+                open(h, i);
+                continue;
+            }
+            ssize_t got = ::recv(h.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (got > 0 || got == 0) {
+                if (got > 0) {
+                    std::string_view answer(buffer, static_cast<size_t>(got));
+                    (answer.find(" 408 ") != std::string_view::npos ? answered408 : otherAnswers) += 1;
+                }
+                ::close(h.fd);
+                h.fd = -1;
+                ++reopened;
+                continue;
+            }
+            if (trickle > 0 && now >= h.next && h.sent < header.size()) {
+                if (::send(h.fd, header.data() + h.sent, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1) ++h.sent;
+                h.next =
+                    now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(trickle));
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    long open_now = std::count_if(held.begin(), held.end(), [](const Held& h) { return h.fd >= 0; });
+    for (auto& h : held) {
+        if (h.fd >= 0) ::close(h.fd);
+    }
+    nlohmann::json report = {{"held", open_now},
+                             {"answered408", answered408},
+                             {"otherAnswers", otherAnswers},
+                             {"failedConnects", failed},
+                             {"reopened", reopened}};
+    std::printf("%s\n", report.dump().c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -333,11 +410,24 @@ int main(int argc, char** argv) {
     mixed->add_option("--clients", clients)->check(CLI::Range(1, 5000));
     mixed->add_option("--seconds", seconds)->check(CLI::Range(1.0, 3600.0));
     mixed->add_option("--report", report, "also write the JSON report here");
+    int connections = 10000, addresses = 64;
+    double trickle = 5;
+    auto* idle = cli.add_subcommand("idle", "hold connections open that send a header byte now and then");
+    idle->add_option("--url", url);
+    idle->add_option("--connections", connections)->check(CLI::Range(1, 100000));
+    idle->add_option("--addresses", addresses, "loopback addresses to spread them over")
+        ->check(CLI::Range(1, 65000));
+    idle->add_option("--trickle", trickle, "seconds between two bytes of a header; 0 sends nothing")
+        ->check(CLI::Range(0.0, 3600.0));
+    idle->add_option("--seconds", seconds)->check(CLI::Range(1.0, 3600.0));
     CLI11_PARSE(cli, argc, argv);
     if (*populate) {
         return sqlite.empty() ? PopulatePostgres(database, count) : PopulateSqlite(sqlite, count);
     }
     auto colon = url.rfind(':');
     std::string host = url.substr(url.find("//") + 2, colon - url.find("//") - 2);
+    if (*idle) {
+        return Idle(std::stoi(url.substr(colon + 1)), connections, addresses, trickle, seconds);
+    }
     return Mixed(host, std::stoi(url.substr(colon + 1)), clients, seconds, report);
 }

@@ -105,6 +105,7 @@ void AddPauseButton(engine::SceneObject& display, PlayDisplay::Result& out) {
     pauseImage.raycastTarget = true;
     out.pauseButton = &pause.AddComponent<engine::Button>();
     out.pauseButton->targetGraphic = &pauseImage;
+    out.pauseButton->navigable = false;  // Start pauses; the d-pad steers
     for (float x : {-17.0f, 17.0f}) {
         engine::SceneObject& bar = UiKit::Rect(pause, "Bar", Centre, {x, 0}, {20, 58});
         UiKit::AddPanel(bar, engine::colors::White, 6.0f);
@@ -218,6 +219,7 @@ void AddSuperBombButton(engine::SceneObject& display, UiController& ui, PlayDisp
     face.raycastTarget = true;
     out.superBombButton = &button.AddComponent<engine::Button>();
     out.superBombButton->targetGraphic = &face;
+    out.superBombButton->navigable = false;  // A fires it
     engine::SceneObject& ring = UiKit::Rect(button, "Ring", Centre, {0, 0}, {240, 240});
     UiKit::AddImage(ring, EffectSprites::Ring(), Rgb(255, 230, 120));
     engine::SceneObject& icon = UiKit::Rect(button, "Icon", Centre, {0, -4}, {170, 170});

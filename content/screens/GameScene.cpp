@@ -76,7 +76,9 @@ Persistent BuildPersistent(engine::Scene& scene) {
 Fade& BuildFade(engine::Scene& scene) {
     engine::SceneObject& fadeObject = scene.CreateObject("Fade");
     fadeObject.AddComponent<engine::RectTransform>();
-    fadeObject.AddComponent<engine::Canvas>().sortingOrder = 100;
+    auto& canvas = fadeObject.AddComponent<engine::Canvas>();
+    canvas.sortingOrder = 100;
+    canvas.fillScreen = true;  // a fade covers the sides too
     engine::SceneObject& cover = UiKit::Stretch(fadeObject, "Cover");
     cover.GetComponent<engine::RectTransform>()->sizeDelta = {400, 400};
     UiKit::AddPanel(cover, engine::Rgb(18, 40, 92), 0.0f, engine::Image::Shape::Rectangle).raycastTarget =

@@ -107,6 +107,7 @@ engine::Template GameScreenTemplate::Template() {
         auto& keys = root.AddComponent<KeyboardSteering>();
         keys.flick = &flick;
         keys.superBombButton = display.superBombButton;
+        keys.pauseButton = display.pauseButton;
 
         root.AddComponent<GameScreen>();
     });

@@ -8,6 +8,7 @@
 #include "content/kit/SceneKit.h"
 #include "content/kit/UiKit.h"
 #include "content/kit/WidgetKit.h"
+#include "content/screens/SettingsDialogTemplate.h"
 #include "content/ships/ShipModels.h"
 #include "content/ships/ShipTable.h"
 #include "content/sound/TitleSounds.h"
@@ -45,7 +46,7 @@ using glm::vec3;
 namespace {
 
 constexpr vec2 Top{0.5f, 1}, TopLeft{0, 1}, TopRight{1, 1}, Centre{0.5f, 0.5f}, Bottom{0.5f, 0},
-    BottomLeft{0, 0};
+    BottomLeft{0, 0}, BottomRight{1, 0};
 const Color Dim{0.02f, 0.04f, 0.12f, 0.6f};
 const Color Panel{0.04f, 0.08f, 0.2f, 0.55f};
 
@@ -180,6 +181,11 @@ void AddCornerButtons(engine::SceneObject& ui, TitleScreen& title) {
     UiKit::AddText(UiKit::Rect(ranking.Owner(), "Mark", Centre, {0, 0}, {120, 120}), "★", 80,
                    WidgetKit::Gold);
     WidgetKit::OnClick(ranking, &title, &TitleScreen::OnRankingButton);
+    engine::Button& settings =
+        WidgetKit::Button(ui, "SettingsButton", BottomRight, {-90, 90}, {120, 120}, Panel, "");
+    UiKit::AddText(UiKit::Rect(settings.Owner(), "Mark", Centre, {0, 0}, {110, 110}), "⚙", 70,
+                   engine::colors::White);
+    WidgetKit::OnClick(settings, &title, &TitleScreen::OnSettingsButton);
 }
 
 // The ship select: arrows beside the ship, the lamps and the ship's details under it.
@@ -392,6 +398,7 @@ engine::Template TitleScreenTemplate::Template() {
         AddBarriers(canvas, title, select);
         AddAboutDialog(canvas, title);
         AddShipInformationDialog(canvas, select);
+        title.settingsDialog = &SettingsDialogTemplate::Build(canvas);
     });
 }
 

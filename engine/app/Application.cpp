@@ -19,6 +19,7 @@ namespace {
 struct AppState {
     ApplicationSettings settings;
     std::optional<SystemLanguage> languageOverride;
+    Application::FullscreenControl fullscreen;
     std::atomic<bool> quit{false};
     Application::UrlOpener opener;
     std::function<void(bool, bool)> lifecycle;
@@ -75,6 +76,15 @@ SystemLanguage Application::DeviceLanguage() {
 
 void Application::SetLanguageOverride(std::optional<SystemLanguage> language) {
     State().languageOverride = language;
+}
+
+bool Application::HasLanguageOverride() { return State().languageOverride.has_value(); }
+
+void Application::SetFullscreenControl(FullscreenControl control) { State().fullscreen = std::move(control); }
+bool Application::CanSwitchFullscreen() { return State().fullscreen.isOn && State().fullscreen.set; }
+bool Application::IsFullscreen() { return CanSwitchFullscreen() && State().fullscreen.isOn(); }
+void Application::SetFullscreen(bool on) {
+    if (CanSwitchFullscreen()) State().fullscreen.set(on);
 }
 
 void Application::Quit() { State().quit = true; }
@@ -141,6 +151,7 @@ void Application::Reset() {
     s.quit = false;
     s.opener = nullptr;
     s.lifecycle = nullptr;
+    s.fullscreen = {};
     std::lock_guard lock(s.dispatchMutex);
     s.dispatched.clear();
 }

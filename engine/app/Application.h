@@ -43,6 +43,19 @@ public:
     /// LC_MESSAGES, LANG, in that order).
     static SystemLanguage DeviceLanguage();
     static void SetLanguageOverride(std::optional<SystemLanguage> language);
+    /// Whether the language was given on the command line (it then wins over a saved choice).
+    static bool HasLanguageOverride();
+
+    /// Full screen, where a window can switch it: the window backend hands over how (the
+    /// handler is empty headless and in tests, and `IsFullscreen` false).
+    struct FullscreenControl {
+        std::function<bool()> isOn;
+        std::function<void(bool)> set;
+    };
+    static void SetFullscreenControl(FullscreenControl control);
+    static bool CanSwitchFullscreen();
+    static bool IsFullscreen();
+    static void SetFullscreen(bool on);
 
     /// Asks the frame loop to stop after the current frame.
     static void Quit();

@@ -45,6 +45,13 @@ enum class Key {
     P,
     M,
     R,
+    // A gamepad's buttons (its B is the Back key, Escape).
+    PadA,
+    PadStart,
+    PadLeft,
+    PadRight,
+    PadUp,
+    PadDown,
     Digit1,
     Digit2,
     Digit4,

@@ -114,7 +114,7 @@ Preferences::OpenResult Preferences::Open(const std::filesystem::path& dir) {
     // The old store goes first: a second connection to the same file would keep its locks.
     Current() = std::make_unique<MemoryPreferenceStore>();
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    sqlite::MakePrivateFolder(dir);
     const auto path = dir / FileName;
     if (!std::filesystem::is_directory(dir, ec))
         return UseMemoryFallback("The data folder " + dir.string() + " cannot be made" +

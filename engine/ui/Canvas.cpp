@@ -15,9 +15,14 @@ float Canvas::ScaleFactor() {
     return std::min(screen.x / ReferenceSize.x, screen.y / ReferenceSize.y);
 }
 
-glm::vec2 Canvas::LogicalSize() {
+glm::vec2 Canvas::ScreenLogicalSize() {
     const float scale = ScaleFactor();
     return scale > 0 ? Input::ScreenSize() / scale : ReferenceSize;
+}
+
+glm::vec2 Canvas::LogicalSize() {
+    const glm::vec2 screen = ScreenLogicalSize();
+    return {std::min(screen.x, screen.y * ReferenceSize.x / ReferenceSize.y), screen.y};
 }
 
 glm::vec2 Canvas::ScreenToCanvas(glm::vec2 screen) {
@@ -32,12 +37,13 @@ glm::vec2 Canvas::CanvasToScreen(glm::vec2 canvas) {
 void Canvas::OnCreate() {
     auto* rect = Owner().GetComponent<RectTransform>();
     if (!rect) rect = &Owner().AddComponent<RectTransform>();
-    rect->sizeDelta = LogicalSize();
+    rect->sizeDelta = fillScreen ? ScreenLogicalSize() : LogicalSize();
     EventSystem::Of(GetScene());
 }
 
 void Canvas::OnUpdate() {
-    if (auto* rect = Owner().GetComponent<RectTransform>()) rect->sizeDelta = LogicalSize();
+    if (auto* rect = Owner().GetComponent<RectTransform>())
+        rect->sizeDelta = fillScreen ? ScreenLogicalSize() : LogicalSize();
 }
 
 }  // namespace engine

@@ -37,6 +37,11 @@ class Selectable;
 /// edit. While a field is focused, Backspace and Delete erase, Left, Right, Home and End
 /// move the caret, and Return ends the edit; `TextTyped` and `Composition` bring text in.
 ///
+/// Gamepad focus: the d-pad (`Key::PadLeft` … `Key::PadDown`) moves a focus ring to the
+/// nearest widget in that direction among those a press could reach (what a dialog covers
+/// cannot be focused), and `Key::PadA` clicks the focused one. The first pad press only shows
+/// the ring, on the highest widget. Widgets with `navigable` false are never focused.
+///
 /// An open drop-down's list lies over everything: releasing over the row a press began on
 /// picks that option; a press outside the list and the drop-down closes the list and goes
 /// no further.
@@ -69,6 +74,10 @@ public:
     InputField* FocusedField() const;
     /// The widget held down by the pointer, or null.
     Selectable* PressedWidget() const;
+    /// The widget the gamepad's focus is on while it can be reached, or null.
+    Selectable* FocusedWidget() const;
+    /// The ring drawn around the focused widget, or null while there is none.
+    SceneObject* FocusRing() const { return ring_.Get(); }
 
     void Update() override;
 
@@ -76,11 +85,16 @@ private:
     void Press(glm::vec2 point);
     void Release(glm::vec2 point);
     void EditKeys();
+    void Navigate();
+    bool Reachable(Selectable& s) const;
+    void Focus(Selectable* s);
 
     Scene& scene_;
     Ref<Selectable> pressed_;
     Ref<Dropdown> listPressed_;  // the drop-down whose open list the press began on
     int listOption_ = -1;
+    Ref<Selectable> focused_;
+    Ref<SceneObject> ring_;
 };
 
 }  // namespace engine

@@ -11,6 +11,9 @@ namespace engine {
 class Selectable : public Component {
 public:
     bool interactable = true;
+    /// Whether a gamepad's focus may rest here. The play's own buttons (pause, super bomb)
+    /// have their own pad buttons and stay out of the way of the d-pad's lanes.
+    bool navigable = true;
     /// The graphic that is tinted while pressed or not interactable (may be empty).
     Ref<Graphic> targetGraphic;
 

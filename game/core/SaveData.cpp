@@ -60,6 +60,9 @@ bool SaveData::ReminderEnable() { return GetSwitch("Reminder"); }
 void SaveData::SetReminderEnable(bool on) { SetSwitch("Reminder", on); }
 bool SaveData::ReducedMotion() { return GetFlag("reducedMotion", false); }
 void SaveData::SetReducedMotion(bool on) { SetFlag("reducedMotion", on); }
+std::string SaveData::Language() { return Store().GetString("Language", ""); }
+void SaveData::SetLanguage(const std::string& code) { Store().SetString("Language", code); }
+
 std::optional<engine::WindowPlacement> SaveData::WindowPlacement() {
     constexpr int Far = 1'000'000;
     constexpr int Largest = 32'768;

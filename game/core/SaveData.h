@@ -88,6 +88,11 @@ public:
     static void SetReducedMotion(bool on);
     static void SetReminderSchedule(const std::string& json);
 
+    /// The language the player chose in the settings, as its code ("ja", "zh_TW"); empty
+    /// for the system's.
+    static std::string Language();
+    static void SetLanguage(const std::string& code);
+
     /// Where the window stood when the game last closed, if it was saved and every value is
     /// in range; a damaged one is logged and reads as none.
     static std::optional<engine::WindowPlacement> WindowPlacement();

@@ -21,4 +21,24 @@ void BombController::OnTrigger(engine::SceneObject& other) {
     if (other.Name() == colliderName || other.CompareTag(Tags::BombBlocker)) engine::Destroy(Owner());
 }
 
+engine::SceneObject* BombController::Launch(engine::Scene& scene, const engine::Template& tmpl,
+                                            engine::Transform* parent, glm::vec3 start, float zpower,
+                                            std::string collider, const char* who) {
+    if (!tmpl.IsValid()) {
+        engine::Log::Error(std::string(who) +
+                           ": a bomb template is not set on the play screen; nothing is fired");
+        return nullptr;
+    }
+    engine::SceneObject& copy = scene.CreateCopy(tmpl, parent);
+    copy.GetTransform().SetPosition(start);
+    if (auto* b = copy.GetComponent<BombController>()) {
+        b->Fire(zpower, std::move(collider));
+        return &copy;
+    }
+    engine::Log::Error(std::string(who) + ": the bomb template \"" + tmpl.Name() +
+                       "\" has no BombController; the copy is removed");
+    engine::Destroy(copy);
+    return nullptr;
+}
+
 }  // namespace tovira

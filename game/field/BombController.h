@@ -2,7 +2,11 @@
 
 #include <string>
 
+#include <glm/vec3.hpp>
+
 #include "engine/scene/Component.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Template.h"
 
 namespace tovira {
 
@@ -15,6 +19,13 @@ public:
     /// Remembers the boundary at which the bomb vanishes and gives its body one push of
     /// `zpower` along the world z axis (a force over one physics step).
     void Fire(float zpower, std::string collider);
+
+    /// Makes a copy of `tmpl` in `scene` under `parent`, at the world position `start`, and fires it. A
+    /// template that is not set, or whose copy has no `BombController`, fires nothing: logged,
+    /// naming `who`, and such a copy removed. Returns the bomb fired, or null.
+    static engine::SceneObject* Launch(engine::Scene& scene, const engine::Template& tmpl,
+                                       engine::Transform* parent, glm::vec3 start, float zpower,
+                                       std::string collider, const char* who);
 
     const std::string& ColliderName() const { return colliderName; }
 

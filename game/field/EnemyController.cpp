@@ -165,10 +165,8 @@ void EnemyController::Fire(CannonData& cannon) {
     if (auto* sound = sm.Get()) sound->PlaySeAt(GameScreenSound::Cannon, GetTransform().Position().x);
     const glm::vec3 start =
         cannon.cannonReady ? cannon.cannonReady->GetTransform().Position() : GetTransform().Position();
-    engine::SceneObject& bomb = GetScene().CreateCopy(bombTemplate, GetTransform().Parent());
-    bomb.GetTransform().SetPosition(start);
-    if (auto* controller = bomb.GetComponent<BombController>())
-        controller->Fire(-GameData::BombSpeed, Boundaries::EnemyBombLimit);
+    BombController::Launch(GetScene(), bombTemplate, GetTransform().Parent(), start, -GameData::BombSpeed,
+                           Boundaries::EnemyBombLimit, "EnemyController");
     cannon.nextFireWaitCounter = BombInterval() + Utility::Random(0.0f, 1.0f) - 0.5f;
 }
 

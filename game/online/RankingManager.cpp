@@ -145,17 +145,13 @@ engine::Routine RankingManager::Startup(std::function<void()> settled) {
 
 engine::Routine RankingManager::StartupSequence() {
     isTimeOut = false;
-    // Real frame time, so that a paused clock cannot make the wait endless.
-    float budget = StartupWaitBudget;
-    while (isRunning) {
-        co_await engine::NextFrame();
-        budget -= engine::Time::RealFrameTime();
-        if (budget <= 0.0f) {
-            isTimeOut = true;
-            break;
-        }
+    // Another operation first; on the real clock, so that a paused game cannot make it endless.
+    if (isRunning) {
+        const double giveUpAt = engine::Time::RealTime() + StartupWaitBudget;
+        co_await engine::WaitUntil([giveUpAt] { return !isRunning || engine::Time::RealTime() >= giveUpAt; });
+        isTimeOut = engine::Time::RealTime() >= giveUpAt;
+        if (isTimeOut) co_return;
     }
-    if (isTimeOut) co_return;
     isRunning = true;
     if (isLoaded) {
         co_await StartMode(MODE::SAVE, SortType::Default);

@@ -7,13 +7,16 @@
 
 namespace tovira {
 
-/// Steering from a keyboard on the desktop: the arrow keys and A/D raise the flick
-/// detector's `Left` and `Right` (so they reach whatever the flick is bound to), and Space
-/// presses the super-bomb button while it shows. The Back key (Escape) needs nothing here.
+/// Steering from a keyboard or a gamepad on the desktop: the arrow keys, A/D and the pad's
+/// left and right raise the flick detector's `Left` and `Right` (so they reach whatever the
+/// flick is bound to, unless the flick takes only up and down), Space and the pad's A press
+/// the super-bomb button while it shows, and the pad's Start the pause button. The Back key
+/// (Escape, the pad's B) needs nothing here.
 class KeyboardSteering : public engine::Component {
 public:
     engine::Ref<Flick> flick;
     engine::Ref<engine::Button> superBombButton;
+    engine::Ref<engine::Button> pauseButton;
 
 protected:
     void OnUpdate() override;

@@ -218,24 +218,12 @@ void PlayerController::Fire() {
     const bool isSuper = ui && ui->SuperBombLastCount() > 0;
     if (isSuper)
         if (SoundManager* s = SoundOf(sm)) s->PlaySeAt(Sound::SuperCannon, ShipX());
-    const engine::Template& tmpl = isSuper ? superBomb : bomb;
-
-    if (tmpl.IsValid()) {
-        engine::SceneObject& copy = GetScene().CreateCopy(tmpl, GetTransform().Parent());
-        copy.SetName(bomb.Name());
-        if (auto* start = bombStartPos.Get())
-            copy.GetTransform().SetPosition(start->GetTransform().Position());
-        if (auto* b = copy.GetComponent<BombController>()) {
-            b->Fire(GameData::BombSpeed, Boundaries::PlayerBombLimit);
-        } else {
-            engine::Log::Error("PlayerController: the bomb template \"" + tmpl.Name() +
-                               "\" has no BombController; the copy is removed");
-            engine::Destroy(copy);
-        }
-    } else {
-        engine::Log::Error(std::string("PlayerController: the ") + (isSuper ? "super-bomb" : "bomb") +
-                           " template is not set on the play screen; nothing is fired");
-    }
+    const engine::SceneObject* start = bombStartPos.Get();
+    if (engine::SceneObject* shot =
+            BombController::Launch(GetScene(), isSuper ? superBomb : bomb, GetTransform().Parent(),
+                                   start ? start->GetTransform().Position() : GetTransform().Position(),
+                                   GameData::BombSpeed, Boundaries::PlayerBombLimit, "PlayerController"))
+        shot->SetName(bomb.Name());
 
     if (ui) ui->SubSuperBombCount();
     nextFireWaitCounter = isSuper ? GameConst::PlayerSuperBombInterval : playerBombInterval;

@@ -6,6 +6,7 @@
 #include "engine/app/Log.h"
 #include "engine/resources/Resources.h"
 #include "game/core/GameData.h"
+#include "game/core/SaveData.h"
 
 namespace tovira {
 namespace {
@@ -130,8 +131,16 @@ std::string LocalizeManager::Format(const std::string& key, const std::vector<st
 }
 
 void LocalizeManager::ChooseLanguage() {
-    if (GameData::Language == engine::SystemLanguage::Unknown)
-        GameData::Language = engine::Application::DeviceLanguage();
+    if (GameData::Language == engine::SystemLanguage::Unknown) GameData::Language = ChosenLanguage();
+}
+
+engine::SystemLanguage LocalizeManager::ChosenLanguage() {
+    // A language given on the command line is for this run and wins over the saved choice.
+    if (engine::Application::HasLanguageOverride()) return engine::Application::DeviceLanguage();
+    const std::string saved = SaveData::Language();
+    const engine::SystemLanguage chosen =
+        saved.empty() ? engine::SystemLanguage::Unknown : engine::LanguageFromLocale(saved);
+    return chosen == engine::SystemLanguage::Unknown ? engine::Application::DeviceLanguage() : chosen;
 }
 
 void LocalizeManager::Use(LocalizeDataList list) { localizeDataList = std::move(list); }

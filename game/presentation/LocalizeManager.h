@@ -31,6 +31,9 @@ public:
     /// The device's language (or the one the command line gave) while none is chosen yet:
     /// whatever screen comes first calls it before it shows a text.
     static void ChooseLanguage();
+    /// The language to show: the command line's for this run, else the one saved in the
+    /// settings (`SaveData::Language`), else the device's.
+    static engine::SystemLanguage ChosenLanguage();
 
     /// The text of one row in `language`, falling back to English for an empty cell.
     static const std::string& SelectLanguage(const LocalizeData& data, engine::SystemLanguage language);

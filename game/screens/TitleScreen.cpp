@@ -40,12 +40,7 @@ bool TitleScreen::IsBarrierShown() const {
 void TitleScreen::OnStart() {
     SoundManager* sm = SoundManager::Instance();
     if (auto* b = barrier.Get()) b->SetActive(false);
-    if (auto* toggle = soundButton.Get()) {
-        engine::Ref<TitleScreen> self(this);
-        toggle->Init(SaveData::BgmEnable(), [self](bool on) {
-            if (TitleScreen* t = self.Get()) t->ChangeSound(on);
-        });
-    }
+    ShowSoundSwitch();
     if (auto* t = version.Get())
         t->text = LocalizeManager::Text("version") + " " + engine::Application::Version();
     if (auto* t = score.Get()) t->text = std::to_string(SaveData::HiScore());
@@ -101,6 +96,26 @@ void TitleScreen::OnAboutButton() {
     if (IsBarrierShown()) return;
     Click();
     if (auto* dialog = aboutDialog.Get()) dialog->Open(SoundManager::Sound::Click, nullptr, nullptr);
+}
+
+void TitleScreen::OnSettingsButton() {
+    if (IsBarrierShown()) return;
+    Click();
+    engine::Ref<TitleScreen> self(this);
+    // The music may have been switched in the dialog: the title's switch shows it after.
+    if (auto* dialog = settingsDialog.Get())
+        dialog->Open(SoundManager::Sound::Click, nullptr, [self] {
+            if (TitleScreen* t = self.Get()) t->ShowSoundSwitch();
+        });
+}
+
+void TitleScreen::ShowSoundSwitch() {
+    if (auto* toggle = soundButton.Get()) {
+        engine::Ref<TitleScreen> self(this);
+        toggle->Init(SaveData::BgmEnable(), [self](bool on) {
+            if (TitleScreen* t = self.Get()) t->ChangeSound(on);
+        });
+    }
 }
 
 void TitleScreen::OnDebugButton() {

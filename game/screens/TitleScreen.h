@@ -7,6 +7,7 @@
 #include "game/presentation/ScreenSounds.h"
 #include "game/screens/AboutDialog.h"
 #include "game/screens/ScreenBase.h"
+#include "game/screens/SettingsDialog.h"
 #include "game/screens/ToggleButton.h"
 
 namespace tovira {
@@ -24,6 +25,7 @@ public:
     /// While shown, the screen's buttons do nothing.
     engine::Ref<engine::SceneObject> barrier;
     engine::Ref<AboutDialog> aboutDialog;
+    engine::Ref<SettingsDialog> settingsDialog;
 
     /// The debug button stays shown (`--debug`); otherwise it is hidden and only the key
     /// chord Ctrl+Shift+D leads to the debug screen.
@@ -31,6 +33,7 @@ public:
 
     void OnRankingButton();
     void OnAboutButton();
+    void OnSettingsButton();
     void OnDebugButton();
 
     bool IsBarrierShown() const;
@@ -42,6 +45,7 @@ protected:
 private:
     engine::Routine BackKey();
     void ChangeSound(bool on);
+    void ShowSoundSwitch();
 };
 
 }  // namespace tovira

@@ -65,7 +65,7 @@ sqlite3* EventQueue::OpenFile(const std::filesystem::path& path, std::string& er
 std::unique_ptr<EventQueue> EventQueue::Open(const std::filesystem::path& dir) {
     const std::filesystem::path path = dir / FileName;
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    engine::sqlite::MakePrivateFolder(dir);
     std::string error;
     bool damaged = false;
     if (sqlite3* db = OpenFile(path, error, damaged))

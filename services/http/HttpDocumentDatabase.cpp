@@ -85,12 +85,15 @@ void HttpDocumentDatabase::Replace(const std::string& collection, const Document
     session_->Call(
         "PUT", "/v1/documents/" + HttpSession::Escape(collection) + "/" + HttpSession::Escape(document.id),
         body.dump(), true,
-        [copy = copy_, key, document, done = std::move(done)](HttpSession::Answer answer) mutable {
+        [copy = copy_, session = session_, key, document,
+         done = std::move(done)](HttpSession::Answer answer) mutable {
             WriteResult result;
             // The server answers a write with the document as stored; anything else is no
-            // acknowledgement.
-            result.succeeded =
-                answer.status == 200 && HttpSession::Text(answer.body, "userId") == document.id;
+            // acknowledgement. It may be stored as the player the session has just become, when
+            // the server no longer knew the former one.
+            const std::string storedAs = HttpSession::Text(answer.body, "userId");
+            result.succeeded = answer.status == 200 && (storedAs == document.id ||
+                                                        (!storedAs.empty() && storedAs == session->UserId()));
             if (result.succeeded) {
                 std::lock_guard guard(copy->mutex);
                 copy->documents[key] = document;

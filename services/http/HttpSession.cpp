@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "engine/app/Log.h"
+
 namespace tovira::services {
 
 HttpSession::HttpSession(std::string serverUrl, std::shared_ptr<store::DocumentStore> savedData)
@@ -44,31 +46,102 @@ std::string HttpSession::Keep(const std::string& userId, const std::string& toke
     return outcome.ok ? "" : outcome.error;
 }
 
+namespace {
+
+HttpSession::Answer Judge(const std::string& path, const HttpClient::Response& response) {
+    HttpSession::Answer answer;
+    answer.status = response.status;
+    answer.reached = response.status > 0 && response.status < 500;
+    answer.body = nlohmann::json::parse(response.body, nullptr, false);
+    if (response.status == 0) {
+        answer.error = "The server could not be reached: " + response.error;
+    } else if (response.status < 200 || response.status >= 300) {
+        std::string why =
+            answer.body.is_object() && answer.body.contains("error") && answer.body["error"].is_string()
+                ? answer.body["error"].get<std::string>()
+                : "no explanation";
+        answer.error = "The server refused " + path + " (" + std::to_string(response.status) + "): " + why;
+    } else if (answer.body.is_discarded() && !response.body.empty()) {
+        answer.reached = false;
+        answer.error = "The server's answer to " + path + " was not JSON";
+    }
+    return answer;
+}
+
+/// `text` with every `from` replaced by `to`.
+std::string Renamed(std::string text, const std::string& from, const std::string& to) {
+    if (from.empty() || from == to) return text;
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+}  // namespace
+
 void HttpSession::Call(const std::string& method, const std::string& path, const std::string& body,
                        bool signedIn, std::function<void(Answer)> done) {
+    Send(method, path, body, signedIn, true, std::move(done));
+}
+
+void HttpSession::Send(std::string method, std::string path, std::string body, bool signedIn, bool mayHeal,
+                       std::function<void(Answer)> done) {
+    const std::string token = signedIn ? Token() : "";
+    const std::string userId = signedIn ? UserId() : "";
     HttpClient::Request request{method, serverUrl_ + path, body, {}};
     if (signedIn) {
-        request.headers.push_back("Authorization: Bearer " + Token());
+        request.headers.push_back("Authorization: Bearer " + token);
     }
-    client_.Send(std::move(request), [done = std::move(done), path](HttpClient::Response response) {
-        Answer answer;
-        answer.status = response.status;
-        answer.reached = response.status > 0 && response.status < 500;
-        answer.body = nlohmann::json::parse(response.body, nullptr, false);
-        if (response.status == 0) {
-            answer.error = "The server could not be reached: " + response.error;
-        } else if (response.status < 200 || response.status >= 300) {
-            std::string why =
-                answer.body.is_object() && answer.body.contains("error") && answer.body["error"].is_string()
-                    ? answer.body["error"].get<std::string>()
-                    : "no explanation";
-            answer.error =
-                "The server refused " + path + " (" + std::to_string(response.status) + "): " + why;
-        } else if (answer.body.is_discarded() && !response.body.empty()) {
-            answer.reached = false;
-            answer.error = "The server's answer to " + path + " was not JSON";
+    client_.Send(std::move(request),
+                 [this, method = std::move(method), path = std::move(path), body = std::move(body), signedIn,
+                  mayHeal, token, userId, done = std::move(done)](HttpClient::Response response) mutable {
+                     if (signedIn && mayHeal && response.status == 401 && !token.empty()) {
+                         Heal(token, [this, method = std::move(method), path = std::move(path),
+                                      body = std::move(body), userId, done = std::move(done)]() mutable {
+                             const std::string now = UserId();
+                             Send(std::move(method), Renamed(path, userId, now), Renamed(body, userId, now),
+                                  true, false, std::move(done));
+                         });
+                         return;
+                     }
+                     done(Judge(path, response));
+                 });
+}
+
+void HttpSession::Heal(const std::string& refused, std::function<void()> then) {
+    afterHeal_.push_back(std::move(then));
+    if (healing_) return;  // one sign-up for every request refused meanwhile
+    auto runWaiting = [this] {
+        auto waiting = std::move(afterHeal_);
+        afterHeal_.clear();
+        for (auto& next : waiting) next();
+    };
+    if (const std::string current = Token(); !current.empty() && current != refused) {
+        runWaiting();  // an earlier refusal has healed already
+        return;
+    }
+    healing_ = true;
+    const std::string formerId = UserId();
+    if (auto forgotten = Keep("", ""); !forgotten.empty()) {
+        engine::Log::Error("Could not forget the token the server refused: " + forgotten);
+    }
+    client_.Send({"POST", serverUrl_ + "/v1/users", "", {}}, [this, formerId,
+                                                              runWaiting](HttpClient::Response response) {
+        auto body = nlohmann::json::parse(response.body, nullptr, false);
+        const std::string userId = Text(body, "userId");
+        const std::string token = Text(body, "token");
+        if (response.status == 201 && store::DocumentStore::CheckId(userId).empty() && token.size() == 43 &&
+            Keep(userId, token).empty()) {
+            engine::Log::Warning("The server no longer knows this game's player " + formerId +
+                                 " (its token was refused): signed up anew as " + userId +
+                                 "; the progress saved here goes up as the new player's");
+        } else {
+            engine::Log::Warning("The server no longer knows this game's player " + formerId +
+                                 ", and signing up anew failed (" + std::to_string(response.status) +
+                                 "): the next start tries again");
         }
-        done(std::move(answer));
+        healing_ = false;
+        runWaiting();
     });
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -37,7 +38,10 @@ public:
         std::string error;    // a sentence when the call did not succeed with 2xx
     };
     /// Sends a request (with the token when `signedIn`) and hands the answer to `done` on the
-    /// worker thread.
+    /// worker thread. A signed-in request refused with 401 means the server no longer knows the
+    /// token (revoked, or its store restored from a backup): the token is forgotten, the game
+    /// signs up anew (one log line says so), and the request goes again once as the new player,
+    /// its path and body naming the new player's id instead of the old one.
     void Call(const std::string& method, const std::string& path, const std::string& body, bool signedIn,
               std::function<void(Answer)> done);
 
@@ -48,8 +52,17 @@ public:
     static std::string Escape(const std::string& text);
 
 private:
+    void Send(std::string method, std::string path, std::string body, bool signedIn, bool mayHeal,
+              std::function<void(Answer)> done);
+    /// Signs up anew after `refused` was refused, then runs `then` (also when that failed).
+    void Heal(const std::string& refused, std::function<void()> then);
+
     std::string serverUrl_;
     std::shared_ptr<store::DocumentStore> savedData_;
+    // Touched on the client's worker only (every answer arrives there, one at a time). Declared
+    // before the client, whose last answers run as it is destroyed.
+    bool healing_ = false;
+    std::vector<std::function<void()>> afterHeal_;
     HttpClient client_;
 };
 

@@ -281,7 +281,7 @@ DocumentStore::OpenResult DocumentStore::Open(const std::filesystem::path& dir, 
         return std::move(result);
     };
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    engine::sqlite::MakePrivateFolder(dir);
     if (ec || !std::filesystem::is_directory(dir, ec) || access(dir.c_str(), W_OK | X_OK) != 0) {
         const std::string why = "The data folder " + dir.string() + " cannot be written";
         if (auto copied = fromCopy(why)) return std::move(*copied);

@@ -398,6 +398,11 @@ TEST_P(SecurityTest, OnlyATrustedProxySaysWhoTheClientIs) {
         SCOPED_TRACE(c.forwardedFor);
         EXPECT_EQ(Post("/v1/users", "", {{"X-Forwarded-For", c.forwardedFor}}).status, c.status);
     }
+    // A proxy that adds a line of its own below the client's: the nearest hop counts.
+    EXPECT_EQ(
+        Post("/v1/users", "", {{"X-Forwarded-For", "203.0.113.50"}, {"X-Forwarded-For", "198.51.100.7"}})
+            .status,
+        429);
 
     auto untrusted = DefaultSettings();
     untrusted.rateLimit = 0.01;

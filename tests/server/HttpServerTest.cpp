@@ -207,14 +207,15 @@ TEST_F(HttpServerTest, AChunkedBodyIsCountedAsItArrivesAndRefusedTheMomentItPass
     // 1 KiB chunks, far past the 8 KiB limit: the server answers once it has 8 KiB and stops
     // reading, so the sending fails or the answer is there long before the last chunk.
     const std::string chunk = "400\r\n" + std::string(1024, 'x') + "\r\n";
+    constexpr int chunks = 32768;  // 32 MiB, more than the socket buffers and the server's draining take
     int sent = 0;
-    for (; sent < 4096 && client.Send(chunk); ++sent) {
+    for (; sent < chunks && client.Send(chunk); ++sent) {
     }
     auto answer = client.Read(5s);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 413);
     EXPECT_TRUE(client.ClosedWithin(3s));
-    EXPECT_LT(sent, 4096) << "the server went on reading a body past its limit";
+    EXPECT_LT(sent, chunks) << "the server went on reading a body past its limit";
 
     auto within = Ask("POST /echo HTTP/1.1\r\nHost: t\r\nTransfer-Encoding: chunked\r\n\r\n" + chunk + chunk +
                       "0\r\n\r\n");

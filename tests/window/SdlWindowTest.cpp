@@ -30,6 +30,37 @@ TEST(SdlWindowKeys, DesktopAndPhoneKeysMapOntoTheEnginesKeys) {
     for (const auto& [code, key] : cases) EXPECT_EQ(SdlWindow::MapKey(code), key) << SDL_GetKeyName(code);
 }
 
+TEST(SdlWindowKeys, LettersGoByTheirPlaceWhateverTheLayoutPrintsOnThem) {
+    struct Case {
+        const char* layout;
+        SDL_Keycode code;
+        SDL_Scancode place;
+        std::optional<Key> key;
+    };
+    const Case cases[] = {
+        {"US: A", SDLK_a, SDL_SCANCODE_A, Key::A},
+        {"AZERTY: Q where US has A", SDLK_q, SDL_SCANCODE_A, Key::A},
+        {"AZERTY: A where US has Q", SDLK_a, SDL_SCANCODE_Q, std::nullopt},
+        {"AZERTY: Z where US has W", SDLK_z, SDL_SCANCODE_W, Key::W},
+        {"Dvorak: O where US has S", SDLK_o, SDL_SCANCODE_S, Key::S},
+        {"Dvorak: E where US has D", SDLK_e, SDL_SCANCODE_D, Key::D},
+        {"not a letter: by its code", SDLK_SPACE, SDL_SCANCODE_SPACE, Key::Space},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SdlWindow::MapKey(c.code, c.place), c.key) << c.layout;
+}
+
+TEST(SdlWindowKeys, ControllerButtonsMapOntoThePadsKeysAndBIsBack) {
+    const std::pair<SDL_GameControllerButton, std::optional<Key>> cases[] = {
+        {SDL_CONTROLLER_BUTTON_A, Key::PadA},
+        {SDL_CONTROLLER_BUTTON_B, Key::Escape},
+        {SDL_CONTROLLER_BUTTON_START, Key::PadStart},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::PadUp},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::PadDown},
+        {SDL_CONTROLLER_BUTTON_X, std::nullopt},
+    };
+    for (const auto& [button, key] : cases) EXPECT_EQ(SdlWindow::MapButton(button), key) << button;
+}
+
 class SdlWindowEvents : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -33,9 +33,23 @@ void UseEnoughRasterThreads() {
 #endif
 }
 
+std::vector<DisplayArea> UsableAreas() {
+    std::vector<DisplayArea> displays;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0)
+            displays.push_back({r.x, r.y, r.w, r.h});
+    }
+    return displays;
+}
+
 }  // namespace
 
 SdlWindow::~SdlWindow() {
+    if (window_) Application::SetFullscreenControl({});
+    for (auto& [id, controller] : controllers_)
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(controller));
+    if (controllersStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (textInput_) SDL_StopTextInput();
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
@@ -56,6 +70,9 @@ bool SdlWindow::Open(const Settings& settings, std::string& error) {
         return false;
     }
     videoStarted_ = true;
+    // Without controllers the game plays on with the keyboard and the pointer. SDL announces
+    // those already plugged in as added devices, like those plugged in later.
+    controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -64,16 +81,19 @@ bool SdlWindow::Open(const Settings& settings, std::string& error) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                settings.width, settings.height, flags);
     if (!window_) {
         error = std::string("the window could not be opened: ") + SDL_GetError();
         return false;
     }
-    fullscreen_ = settings.fullscreen;
     SetIcon(settings);
     Place(settings);
+    // Full screen once the window stands where it would go back to: asked for at creation, a
+    // desktop without a window manager (a kiosk, a virtual display) would never give it.
+    if (settings.fullscreen) SetFullscreen(true);
+    Application::SetFullscreenControl(
+        {[this] { return fullscreen_; }, [this](bool on) { SetFullscreen(on); }});
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError() +
@@ -104,22 +124,35 @@ void SdlWindow::Place(const Settings& settings) {
         RememberWindowed();
         return;
     }
-    std::vector<DisplayArea> displays;
-    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
-        SDL_Rect r;
-        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0)
-            displays.push_back({r.x, r.y, r.w, r.h});
-    }
+    fitAspect_ = settings.fitAspect;
+    saved_ = settings.saved;
     WindowFrame frame;
     SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right);
-    const WindowPlacement placed = PlaceWindow(displays, settings.saved, *settings.fitAspect, frame);
+    const WindowPlacement placed = PlaceWindow(UsableAreas(), settings.saved, *settings.fitAspect, frame);
     SDL_SetWindowSize(window_, placed.width, placed.height);
     SDL_SetWindowPosition(window_, placed.x, placed.y);
     windowed_ = placed;
     windowed_.fullscreen = false;
-    if (placed.fullscreen && !fullscreen_ &&
-        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
-        fullscreen_ = true;
+    if (placed.fullscreen) SetFullscreen(true);
+}
+
+// Once shown, the window manager's frame is known: a fitted window whose frame would leave
+// the screen (its title bar above the top, its bottom below) is fitted again with it.
+void SdlWindow::PlaceInFrame() {
+    if (framed_ || !fitAspect_ || fullscreen_) return;
+    WindowFrame frame;
+    if (SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) return;
+    if (frame.top == 0 && frame.left == 0 && frame.bottom == 0 && frame.right == 0) return;
+    framed_ = true;
+    WindowPlacement now = windowed_;
+    SDL_GetWindowPosition(window_, &now.x, &now.y);
+    SDL_GetWindowSize(window_, &now.width, &now.height);
+    const WindowPlacement placed =
+        PlaceWindow(UsableAreas(), saved_ ? saved_ : std::optional(now), *fitAspect_, frame);
+    if (placed == now) return;
+    SDL_SetWindowSize(window_, placed.width, placed.height);
+    SDL_SetWindowPosition(window_, placed.x, placed.y);
+    windowed_ = placed;
 }
 
 void SdlWindow::SetIcon(const Settings& settings) {
@@ -194,6 +227,9 @@ constexpr KeyMapping Keys[] = {
     {SDLK_d, Key::D},
     {SDLK_w, Key::W},
     {SDLK_s, Key::S},
+    {SDLK_p, Key::P},
+    {SDLK_m, Key::M},
+    {SDLK_r, Key::R},
     {SDLK_SPACE, Key::Space},
     {SDLK_RETURN, Key::Return},
     {SDLK_KP_ENTER, Key::Return},
@@ -222,9 +258,6 @@ constexpr KeyMapping Keys[] = {
     {SDLK_RSHIFT, Key::RightShift},
     {SDLK_LCTRL, Key::LeftCtrl},
     {SDLK_RCTRL, Key::RightCtrl},
-    {SDLK_p, Key::P},
-    {SDLK_m, Key::M},
-    {SDLK_r, Key::R},
     {SDLK_1, Key::Digit1},
     {SDLK_KP_1, Key::Digit1},
     {SDLK_2, Key::Digit2},
@@ -233,11 +266,53 @@ constexpr KeyMapping Keys[] = {
     {SDLK_KP_4, Key::Digit4},
 };
 
+// The letters by their place on the keyboard (SDL names places after the US layout).
+struct ScancodeMapping {
+    SDL_Scancode sdl;
+    Key key;
+};
+constexpr ScancodeMapping Letters[] = {
+    {SDL_SCANCODE_A, Key::A}, {SDL_SCANCODE_D, Key::D}, {SDL_SCANCODE_W, Key::W}, {SDL_SCANCODE_S, Key::S},
+    {SDL_SCANCODE_P, Key::P}, {SDL_SCANCODE_M, Key::M}, {SDL_SCANCODE_R, Key::R},
+};
+
+struct ButtonMapping {
+    SDL_GameControllerButton sdl;
+    Key key;
+};
+constexpr ButtonMapping Buttons[] = {
+    {SDL_CONTROLLER_BUTTON_A, Key::PadA},
+    {SDL_CONTROLLER_BUTTON_B, Key::Escape},
+    {SDL_CONTROLLER_BUTTON_START, Key::PadStart},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::PadLeft},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::PadRight},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::PadUp},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::PadDown},
+};
+
+// The stick's travel (of 32767) past which it presses, and under which it lets go again.
+constexpr int StickPress = 16384;
+constexpr int StickRelease = 8192;
+
+int PadIndex(Key key) { return static_cast<int>(key) - static_cast<int>(Key::PadLeft); }
+
 }  // namespace
 
-std::optional<Key> SdlWindow::MapKey(std::int32_t code) {
+std::optional<Key> SdlWindow::MapKey(std::int32_t code, std::int32_t scancode) {
+    if (scancode != SDL_SCANCODE_UNKNOWN) {
+        for (const ScancodeMapping& l : Letters)
+            if (l.sdl == scancode) return l.key;
+        // Another place that the layout gives one of our letters is not that letter's key.
+        if (code >= SDLK_a && code <= SDLK_z) return std::nullopt;
+    }
     for (const KeyMapping& k : Keys)
         if (k.sdl == code) return k.key;
+    return std::nullopt;
+}
+
+std::optional<Key> SdlWindow::MapButton(int button) {
+    for (const ButtonMapping& b : Buttons)
+        if (b.sdl == button) return b.key;
     return std::nullopt;
 }
 
@@ -279,7 +354,14 @@ void SdlWindow::Handle(const SDL_Event& e) {
             HandleKeyDown(e);
             break;
         case SDL_KEYUP:
-            if (const auto key = MapKey(e.key.keysym.sym)) Input::FeedKeyUp(*key);
+            if (const auto key = MapKey(e.key.keysym.sym, e.key.keysym.scancode)) Input::FeedKeyUp(*key);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            HandleController(e);
             break;
         case SDL_TEXTINPUT:
             if (textInput_ && onText) onText(e.text.text);
@@ -311,6 +393,10 @@ void SdlWindow::HandleWindowEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
             SetBackground(false);
+            PlaceInFrame();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            PlaceInFrame();
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             Application::NotifyFocus(true);
@@ -319,6 +405,8 @@ void SdlWindow::HandleWindowEvent(const SDL_Event& e) {
             // Releases that happen elsewhere never reach us; let nothing stay held.
             Input::Reset();
             finger_.reset();
+            stick_.fill(false);
+            dpad_.fill(false);
             Application::NotifyFocus(false);
             break;
         case SDL_WINDOWEVENT_CLOSE:
@@ -340,7 +428,7 @@ void SdlWindow::HandleKeyDown(const SDL_Event& e) {
         SetFullscreen(!fullscreen_);
         if (sym != SDLK_F11) return;  // Alt+Enter is the window's, not the game's
     }
-    if (const auto key = MapKey(sym)) {
+    if (const auto key = MapKey(sym, e.key.keysym.scancode)) {
         const bool editing = *key == Key::Backspace || *key == Key::Delete || *key == Key::Left ||
                              *key == Key::Right || *key == Key::Home || *key == Key::End;
         if (e.key.repeat && textInput_ && editing) Input::FeedKeyUp(*key);  // so that it goes down anew
@@ -364,6 +452,81 @@ void SdlWindow::HandleMouse(const SDL_Event& e) {
         Input::FeedPointerDown(at);
     else
         Input::FeedPointerUp(at);
+}
+
+void SdlWindow::HandleController(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED:
+            // `which` is the device index here, an instance id everywhere else.
+            if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
+                const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+                for (const auto& [known, controller] : controllers_)
+                    if (known == id) {
+                        SDL_GameControllerClose(c);  // announced twice: SDL keeps one count per open
+                        return;
+                    }
+                controllers_.emplace_back(id, c);
+                Log::Info(std::string("controller: ") +
+                          (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
+            }
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            for (auto it = controllers_.begin(); it != controllers_.end(); ++it)
+                if (it->first == e.cdevice.which) {
+                    SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
+                    controllers_.erase(it);
+                    break;
+                }
+            // What it held is let go.
+            for (int i = 0; i < 4; ++i) {
+                const Key key = static_cast<Key>(static_cast<int>(Key::PadLeft) + i);
+                if (stick_[i] || dpad_[i]) Input::FeedKeyUp(key);
+                stick_[i] = dpad_[i] = false;
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const auto key = MapButton(e.cbutton.button);
+            if (!key) break;
+            const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            if (*key >= Key::PadLeft && *key <= Key::PadDown) {
+                // The d-pad and the stick share the direction: it is held while either holds it.
+                const int i = PadIndex(*key);
+                if (dpad_[i] == down) break;
+                dpad_[i] = down;
+                if (stick_[i]) break;
+            }
+            if (down)
+                Input::FeedKeyDown(*key);
+            else
+                Input::FeedKeyUp(*key);
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            const int v = e.caxis.value;
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+                StickDirection(Key::PadLeft, v <= -StickPress || (stick_[0] && v < -StickRelease));
+                StickDirection(Key::PadRight, v >= StickPress || (stick_[1] && v > StickRelease));
+            } else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {  // the stick's y grows downwards
+                StickDirection(Key::PadUp, v <= -StickPress || (stick_[2] && v < -StickRelease));
+                StickDirection(Key::PadDown, v >= StickPress || (stick_[3] && v > StickRelease));
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void SdlWindow::StickDirection(Key key, bool pushed) {
+    const int i = PadIndex(key);
+    if (stick_[i] == pushed) return;
+    stick_[i] = pushed;
+    if (dpad_[i]) return;
+    if (pushed)
+        Input::FeedKeyDown(key);
+    else
+        Input::FeedKeyUp(key);
 }
 
 // The first finger down is the pointer until it lifts; other fingers are ignored.

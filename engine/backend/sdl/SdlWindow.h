@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <glm/vec2.hpp>
 
@@ -27,6 +29,12 @@ namespace engine {
 /// focus notice. F11 and Alt+Enter switch fullscreen on and off. Typed text and the input
 /// method's unfinished composition go to the text handlers while text input is on; then a
 /// held editing key (Backspace, Delete, the arrows, Home, End) presses again as it repeats.
+/// Letter keys go by where they are (their scancode), not by what the layout prints on them.
+///
+/// Game controllers, also those plugged in while it runs: the d-pad and the left stick are
+/// `Key::PadLeft` … `Key::PadDown` (the stick presses past half way and lets go under a
+/// quarter, so one push is one press), A is `Key::PadA`, Start `Key::PadStart` and B the
+/// Back key (Escape).
 class SdlWindow {
 public:
     struct Settings {
@@ -76,8 +84,13 @@ public:
     std::function<void(const std::string& utf8)> onText;
     std::function<void(const std::string& utf8)> onComposition;
 
-    /// The engine's key for an SDL key code, if it has one.
-    static std::optional<Key> MapKey(std::int32_t sdlKeycode);
+    /// The engine's key for an SDL key code, if it has one. With a scancode, letters go by
+    /// the scancode (the key's place), whatever letter the layout gives it.
+    static std::optional<Key> MapKey(std::int32_t sdlKeycode, std::int32_t sdlScancode = 0);
+    /// The engine's key for a game controller's button, if it has one.
+    static std::optional<Key> MapButton(int sdlButton);
+    /// The game controllers open now.
+    int ControllerCount() const { return static_cast<int>(controllers_.size()); }
 
     std::string RendererName() const;
 
@@ -87,9 +100,12 @@ private:
     void HandleKeyDown(const SDL_Event& e);
     void HandleMouse(const SDL_Event& e);
     void HandleFinger(const SDL_Event& e);
+    void HandleController(const SDL_Event& e);
+    void StickDirection(Key key, bool pushed);
     glm::vec2 WindowToPixels(float x, float y) const;
     void SetBackground(bool background);
     void Place(const Settings& settings);
+    void PlaceInFrame();
     void SetIcon(const Settings& settings);
     void RememberWindowed();
 
@@ -97,11 +113,19 @@ private:
     void* context_ = nullptr;
     bool fullscreen_ = false;
     WindowPlacement windowed_;
+    // A fitted window waits for the window manager's frame to be known, once.
+    std::optional<float> fitAspect_;
+    std::optional<WindowPlacement> saved_;
+    bool framed_ = false;
     bool textInput_ = false;
     bool background_ = false;
     bool vsync_ = false;
     std::optional<std::int64_t> finger_;  // the finger that is the primary pointer
     bool videoStarted_ = false;
+    bool controllersStarted_ = false;
+    std::vector<std::pair<std::int32_t, void*>> controllers_;  // instance id, SDL_GameController
+    std::array<bool, 4> stick_{};                              // left, right, up, down held
+    std::array<bool, 4> dpad_{};
 };
 
 }  // namespace engine

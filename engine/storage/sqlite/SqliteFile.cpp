@@ -1,7 +1,9 @@
 #include "engine/storage/sqlite/SqliteFile.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -203,6 +205,14 @@ std::string DescribeCheck(const std::string& verdict) {
     return "a page of the file is unreadable";
 }
 
+bool MakePrivateFolder(const std::filesystem::path& dir) {
+    std::error_code ec;
+    if (std::filesystem::create_directories(dir, ec)) {
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
+    }
+    return std::filesystem::is_directory(dir, ec);
+}
+
 OpenedFile OpenChecked(const std::filesystem::path& path, const char* kind, int busyTimeoutMs) {
     OpenedFile opened;
     // A FIFO in the place of the file or of its journals would hold the open for ever, a
@@ -223,6 +233,11 @@ OpenedFile OpenChecked(const std::filesystem::path& path, const char* kind, int 
                            " holds " + std::to_string(std::filesystem::file_size(journal, ec)) + " bytes)";
             return opened;
         }
+    }
+    // Made here rather than by SQLite, which would give it the umask's mode (0644: readable by
+    // every user of the machine).
+    if (int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600); fd >= 0) {
+        ::close(fd);
     }
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(

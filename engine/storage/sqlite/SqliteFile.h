@@ -41,9 +41,15 @@ std::string RefuseIrregular(const std::filesystem::path& path, bool journals = t
 /// main file alone.
 std::array<const char*, 2> ReadModes(const std::filesystem::path& path);
 
-/// Opens or creates `path` in WAL mode at synchronous NORMAL and checks it. A log restarted
-/// after a checkpoint is cut at its first commit, so no frames of an older generation remain
-/// to be taken for damage. `kind` names what the file holds in an error ("a save").
+/// Makes the folder `dir` (and its parents) when missing; the folder made is its owner's alone
+/// (0700), since the saves in it may hold the player's token. A folder already there is left as
+/// it is. False when it is not a folder afterwards.
+bool MakePrivateFolder(const std::filesystem::path& dir);
+
+/// Opens or creates `path` in WAL mode at synchronous NORMAL and checks it. A new file (and so
+/// its journals, which SQLite makes with the file's mode) is readable by its owner only (0600). A log
+/// restarted after a checkpoint is cut at its first commit, so no frames of an older generation remain to be
+/// taken for damage. `kind` names what the file holds in an error ("a save").
 OpenedFile OpenChecked(const std::filesystem::path& path, const char* kind, int busyTimeoutMs);
 
 /// "" when the write-ahead log beside `database` holds no damage, else what is wrong with it.

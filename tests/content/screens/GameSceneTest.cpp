@@ -24,11 +24,13 @@
 #include "game/online/RankingManager.h"
 #include "game/play/GameScreen.h"
 #include "game/play/PlayerController.h"
+#include "game/presentation/LocalizeText.h"
 #include "game/screens/AboutDialog.h"
 #include "game/screens/AppUpdateScreen.h"
 #include "game/screens/DebugScreen.h"
 #include "game/screens/DialogBase.h"
 #include "game/screens/RankingScreen.h"
+#include "game/screens/SettingsDialog.h"
 #include "game/screens/ShipSelect.h"
 #include "game/screens/TitleScreen.h"
 #include "services/advertising/FakeAdvertising.h"
@@ -177,6 +179,78 @@ TEST_F(Flow, AnOpenDialogShieldsTheTitleAndTheBackKeyClosesItInsteadOfQuitting) 
     EXPECT_FALSE(engine::Application::IsQuitRequested());
     PressBack();
     EXPECT_TRUE(engine::Application::IsQuitRequested()) << "with no dialog open, Back leaves the game";
+}
+
+TEST_F(Flow, TheSettingsSaveEachSwitchAndTheLanguageRelabelsTheScreen) {
+    ASSERT_TRUE(RunUntilShown(Num::Title));
+    ASSERT_TRUE(Tap("SettingsButton"));
+    world.Step(20);
+    auto* settings = world.Scene().FindFirst<tovira::SettingsDialog>();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(settings->IsOpen());
+    EXPECT_FALSE(settings->fullscreenRow->ActiveSelf()) << "no window to switch here";
+
+    struct Switch {
+        const char* widget;
+        bool (*saved)();
+        bool before;
+    };
+    const Switch switches[] = {
+        {"MusicSwitch", &tovira::SaveData::BgmEnable, true},
+        {"EffectsSwitch", &tovira::SaveData::SeEnable, true},
+        {"RemindersSwitch", &tovira::SaveData::ReminderEnable, true},
+        {"ReducedMotionSwitch", &tovira::SaveData::ReducedMotion, false},
+    };
+    for (const Switch& s : switches) {
+        SCOPED_TRACE(s.widget);
+        EXPECT_EQ(s.saved(), s.before);
+        ASSERT_TRUE(Tap(s.widget));
+        EXPECT_EQ(s.saved(), !s.before);
+    }
+
+    auto title = [&] {
+        for (auto* label : world.Scene().FindAll<tovira::LocalizeText>())
+            if (label->key == "settings_title") return label->GetComponent<engine::Text>()->text;
+        return std::string("(no title)");
+    };
+    const std::string systemTitle = title();
+    struct Step {
+        const char* button;
+        const char* saved;
+        engine::SystemLanguage shown;
+        const char* titleText;
+    };
+    const Step steps[] = {
+        {"LanguageNext", "ja", engine::SystemLanguage::Japanese, "設定"},
+        {"LanguageNext", "en", engine::SystemLanguage::English, "Settings"},
+        {"LanguagePrevious", "ja", engine::SystemLanguage::Japanese, "設定"},
+        {"LanguagePrevious", "", engine::Application::DeviceLanguage(), nullptr},
+        {"LanguagePrevious", "es", engine::SystemLanguage::Spanish, "Ajustes"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.button) + " to \"" + s.saved + "\"");
+        ASSERT_TRUE(Tap(s.button));
+        EXPECT_EQ(tovira::SaveData::Language(), s.saved);
+        EXPECT_EQ(GameData::Language, s.shown);
+        EXPECT_EQ(title(), s.titleText ? s.titleText : systemTitle);
+    }
+    EXPECT_EQ(settings->languageValue->text, "Español");
+
+    ASSERT_TRUE(Tap("SettingsClose"));
+    world.Step(30);
+    EXPECT_FALSE(settings->IsOpen());
+    auto* screen = world.Scene().FindFirst<tovira::TitleScreen>();
+    EXPECT_FALSE(screen->soundButton->IsOn()) << "the title's sound switch shows the music turned off";
+
+    // Where the window can switch, the switch is there and does it.
+    bool full = false;
+    engine::Application::SetFullscreenControl({[&] { return full; }, [&](bool on) { full = on; }});
+    ASSERT_TRUE(Tap("SettingsButton"));
+    world.Step(20);
+    EXPECT_TRUE(settings->fullscreenRow->ActiveSelf());
+    ASSERT_TRUE(Tap("FullscreenSwitch"));
+    EXPECT_TRUE(full);
+    engine::Application::SetFullscreenControl({});
 }
 
 TEST_F(Flow, BackClosesAFullScreenHouseAdOverTheTitleInsteadOfQuitting) {

@@ -101,6 +101,10 @@ const Fault kFaults[] = {
     {"AFolderOfAnotherOwner",
      [](const fs::path& file) {
          using fs::perms;
+         // The saves are made for their owner alone; this owner has shared them on purpose.
+         for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+             fs::permissions(entry.path(), perms::group_read | perms::others_read, fs::perm_options::add);
+         }
          fs::permissions(file.parent_path(), perms::owner_read | perms::owner_exec | perms::group_read |
                                                  perms::group_exec | perms::others_read | perms::others_exec);
      },

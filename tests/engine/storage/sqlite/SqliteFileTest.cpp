@@ -225,3 +225,31 @@ TEST(SqliteCheckVerdict, SqlitesBannerIsDroppedAndTheFirstRealDetailKept) {
               "a page of the file is unreadable: Page 3: never used");
     EXPECT_EQ(sqlite::DescribeCheck("*** in database main ***"), "a page of the file is unreadable");
 }
+
+// The saves hold the player's token: a new folder and its files are the owner's alone, whatever
+// the umask, and a folder that was there keeps the mode its owner gave it.
+TEST_F(JournalFixture, NewFilesAndTheFolderMadeForThemAreTheOwnersAlone) {
+    const mode_t before = ::umask(022);
+    const fs::path folder = dir / "made" / "data";
+    ASSERT_TRUE(sqlite::MakePrivateFolder(folder));
+    auto opened = sqlite::OpenChecked(folder / "cloud.sqlite3", "a document store", 1000);
+    ASSERT_TRUE(opened.db) << opened.error;
+    ASSERT_EQ(
+        sqlite3_exec(opened.db, "CREATE TABLE t (x); INSERT INTO t VALUES (1)", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    for (const char* name : {"cloud.sqlite3", "cloud.sqlite3-wal"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(::stat((folder / name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0077, 0u) << "readable by others: " << std::oct << (info.st_mode & 0777);
+    }
+    sqlite3_close(opened.db);
+
+    fs::permissions(dir / "kept", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    ASSERT_TRUE(sqlite::MakePrivateFolder(dir / "kept"));
+    ASSERT_EQ(::stat((dir / "kept").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0750u) << "a folder already there is left alone";
+    ::umask(before);
+}
