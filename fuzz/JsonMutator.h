@@ -3,7 +3,7 @@
 // Structure-aware mutation of JSON tables for libFuzzer: an input that parses as JSON has one of
 // its values changed the way a designer's slip or a hostile edit would (a number made huge,
 // tiny, negative, fractional or of another type; a string changed; an element dropped or
-// doubled; a key removed), so that the fuzzer explores the tables' fields instead of their
+// doubled; a key removed or misspelt), so that the fuzzer explores the tables' fields instead of their
 // punctuation. Anything else goes to libFuzzer's own byte mutator.
 
 #include <cstddef>
@@ -74,7 +74,15 @@ inline void MutateValue(nlohmann::json& j, std::minstd_rand& rng, const std::vec
     } else if (j.is_object() && !j.empty()) {
         auto it = j.begin();
         std::advance(it, static_cast<long>(rng() % j.size()));
-        j.erase(it);
+        // A key dropped, or misspelt as a designer's slip would leave it.
+        if (rng() % 2) {
+            nlohmann::json value = it.value();
+            const std::string key = it.key() + (words.empty() ? "X" : words[rng() % words.size()]);
+            j.erase(it);
+            j[key] = std::move(value);
+        } else {
+            j.erase(it);
+        }
     } else if (j.is_boolean()) {
         j = !j.get<bool>();
     }

@@ -27,9 +27,10 @@ HouseAdOverlay::Result HouseAdOverlay::Build(engine::Scene& scene) {
     engine::SceneObject& banner = UiKit::Rect(canvas, "Banner", Bottom, {0, 90}, {1080, 180});
     display.bannerPanel =
         &UiKit::AddPanel(banner, engine::Rgb(30, 90, 160), 0.0f, engine::Image::Shape::Rectangle);
-    engine::SceneObject& adTag = UiKit::Rect(banner, "AdTag", {0.0f, 1.0f}, {70, -30}, {120, 48});
+    // Wide enough for the longest word for "ad" of the eight languages ("ANÚNCIO").
+    engine::SceneObject& adTag = UiKit::Rect(banner, "AdTag", {0.0f, 1.0f}, {106, -30}, {184, 48});
     UiKit::AddPanel(adTag, WidgetKit::Gold, 8.0f);
-    engine::SceneObject& adTagLabel = UiKit::Rect(adTag, "Label", Centre, {0, 0}, {120, 48});
+    engine::SceneObject& adTagLabel = UiKit::Rect(adTag, "Label", Centre, {0, 0}, {176, 48});
     display.bannerTag = &UiKit::AddText(adTagLabel, "", 30, WidgetKit::Ink);
     engine::SceneObject& bannerTitle = UiKit::Rect(banner, "Title", Top, {40, -52}, {900, 64});
     display.bannerTitle = &UiKit::AddText(bannerTitle, "", 46, WidgetKit::Gold);

@@ -6,6 +6,7 @@
 #include "content/kit/UiKit.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/play/BossHealthBar.h"
 #include "game/presentation/ColorAnimation.h"
 #include "game/presentation/LocalizeText.h"
 #include "game/presentation/TweenAlpha.h"
@@ -128,6 +129,14 @@ void AddBossIndicator(engine::SceneObject& display, UiController& ui) {
     engine::SceneObject& bossText = UiKit::Rect(boss, "Text", Centre, {36, 0}, {220, 90});
     UiKit::AddText(bossText, "BOSS", 60, engine::colors::White);
     bossText.AddComponent<LocalizeText>("boss");
+    // What is left of the boss, hanging under the pill.
+    engine::SceneObject& bar = UiKit::Rect(boss, "HealthBar", {0.5f, 0}, {0, -12}, {300, 30}, {0.5f, 1});
+    UiKit::AddPanel(bar, Color(0.05f, 0.02f, 0.04f, 0.8f), 15.0f);
+    engine::SceneObject& fill = UiKit::Rect(bar, "Fill", {0, 0.5f}, {6, 0}, {288, 18}, {0, 0.5f});
+    auto& health = bar.AddComponent<BossHealthBar>();
+    health.fill = fill.GetComponent<engine::RectTransform>();
+    health.fillImage = &UiKit::AddPanel(fill, health.colour, 9.0f);
+    health.fullWidth = 288.0f;
     Pulse(boss, 1.08f, 0.45f);
     ui.boss = &boss;
     boss.SetActive(false);
@@ -154,18 +163,20 @@ void AddStageBanner(engine::SceneObject& display, UiController& ui) {
     stage.SetActive(false);
 }
 
-// The boss warning: a red band across the sea, flashing, gone after a few seconds.
+// The boss warning: a red strip high over the horizon, flashing, gone after a few seconds; the
+// lanes ahead of the ship stay in sight.
 void AddBossWarning(engine::SceneObject& display, UiController& ui) {
-    engine::SceneObject& warning = UiKit::Rect(display, "Warning", Centre, {0, 120}, {1080, 300});
-    Band(warning, "Band", 0, 260, Color(0.8f, 0.05f, 0.05f, 0.55f));
-    engine::SceneObject& warnText = UiKit::Rect(warning, "Text", Centre, {0, 20}, {1000, 170});
-    UiKit::AddText(warnText, "WARNING!", 150, Rgb(255, 230, 60));
+    engine::SceneObject& warning =
+        UiKit::Rect(display, "Warning", TopCentre, {0, -392}, {1080, 170}, {0.5f, 1});
+    Band(warning, "Band", 0, 164, Color(0.8f, 0.05f, 0.05f, 0.6f));
+    engine::SceneObject& warnText = UiKit::Rect(warning, "Text", Centre, {0, 18}, {1000, 100});
+    UiKit::AddText(warnText, "WARNING!", 92, Rgb(255, 230, 60));
     warnText.AddComponent<LocalizeText>("warning");
     auto& blink = warnText.AddComponent<ColorAnimation>();
     blink.color = {Rgb(255, 230, 60), Rgb(255, 255, 255), Rgb(255, 80, 60)};
     blink.speed = 0.12f;
-    engine::SceneObject& warnSub = UiKit::Rect(warning, "Sub", Centre, {0, -86}, {1000, 60});
-    UiKit::AddText(warnSub, "A BOSS SHIP IS COMING", 46, engine::colors::White);
+    engine::SceneObject& warnSub = UiKit::Rect(warning, "Sub", Centre, {0, -50}, {1000, 48});
+    UiKit::AddText(warnSub, "A BOSS SHIP IS COMING", 38, engine::colors::White);
     warnSub.AddComponent<LocalizeText>("boss_coming");
     Pop(warning, Ease::Type::EaseOutElastic, 0.6f);
     warning.AddComponent<AutoDisable>().time = 3.2f;
@@ -211,21 +222,23 @@ void AddLoading(engine::SceneObject& display, UiController& ui) {
     loading.SetActive(false);
 }
 
-// The super-bomb button, bottom right, above where a banner may show.
+// The super-bomb button, in the bottom-right corner just above where a banner may show: below
+// the ship's hull in every lane, so it never hides the ship or what is about to hit it.
 void AddSuperBombButton(engine::SceneObject& display, UiController& ui, PlayDisplay::Result& out) {
     engine::SceneObject& button =
-        UiKit::Rect(display, "SuperBombButton", BottomRight, {-40, 250}, {240, 240}, {1, 0});
-    auto& face = UiKit::AddPanel(button, Rgb(235, 95, 30), 120.0f, engine::Image::Shape::Circle);
+        UiKit::Rect(display, "SuperBombButton", BottomRight, {-24, 196}, {200, 200}, {1, 0});
+    auto& face = UiKit::AddPanel(button, Rgb(235, 95, 30), 100.0f, engine::Image::Shape::Circle);
     face.raycastTarget = true;
     out.superBombButton = &button.AddComponent<engine::Button>();
     out.superBombButton->targetGraphic = &face;
     out.superBombButton->navigable = false;  // A fires it
-    engine::SceneObject& ring = UiKit::Rect(button, "Ring", Centre, {0, 0}, {240, 240});
+    engine::SceneObject& ring = UiKit::Rect(button, "Ring", Centre, {0, 0}, {200, 200});
     UiKit::AddImage(ring, EffectSprites::Ring(), Rgb(255, 230, 120));
-    engine::SceneObject& icon = UiKit::Rect(button, "Icon", Centre, {0, -4}, {170, 170});
+    engine::SceneObject& icon = UiKit::Rect(button, "Icon", Centre, {0, -4}, {140, 140});
     UiKit::AddImage(icon, HudSprites::SuperBomb());
     Pulse(icon, 1.1f, 0.4f);
-    engine::SceneObject& badge = UiKit::Rect(button, "Badge", TopRight, {-6, -6}, {110, 80}, {0.5f, 0.5f});
+    // On the side towards the screen's centre, so the window's edge never cuts it.
+    engine::SceneObject& badge = UiKit::Rect(button, "Badge", TopLeft, {10, -10}, {110, 80}, {0.5f, 0.5f});
     UiKit::AddPanel(badge, engine::colors::White, 40.0f);
     engine::SceneObject& marker = UiKit::Rect(badge, "X", Centre, {-24, 0}, {40, 70});
     UiKit::AddText(marker, "x", 44, Rgb(200, 60, 20));

@@ -89,6 +89,7 @@ engine::Template GameScreenTemplate::Template() {
         const PlayDialogs::Result dialogs = PlayDialogs::Build(root);
         ending.continueDialog = dialogs.continueDialog;
         ending.gameOverDialog = dialogs.gameOverDialog;
+        ending.doubleAmount = dialogs.doubleAmount;
         ending.errorDialog = dialogs.errorDialog;
         pause.pauseDialog = dialogs.pauseDialog;
 

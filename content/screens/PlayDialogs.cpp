@@ -64,8 +64,14 @@ PlayDialogs::Result PlayDialogs::Build(engine::SceneObject& root) {
     out.gameOverDialog =
         &Dialog<CommonDialog>(canvas, "GameoverDialog", "Double",
                               {"double_title", "double_body", "watch_video", "no_thanks"}, WidgetKit::Go);
-    out.errorDialog = &Dialog<CommonDialog>(
-        canvas, "ErrorDialog", "Error", {"ad_error_title", "ad_error_body", "ok", "close"}, WidgetKit::Sea);
+    // What is at stake: the play's coins and what the video makes of them, filled in when it opens.
+    engine::Transform* card = out.gameOverDialog->Owner().GetTransform().Find("Card");
+    if (engine::Transform* body = card->Find("Body")) body->SetLocalPosition({0, 115, 0});
+    out.doubleAmount =
+        &WidgetKit::Label(card->Owner(), "Amount", Centre, {0, -10}, {800, 80}, "", 64, WidgetKit::Gold);
+    out.errorDialog =
+        &Dialog<CommonDialog>(canvas, "ErrorDialog", "Error",
+                              {"ad_error_title", "ad_error_body", "try_again", "give_up"}, WidgetKit::Sea);
     out.pauseDialog =
         &Dialog<PauseDialog>(canvas, "PauseDialog", "Pause",
                              {"pause_title", "pause_body", "pause_to_title", "pause_resume"}, WidgetKit::Sea);

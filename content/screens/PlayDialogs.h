@@ -17,6 +17,8 @@ public:
         CommonDialog* gameOverDialog = nullptr;
         CommonDialog* errorDialog = nullptr;
         PauseDialog* pauseDialog = nullptr;
+        /// The doubling offer's "76 → 152".
+        engine::Text* doubleAmount = nullptr;
     };
 
     static Result Build(engine::SceneObject& root);

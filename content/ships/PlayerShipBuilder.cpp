@@ -109,6 +109,9 @@ PlayerShipBuilder::Result PlayerShipBuilder::Build(engine::SceneObject& lr) {
     engine::SceneObject& hp = SceneKit::Child(lr, "Hp", {0, 1.4f, 0}, {}, vec3(0.34f));
     controller.hp = &hp;
     controller.scoreManager = &HpCounter(hp);
+    // A heart beside the digits says what they count.
+    engine::SceneObject& heart = SceneKit::Child(hp, "Heart", {-0.64f, 0.02f, 0}, {}, vec3(0.8f));
+    SceneKit::AddSprite(heart, EffectSprites::Heart(), Color(1.0f, 0.3f, 0.35f, 1.0f)).sortingOrder = 10;
     hp.SetActive(false);
 
     controller.barrierEffect = &ShipEffects::Barrier(lr);

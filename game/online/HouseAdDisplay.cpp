@@ -51,16 +51,16 @@ void HouseAdDisplay::Refresh() {
     if (view.banner) {
         if (auto* p = bannerPanel.Get()) p->color = Colour(view.banner->colour);
         SetText(bannerTag, LocalizeManager::Text("ad_label"));
-        SetText(bannerTitle, view.banner->title);
-        SetText(bannerText, view.banner->text);
+        SetText(bannerTitle, LocalizeManager::Text(view.banner->title));
+        SetText(bannerText, LocalizeManager::Text(view.banner->text));
     }
 
     if (auto* p = panel.Get()) p->SetActive(view.fullScreen.has_value());
     if (!view.fullScreen) return;
     const auto& f = *view.fullScreen;
     if (auto* p = panelImage.Get()) p->color = Colour(f.promotion.colour);
-    SetText(title, f.promotion.title);
-    SetText(text, f.promotion.text);
+    SetText(title, LocalizeManager::Text(f.promotion.title));
+    SetText(text, LocalizeManager::Text(f.promotion.text));
     const bool rewarded = f.format == services::Advertising::Format::Rewarded;
     SetText(kind, LocalizeManager::Text(rewarded ? "ad_video" : "ad_label"));
     SetText(countdown, rewarded

@@ -1,5 +1,7 @@
 #include "game/play/BossBattleShow.h"
 
+#include <utility>
+
 #include "engine/scene/Scene.h"
 #include "game/core/GameConst.h"
 #include "game/field/WorldManager.h"
@@ -38,6 +40,11 @@ void BossBattleShow::Warn() {
 void BossBattleShow::Cleared() {
     UiController* ui = UiController::Instance();
     if (ui) ui->BossOn(false);
+    // The boss's coins are credited as it is cleared, before its event is recorded: its coin
+    // lands eight seconds later, and a kill meanwhile must not lose them.
+    const std::size_t bossId = static_cast<std::size_t>(GameConst::BossId(StageId() ? StageId() : 1));
+    creditedCoins = GameConst::BossCoinCount[bossId];
+    if (ui) ui->CreditBigCoin(creditedCoins);
     EventManager::Send(Trigger::clear_boss, "stage_id", StageId());
     if (ui) ui->AddBoss();
 }
@@ -67,8 +74,7 @@ engine::Routine BossBattleShow::Reward(glm::vec3 wreckPos) {
 
     if (auto* t = treasure.Get()) engine::Destroy(*t);
     if (UiController* ui = UiController::Instance())
-        ui->AddCoin(glm::vec2(wreckPos.x, wreckPos.y), GameConst::BossCoinCount[bossId],
-                    UiController::Coin::Big, scale);
+        ui->FlyCredited(glm::vec2(wreckPos.x, wreckPos.y), std::exchange(creditedCoins, 0), scale);
     co_await engine::WaitSeconds(2.0);
 
     if (UiController* ui = UiController::Instance()) ui->AddScore(GameConst::BossScore[bossId]);

@@ -21,11 +21,15 @@ public:
 
     /// The boss music, the warning and the boss display.
     void Warn();
-    /// The boss display goes and the cleared boss is counted.
+    /// The boss display goes, the cleared boss is counted and its coins credited.
     void Cleared();
     /// Twelve seconds: the foam, the treasure, the boss's coins and then its score. Awaited by
     /// the controller's clear routine.
     engine::Routine Reward(glm::vec3 wreckPos);
+
+private:
+    /// Credited at the clear, shown by the reward's big coin.
+    int creditedCoins = 0;
 };
 
 }  // namespace tovira

@@ -10,6 +10,7 @@
 #include "game/online/EventManager.h"
 #include "game/play/PlayerController.h"
 #include "game/play/UiController.h"
+#include "game/presentation/LocalizeManager.h"
 #include "game/presentation/SoundManager.h"
 #include "game/screens/DialogBase.h"
 #include "game/screens/ScreenManager.h"
@@ -170,6 +171,17 @@ void PlayEnding::OpenGameoverDialog() {
         NoCoinDouble();
         return;
     }
+    // The game over and new record banners have been read by now; they would stick out past
+    // the offer's card.
+    if (UiController* ui = UiController::Instance()) {
+        Show(ui->gameOver, false);
+        Show(ui->hiScore, false);
+    }
+    if (engine::Text* amount = doubleAmount.Get()) {
+        const long long coins = GameData::Coin();
+        amount->text =
+            LocalizeManager::Format("double_amount", {std::to_string(coins), std::to_string(coins * 2)});
+    }
     OpenDialog(gameOverDialog.Get(), &PlayEnding::YesCoinDouble, &PlayEnding::NoCoinDouble);
 }
 
@@ -189,6 +201,10 @@ void PlayEnding::RewardAdActionGameover(Result result) {
             EventManager::Send(Trigger::ads_reward_coin_double_view);
             break;
         case Result::Reward:
+            // Credited as the reward is decided, before its event is recorded: a kill while
+            // the big coin flies keeps the doubling.
+            doubled = GameData::Coin();
+            if (UiController* ui = UiController::Instance()) ui->CreditBigCoin(doubled);
             EventManager::Send(Trigger::ads_reward_coin_double_finish);
             StartRoutine(ShowRewardCoinMessage());
             break;
@@ -202,11 +218,9 @@ void PlayEnding::RewardAdActionGameover(Result result) {
     }
 }
 
-// The big coin's flight ends well within the 4 seconds before the play ends, so the doubling
-// is credited before the screen goes.
+// The doubling is already credited: the big coin shows it.
 engine::Routine PlayEnding::ShowRewardCoinMessage() {
-    if (UiController* ui = UiController::Instance())
-        ui->AddCoin(glm::vec2(0.0f, 0.0f), GameData::Coin(), UiController::Coin::Big, 1.0f);
+    if (UiController* ui = UiController::Instance()) ui->FlyCredited(glm::vec2(0.0f, 0.0f), doubled, 1.0f);
     co_await engine::WaitSeconds(2.0);
     if (step != Step::GameOver) co_return;
     PlaySe(Sound::Item4);

@@ -6,6 +6,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Text.h"
 #include "game/online/AdManager.h"
 
 namespace tovira {
@@ -40,6 +41,8 @@ public:
     /// The continue offer, the coin-doubling offer and the advertisement error.
     engine::Ref<DialogBase> continueDialog;
     engine::Ref<DialogBase> gameOverDialog;
+    /// On the doubling offer: the play's coins and what the video would make of them.
+    engine::Ref<engine::Text> doubleAmount;
     engine::Ref<DialogBase> errorDialog;
 
     /// Called once the crash display has ended: the continue offer while one is left, the
@@ -82,6 +85,8 @@ private:
     void OpenDialog(DialogBase* dialog, void (PlayEnding::*onSelect)(), void (PlayEnding::*onClose)());
 
     Step step = Step::Sailing;
+    /// The doubling, credited when the video's reward came, shown by the big coin.
+    int doubled = 0;
     int continueCount = 0;
     bool isAdOnScreen = false;
     bool isEnding = false;

@@ -53,7 +53,8 @@ void UiController::OnStart() {
     score = 0;
     SetText(scoreText, std::to_string(score));
     GameData::SetCoin(0);
-    SetText(coinText, std::to_string(GameData::Coin()));
+    shownCoin = 0;
+    SetText(coinText, std::to_string(shownCoin));
     bossCount = 0;
 
     timer = 0.0f;
@@ -127,12 +128,22 @@ void UiController::AddCoin(glm::vec3 position, int count, Coin type) {
 }
 
 void UiController::AddCoin(glm::vec2 uiPos, int count, Coin type, float scale) {
+    Fly(uiPos, count, type, scale, false);
+}
+
+void UiController::CreditBigCoin(int count) { Credit(count, Coin::Big); }
+
+void UiController::FlyCredited(glm::vec2 uiPos, int count, float scale) {
+    Fly(uiPos, count, Coin::Big, scale, true);
+}
+
+void UiController::Fly(glm::vec2 uiPos, int count, Coin type, float scale, bool credited) {
     const engine::Template& coinTemplate = type == Coin::Big ? bigCoin : enemyCoin;
     if (!coinTemplate.IsValid()) {
         engine::Log::Error(
             "UiController: no coin template set for this kind of coin; the coin is credited "
             "without its flight. Set enemyCoin and bigCoin on the play screen");
-        AddCoin(count, type);
+        Landed(count, type, credited);
         return;
     }
     engine::SceneObject& coin = GetScene().CreateCopy(coinTemplate, &GetTransform());
@@ -143,13 +154,13 @@ void UiController::AddCoin(glm::vec2 uiPos, int count, Coin type, float scale) {
         engine::Log::Warning("UiController: the coin template \"" + coinTemplate.Name() +
                              "\" has no TweenMove; the coin is credited without its flight");
         engine::Destroy(coin);
-        AddCoin(count, type);
+        Landed(count, type, credited);
         return;
     }
     engine::Ref<UiController> self(this);
     move->SetCompleteActionInt(
-        [self, type](int value) {
-            if (UiController* ui = self.Get()) ui->AddCoin(value, type);
+        [self, type, credited](int value) {
+            if (UiController* ui = self.Get()) ui->Landed(value, type, credited);
         },
         count);
     coin.SetActive(true);
@@ -159,14 +170,20 @@ void UiController::AddCoin(glm::vec2 uiPos, int count, Coin type, float scale) {
     move->Run({uiPos.x, uiPos.y, 0.0f}, to, -1.0f, 0.0f);
 }
 
-void UiController::AddCoin(int value, Coin type) {
+void UiController::Landed(int value, Coin type, bool credited) {
+    if (!credited) Credit(value, type);
+    shownCoin = AddClamped(shownCoin, value, SaveData::CoinMax);
+    SetText(coinText, std::to_string(shownCoin));
+}
+
+int UiController::Credit(int value, Coin type) {
     GameData::SetCoin(AddClamped(GameData::Coin(), value, SaveData::CoinMax));
     const int saved = SaveData::AddCoin(value);
     // The doubling comes after the wreck's write-through, and the title may be left with a
     // kill: a damaged journal must not take these coins away.
     if (type == Coin::Big) SaveData::Checkpoint();
-    SetText(coinText, std::to_string(GameData::Coin()));
     engine::Trace::Write("coin", {{"value", value}, {"savedCoin", saved}});
+    return saved;
 }
 
 void UiController::OnSuperBombButton() {

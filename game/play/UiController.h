@@ -69,11 +69,17 @@ public:
     /// The small coin of a pick-up, or the big coin of a boss.
     enum class Coin { Small, Big };
     /// A coin flies from `position` (world) to the coin counter and credits `count` when it
-    /// lands; the big coin starts at the display's centre. A big coin's credit (a boss's coins,
-    /// the doubling at the end of a play) is written through to the save's main file.
+    /// lands; the big coin starts at the display's centre.
     void AddCoin(glm::vec3 position, int count, Coin type);
     /// The same from a point of the display, the coin scaled by `scale`.
     void AddCoin(glm::vec2 uiPos, int count, Coin type, float scale);
+    /// Credits `count` coins now, before anything is shown of them: a boss's coins at its
+    /// clear, the doubling as the video's reward is decided, written through to the save's
+    /// main file, so that a kill while their coin flies keeps them. `FlyCredited` shows them.
+    void CreditBigCoin(int count);
+    /// A big coin flies from `uiPos` and adds `count` coins that `CreditBigCoin` already
+    /// credited to the counter when it lands.
+    void FlyCredited(glm::vec2 uiPos, int count, float scale);
 
     /// Bound to the super-bomb button.
     void OnSuperBombButton();
@@ -92,13 +98,19 @@ protected:
     void OnUpdate() override;
 
 private:
-    /// A coin has landed.
-    void AddCoin(int value, Coin type);
+    /// The coin's flight, and what its landing does.
+    void Fly(glm::vec2 uiPos, int count, Coin type, float scale, bool credited);
+    /// A coin has landed: credited now unless `credited`, and shown.
+    void Landed(int value, Coin type, bool credited);
+    /// The credit itself; returns the coins stored.
+    int Credit(int value, Coin type);
     engine::Routine SuperBombButtonRoutine();
     void ShowSuperBombButtonCount();
     void ShowTimer();
 
     int score = 0;
+    /// The coins on the counter: those credited once their coin has landed.
+    int shownCoin = 0;
     int bossCount = 0;
     bool isNewScore = false;
     int superBombLastCount = 0;

@@ -29,9 +29,14 @@ std::map<std::string, std::string> LocalRemoteConfig::ReadFile() const {
         engine::Log::Error(name + ": " + read.error + "; the remote configuration keeps its defaults");
         return {};
     }
+    return Parse(*read.text, name, defaults_).value_or(std::map<std::string, std::string>{});
+}
+
+std::optional<std::map<std::string, std::string>> LocalRemoteConfig::Parse(
+    const std::string& text, const std::string& name, const std::map<std::string, std::string>& defaults) {
     std::map<std::string, std::string> out;
     try {
-        const nlohmann::json doc = engine::Resources::ParseStrict(*read.text);
+        const nlohmann::json doc = engine::Resources::ParseStrict(text);
         if (!doc.is_object()) throw std::runtime_error("/: must be an object of keys to values");
         for (auto it = doc.begin(); it != doc.end(); ++it) {
             const nlohmann::json& v = it.value();
@@ -48,16 +53,16 @@ std::map<std::string, std::string> LocalRemoteConfig::ReadFile() const {
             out[it.key()] = value;
         }
         // A misspelt key would leave its value at the default without a word.
-        if (!defaults_.empty())
+        if (!defaults.empty())
             for (const auto& [key, value] : out)
-                if (!defaults_.count(key))
+                if (!defaults.count(key))
                     engine::Log::Warning(
                         name + ": unknown key \"" + engine::Resources::Excerpt(key, 40) +
                         "\" is not used; the keys are those of the configuration's defaults");
     } catch (const std::exception& e) {
         engine::Log::Error(engine::Resources::DescribeJsonError(name, e) +
                            "; the remote configuration keeps its defaults");
-        return {};
+        return std::nullopt;
     }
     return out;
 }

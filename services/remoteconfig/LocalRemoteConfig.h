@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "services/remoteconfig/RemoteConfig.h"
@@ -29,6 +30,11 @@ public:
     void Activate() override;
     std::string GetString(const std::string& key) const override;
     bool GetBool(const std::string& key) const override;
+
+    /// The values of a file's text, or nothing (one error naming `name` in the log); a key not
+    /// among `defaults` (when there are any) is a warning.
+    static std::optional<std::map<std::string, std::string>> Parse(
+        const std::string& text, const std::string& name, const std::map<std::string, std::string>& defaults);
 
 private:
     std::map<std::string, std::string> ReadFile() const;

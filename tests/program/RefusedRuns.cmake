@@ -95,3 +95,29 @@ file(SIZE ${data}/preferences.sqlite3 after)
 if(after LESS storeSize)
   message(FATAL_ERROR "the store shrank from ${storeSize} to ${after} bytes")
 endif()
+
+# A data folder its owner cannot search: the game runs on without saving and says so, rather
+# than ending on an uncaught error. Root searches any folder, so as root the run is the
+# nobody user's (setpriv), in a folder of its own.
+find_program(SETPRIV setpriv)
+execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(runAs)
+set(closed ${WORK}/closed)
+file(MAKE_DIRECTORY ${closed}/home ${closed}/data)
+if(uid EQUAL 0 AND SETPRIV)
+  execute_process(COMMAND chown -R 65534:65534 ${closed})
+  set(runAs ${SETPRIV} --reuid=65534 --regid=65534 --clear-groups)
+endif()
+if(NOT uid EQUAL 0 OR SETPRIV)
+  foreach(mode 000 400 600)
+    execute_process(COMMAND chmod ${mode} ${closed}/data)
+    execute_process(COMMAND ${runAs} ${CMAKE_COMMAND} -E env HOME=${closed}/home TOVIRA_DATA_PATH=${SOURCE_DATA}
+                            ${TOVIRA} --headless --frames 5 --data-dir ${closed}/data
+                    RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_VARIABLE out)
+    string(FIND "${err}" "cannot be written; progress will not be saved" said)
+    if(NOT rc EQUAL 0 OR said EQUAL -1)
+      message(FATAL_ERROR "a data folder of mode ${mode}: expected exit 0 and the fallback's message, got ${rc}: ${err}${out}")
+    endif()
+  endforeach()
+  execute_process(COMMAND chmod 700 ${closed}/data)
+endif()

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "game/core/SaveData.h"
 #include "game/online/CloudManager.h"
@@ -201,6 +202,39 @@ TEST_F(Ranking, CloudServicesThatAreNotReadyStopTheSequenceWithAnError) {
     world.Step();
     Startup();
     EXPECT_TRUE(RankingManager::IsLoaded());
+}
+
+// A headless run waits for this call rather than reading the ranking's flags: it must come,
+// and once, however the sequence ends.
+TEST_F(Ranking, TheStartTellsItsCallerOnceItHasSettledWhicheverWayItEnds) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"signed in, loaded and uploaded", [] {}, true},
+        {"the sign-in failed", [this] { signIn->FailNext(); }, false},
+        {"the load failed", [this] { db->FailNext(); }, false},
+        {"the cloud services were not ready", [] { tovira::CloudManager::Reset(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RankingManager::ResetState();
+        signIn->SignOut();
+        tovira::CloudManager::Reset();
+        tovira::CloudManager::Init();
+        world.Step();
+        c.arrange();
+        int settled = 0;
+        manager->Setup([&settled] { ++settled; });
+        for (int i = 0; i < 600 && settled == 0; ++i) world.Step();
+        EXPECT_EQ(settled, 1);
+        EXPECT_FALSE(RankingManager::IsRunning());
+        EXPECT_EQ(RankingManager::IsLoaded(), c.loaded);
+        world.Step(10);
+        EXPECT_EQ(settled, 1) << "once";
+    }
 }
 
 TEST_F(Ranking, AStartThatWaitsMoreThanFiveSecondsForAnotherOperationGivesUp) {

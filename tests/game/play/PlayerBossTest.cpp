@@ -8,6 +8,7 @@
 
 #include "engine/time/Time.h"
 #include "game/core/GameConst.h"
+#include "game/core/SaveData.h"
 #include "tests/game/play/PlayScreen.h"
 #include "tests/support/LogCapture.h"
 
@@ -17,6 +18,7 @@ using tovira::GameData;
 using tovira::GameScreenSound;
 using tovira::PlayerController;
 using tovira::PlayerControllerTestAccess;
+using tovira::SaveData;
 using tovira::testing::LogCapture;
 using tovira::testing::PlayScreen;
 using BossMode = PlayerController::BossMode;
@@ -145,7 +147,11 @@ TEST(PlayerBossClear, TheWholeSequenceWithItsTimingsThenTheNextStageAndItsBoss) 
     const auto at = [&](double t) {
         while (engine::Time::GameTime() < t0 + t - 1e-6) play.world.Step();
     };
+    const int saved = SaveData::Coin();
     play.player->SetBossClear(bossAt);
+    // Credited as the boss is cleared, before its coin is shown: a kill meanwhile keeps them.
+    EXPECT_EQ(GameData::Coin(), coins + 30);
+    EXPECT_EQ(SaveData::Coin(), saved + 30);
     EXPECT_EQ(play.player->GetBossMode(), BossMode::Clear);
     EXPECT_FALSE(play.ui->boss->ActiveSelf());
     EXPECT_EQ(events.Count("clear_boss , stage_id , 1"), 1);
@@ -182,12 +188,13 @@ TEST(PlayerBossClear, TheWholeSequenceWithItsTimingsThenTheNextStageAndItsBoss) 
 
     at(7.9);
     EXPECT_EQ(play.Count("Treasure"), 1u);
-    EXPECT_EQ(GameData::Coin(), coins);
+    EXPECT_EQ(play.ui->coinText->text, std::to_string(coins));
     at(8.1);  // the big coin is in flight
     EXPECT_EQ(play.Count("Treasure"), 0u);
-    EXPECT_EQ(GameData::Coin(), coins);
-    at(9.1);  // it has landed
-    EXPECT_EQ(GameData::Coin(), coins + 30);
+    EXPECT_EQ(play.ui->coinText->text, std::to_string(coins));
+    at(9.1);  // it has landed, and the counter shows it
+    EXPECT_EQ(play.ui->coinText->text, std::to_string(coins + 30));
+    EXPECT_EQ(GameData::Coin(), coins + 30) << "credited once";
 
     EXPECT_EQ(play.ui->Score(), score);
     at(9.9);

@@ -1,10 +1,16 @@
 // The end of a play: the continue offer, the game over, the coin doubling, the interstitial
 // and the pause, with a fake advertising network and the attribution service recording.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "engine/input/Input.h"
 #include "engine/input/Key.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/storage/SqlitePreferenceStore.h"
 #include "game/core/SaveData.h"
 #include "game/online/AdManager.h"
 #include "game/play/PlayInput.h"
@@ -209,8 +215,11 @@ TEST_F(EndOfPlay, AWatchedDoublingVideoCreditsThePlaysCoinsOnceMoreBeforeThePlay
     WatchVideo(true);
     EXPECT_EQ(Sent(), (std::vector<std::string>{"game_over", "coin_get_double", "ads_reward_coin_double_view",
                                                 "ads_reward_coin_double_finish"}));
-    play->world.RunSeconds(3.9);
+    // Credited as the reward came, while its big coin has yet to fly.
+    EXPECT_EQ(SaveData::Coin(), saved + 7);
     EXPECT_EQ(GameData::Coin(), 14);
+    play->world.RunSeconds(3.9);
+    EXPECT_EQ(GameData::Coin(), 14) << "credited once";
     EXPECT_EQ(SaveData::Coin(), saved + 7);
     EXPECT_FALSE(play->ending->IsEnding());
     play->world.RunSeconds(0.2);
@@ -219,8 +228,8 @@ TEST_F(EndOfPlay, AWatchedDoublingVideoCreditsThePlaysCoinsOnceMoreBeforeThePlay
 }
 
 // The coins credited after the wreck's write-through must reach the main file too: the
-// doubling's as soon as they land, a play left from the pause when it ends.
-TEST_F(EndOfPlay, TheDoubledCoinsAreWrittenThroughAsSoonAsTheyLand) {
+// doubling's as soon as the reward comes, a play left from the pause when it ends.
+TEST_F(EndOfPlay, TheDoubledCoinsAreWrittenThroughAsSoonAsTheRewardComes) {
     bool pending = false;
     engine::Preferences::Use(std::make_unique<WriteThroughProbe>(pending));
     Wreck();
@@ -230,8 +239,7 @@ TEST_F(EndOfPlay, TheDoubledCoinsAreWrittenThroughAsSoonAsTheyLand) {
     Choose(play->gameOverDialog, true);
     play->world.Step(3);
     WatchVideo(true);
-    play->world.RunSeconds(3.0);
-    ASSERT_EQ(SaveData::Coin(), 7) << "the doubling has landed";
+    ASSERT_EQ(SaveData::Coin(), 7) << "the doubling is credited";
     EXPECT_FALSE(play->ending->IsEnding());
     EXPECT_FALSE(pending) << "the doubled coins are only in the journal";
     engine::Preferences::UseMemory();
@@ -455,6 +463,47 @@ TEST_F(EndOfPlay, NothingPausesThePlayUnderARewardedVideoAndTheVideoStillSettles
     EXPECT_EQ(play->player->GetStatus(), Status::Running);
     Back();
     EXPECT_TRUE(play->pauseDialog->IsOpen()) << "once the video is over, Back pauses again";
+}
+
+// The player's kill: the game ends while the big coin of the doubling still flies. Each
+// moment up to its landing keeps the doubling in the save on disk.
+TEST_F(EndOfPlay, AKillWhileTheDoublingsCoinFliesKeepsTheDoubling) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tovira-doubling-" + std::to_string(::getpid()));
+    for (const double killAfter : {0.0, 0.5, 1.5}) {
+        SCOPED_TRACE("killed " + std::to_string(killAfter) + " s after the reward");
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const fs::path file = dir / engine::Preferences::FileName;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::string error;
+            bool damaged = false;
+            auto store = engine::SqlitePreferenceStore::Open(file, error, damaged);
+            if (!store) ::_exit(3);
+            engine::Preferences::Use(std::move(store));
+            Wreck();
+            Choose(play->continueDialog, false);
+            GameData::SetCoin(7);
+            play->world.RunSeconds(GameOverSeconds);
+            Choose(play->gameOverDialog, true);
+            play->world.Step(3);
+            WatchVideo(true);
+            play->world.RunSeconds(killAfter);
+            ::raise(SIGKILL);
+            ::_exit(4);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+        std::string error;
+        bool damaged = false;
+        auto store = engine::SqlitePreferenceStore::Open(file, error, damaged);
+        ASSERT_TRUE(store) << error;
+        EXPECT_EQ(store->GetInt("Coin", -1), 7);
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

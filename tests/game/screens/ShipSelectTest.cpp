@@ -474,4 +474,51 @@ TEST(ShipPurchase, AKillAtAnyWriteLeavesTheOldStateOrTheNewOneOnDisk) {
     fs::remove_all(dir);
 }
 
+// The item payment killed at each of its writes, and after them: the coins on disk are the
+// ones before it or the ones after it, never a payment half made.
+TEST_F(Shop, AKillAtAnyWriteOfTheItemPaymentLeavesItUnpaidOrPaidWhole) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tovira-item-payment-" + std::to_string(::getpid()));
+    const int price = TableItemPrice(0, 0);
+    for (int killAt = 1; killAt <= 4; ++killAt) {
+        SCOPED_TRACE("killed after write " + std::to_string(killAt));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const fs::path file = dir / engine::Preferences::FileName;
+        {
+            std::string error;
+            bool damaged = false;
+            auto store = engine::SqlitePreferenceStore::Open(file, error, damaged);
+            ASSERT_TRUE(store) << error;
+            store->SetInt("Coin", price + 5);
+            store->SetInt("Ship0", 1);
+            store->SetInt(SaveData::ItemSelectKey(0, 0), 1);
+        }
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::string error;
+            bool damaged = false;
+            auto store = engine::SqlitePreferenceStore::Open(file, error, damaged);
+            if (!store) ::_exit(3);
+            engine::Preferences::Use(std::make_unique<KilledAfter>(std::move(store), killAt));
+            Open();
+            select->OnStartButton();
+            ::raise(SIGKILL);
+            ::_exit(4);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+        std::string error;
+        bool damaged = false;
+        auto store = engine::SqlitePreferenceStore::Open(file, error, damaged);
+        ASSERT_TRUE(store) << error;
+        const int coin = store->GetInt("Coin", -1);
+        // The ship's choice is written first, then the payment in its own transaction.
+        EXPECT_EQ(coin, killAt <= 2 ? price + 5 : 5);
+    }
+    fs::remove_all(dir);
+}
+
 }  // namespace
