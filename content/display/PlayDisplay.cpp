@@ -250,6 +250,23 @@ void AddSuperBombButton(engine::SceneObject& display, UiController& ui, PlayDisp
     button.SetActive(false);
 }
 
+// The controls, for a first play: between the stage banner and the ship's counter.
+void AddControlsHint(engine::SceneObject& display, PlayDisplay::Result& out) {
+    engine::SceneObject& hint = UiKit::Rect(display, "ControlsHint", Centre, {0, 92}, {940, 184});
+    hint.AddComponent<engine::CanvasGroup>().blocksRaycasts = false;
+    UiKit::AddPanel(hint, Color(0.02f, 0.06f, 0.18f, 0.6f), 40.0f);
+    engine::SceneObject& steer = UiKit::Rect(hint, "Steer", Centre, {0, 42}, {900, 90});
+    UiKit::AddText(steer, "", 46, engine::colors::White).horizontalOverflow = Text::HorizontalOverflow::Wrap;
+    steer.AddComponent<LocalizeText>("hint_steer");
+    engine::SceneObject& bomb = UiKit::Rect(hint, "Bomb", Centre, {40, -44}, {820, 84});
+    UiKit::AddText(bomb, "", 40, Rgb(255, 200, 120)).horizontalOverflow = Text::HorizontalOverflow::Wrap;
+    bomb.AddComponent<LocalizeText>("hint_bomb");
+    engine::SceneObject& icon = UiKit::Rect(hint, "Icon", {0, 0.5f}, {50, -44}, {70, 70});
+    UiKit::AddImage(icon, HudSprites::SuperBomb());
+    hint.SetActive(false);
+    out.controlsHint = &hint;
+}
+
 // Where coins land: the coin icon, wherever its anchors put it on this screen.
 void AddCoinLanding(engine::SceneObject& display, UiController& ui, engine::SceneObject& coinIcon) {
     engine::SceneObject& coinPos = display.GetScene().CreateObject("CoinPos", &display.GetTransform());
@@ -286,6 +303,7 @@ PlayDisplay::Result PlayDisplay::Build(engine::SceneObject& root, engine::Camera
     AddHiScore(display, ui);
     AddLoading(display, ui);
     AddSuperBombButton(display, ui, out);
+    AddControlsHint(display, out);
     AddCoinLanding(display, ui, coinIcon);
     return out;
 }

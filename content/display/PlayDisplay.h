@@ -19,6 +19,8 @@ public:
         engine::Button* superBombButton = nullptr;
         /// Where the coin pick-up flash is made (the coin icon).
         engine::SceneObject* coinIcon = nullptr;
+        /// The controls of a first play, hidden until a `ControlsHint` shows them.
+        engine::SceneObject* controlsHint = nullptr;
     };
 
     static Result Build(engine::SceneObject& root, engine::Camera* worldCamera);

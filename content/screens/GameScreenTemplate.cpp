@@ -19,6 +19,7 @@
 #include "game/field/ItemGenerator.h"
 #include "game/field/RouteManager.h"
 #include "game/play/BossBattleShow.h"
+#include "game/play/ControlsHint.h"
 #include "game/play/Flick.h"
 #include "game/play/GameScreen.h"
 #include "game/play/KeyboardSteering.h"
@@ -86,6 +87,9 @@ engine::Template GameScreenTemplate::Template() {
         player.itemGetEffect = CoinTemplates::PickupFlash();
         player.itemGetEffectParents = display.coinIcon;
         ending.pauseButton = &display.pauseButton->Owner();
+        auto& hint = playerObject.AddComponent<ControlsHint>();
+        hint.hint = display.controlsHint;
+        hint.player = &player;
         const PlayDialogs::Result dialogs = PlayDialogs::Build(root);
         ending.continueDialog = dialogs.continueDialog;
         ending.gameOverDialog = dialogs.gameOverDialog;

@@ -139,7 +139,7 @@ Preferences::OpenResult Preferences::Open(const std::filesystem::path& dir) {
                 std::filesystem::rename(journal, aside.string() + suffix, ec);
         }
         result.movedAside = aside;
-        const bool restored = sqlite::RestoreFromJournal(aside, path);
+        const bool restored = sqlite::RestoreFromJournal(aside, path, SqlitePreferenceStore::Schema());
         result.message =
             "The saved progress in " + error + "; it was moved to " + aside.string() +
             (restored ? " and the progress its journal held was recovered" : " and a new save was started");

@@ -136,6 +136,8 @@ bool SqlitePreferenceStore::ReadInto(const std::filesystem::path& path, MemoryPr
     return false;
 }
 
+const char* SqlitePreferenceStore::Schema() { return kSchema; }
+
 SqlitePreferenceStore::~SqlitePreferenceStore() { sqlite3_close(db_); }
 
 bool SqlitePreferenceStore::IsReadOnly() const { return sqlite3_db_readonly(db_, "main") == 1; }

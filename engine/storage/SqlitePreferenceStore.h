@@ -23,6 +23,8 @@ public:
     /// Reads every preference of the file at `path` into `into` without writing anything, not
     /// even the journal files. False with `error` set when it cannot be read.
     static bool ReadInto(const std::filesystem::path& path, MemoryPreferenceStore& into, std::string& error);
+    /// The statements that make the store's table in a new file.
+    static const char* Schema();
     ~SqlitePreferenceStore() override;
 
     std::optional<int> FindInt(const std::string& key) const override;

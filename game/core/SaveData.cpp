@@ -60,6 +60,8 @@ bool SaveData::ReminderEnable() { return GetSwitch("Reminder"); }
 void SaveData::SetReminderEnable(bool on) { SetSwitch("Reminder", on); }
 bool SaveData::ReducedMotion() { return GetFlag("reducedMotion", false); }
 void SaveData::SetReducedMotion(bool on) { SetFlag("reducedMotion", on); }
+bool SaveData::ControlsLearned() { return GetFlag("controlsLearned", false); }
+void SaveData::SetControlsLearned(bool on) { SetFlag("controlsLearned", on); }
 std::string SaveData::Language() { return Store().GetString("Language", ""); }
 void SaveData::SetLanguage(const std::string& code) { Store().SetString("Language", code); }
 

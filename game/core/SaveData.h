@@ -86,6 +86,9 @@ public:
     /// (off until turned on).
     static bool ReducedMotion();
     static void SetReducedMotion(bool on);
+    /// Whether the player has changed lanes once: the first plays show the controls until then.
+    static bool ControlsLearned();
+    static void SetControlsLearned(bool on);
     static void SetReminderSchedule(const std::string& json);
 
     /// The language the player chose in the settings, as its code ("ja", "zh_TW"); empty

@@ -12,7 +12,7 @@ void RankingData::Setup(int rank, const std::string& name, int score, bool isUse
                         std::shared_ptr<engine::Sprite> sprite) {
     if (engine::Text* r = userRank.Get()) r->text = rank == 0 ? "-" : std::to_string(rank);
     if (isUser)
-        if (engine::Image* f = frame.Get()) f->color = engine::Color{0, 1, 0, 1};
+        if (engine::Image* f = frame.Get()) f->color = OwnRowColour;
     UpdateUserName(name);
     if (engine::Text* s = userScore.Get()) s->text = std::to_string(score);
     if (engine::Image* icon = rankIcon.Get()) {

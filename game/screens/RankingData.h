@@ -16,6 +16,9 @@ namespace tovira {
 /// optional icon for the first places and a frame.
 class RankingData : public engine::Component {
 public:
+    /// The frame of the player's own row: the design's green, dark enough for its white text.
+    static constexpr engine::Color OwnRowColour{0.0f, 0.42f, 0.1f, 1.0f};
+
     /// Scene data: the row's parts; `userName` or `userNameEdit` may be empty.
     engine::Ref<engine::Image> frame;
     engine::Ref<engine::Text> userRank;

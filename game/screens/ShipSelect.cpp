@@ -171,9 +171,11 @@ void ShipSelect::ShowShipInfo() {
         }
         if (items > 0 && coin < cheapest) guide = 1;
         for (std::size_t g = 0; g < guideText.size(); ++g) Show(guideText[g], static_cast<int>(g) == guide);
+        // The change is worth showing only when something is picked: "Coins 0 → 0" says nothing.
         if (auto* t = coinChange.Get())
-            t->text = LocalizeManager::Text("have_coin") + " " + std::to_string(coin) + " → " +
-                      std::to_string(coin - selectPrice);
+            t->text = selectPrice > 0 ? LocalizeManager::Text("have_coin") + " " + std::to_string(coin) +
+                                            " → " + std::to_string(coin - selectPrice)
+                                      : std::string();
         engine::Ref<ShipSelect> self(this);
         for (std::size_t i = 0; i < items; ++i) {
             const int item = static_cast<int>(i);

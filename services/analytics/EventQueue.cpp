@@ -81,7 +81,7 @@ std::unique_ptr<EventQueue> EventQueue::Open(const std::filesystem::path& dir) {
                 std::filesystem::rename(path.string() + suffix, aside.string() + suffix, ignored);
             }
             std::string again;
-            const bool restored = engine::sqlite::RestoreFromJournal(aside, path);
+            const bool restored = engine::sqlite::RestoreFromJournal(aside, path, kSchema);
             if (sqlite3* db = OpenFile(path, again, damaged)) {
                 engine::Log::Error("Analytics: " + error + "; it was moved aside as " + aside.string() +
                                    (restored ? " and the events its journal held were recovered"

@@ -46,6 +46,7 @@ set(cases
   "missing tables|3|/nonexistent/course.json cannot be read|--headless~--frames~5~DATA=/nonexistent"
   "ships with a misspelt key|3|ships.json: /ships/0: unknown key \"heartz\"|--headless~--frames~5~DATA=${WORK}/bad-ships"
   "ads with a misspelt key|3|ads.json: unknown key \"loadSecondsX\"|--headless~--frames~5~DATA=${WORK}/bad-ads"
+  "language of digits|2|--language 12: not a language code|--headless~--frames~5~--language~12"
   "summary over a table|2|is in the tables folder|--headless~--frames~5~--summary-json~${WORK}/tables/course.json~DATA=${WORK}/tables"
   "trace over the script|2|is the input script (--input)|--headless~--frames~5~--input~${WORK}/script.txt~--trace~${WORK}/script.txt"
   "trace and summary in one file|2|is the --trace file|--headless~--frames~5~--trace~${WORK}/same.json~--summary-json~${WORK}/same.json"
@@ -82,6 +83,14 @@ foreach(case IN LISTS cases)
     message(FATAL_ERROR "${name}: more than one clear message (${length} characters): ${err}${out}")
   endif()
 endforeach()
+
+# A language the texts have no column for shows English, as the README says, rather than
+# being refused.
+execute_process(COMMAND ${TOVIRA} --headless --frames 5 --data-dir ${data} --language xx
+                RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "--language xx: expected a run in English, got exit ${rc}: ${err}${out}")
+endif()
 
 # An empty folder name (a list cannot hold the empty argument) is no silent default.
 execute_process(COMMAND ${TOVIRA} --headless --frames 5 --data-dir ""

@@ -13,6 +13,7 @@
 #include "game/core/SaveData.h"
 #include "game/online/CloudManager.h"
 #include "game/online/RankingManager.h"
+#include "game/screens/RankingData.h"
 #include "game/screens/RankingScreen.h"
 #include "services/database/FakeDocumentDatabase.h"
 #include "services/signin/FakeSignIn.h"
@@ -91,7 +92,9 @@ TEST_F(RankingScreenshot, EntriesWithThePlayersOwnRowMarked) {
     auto& screen = Open();
     ASSERT_EQ(screen.ErrorKey(), "");
     const Picture shot = Shoot("ranking-entries.png");
-    EXPECT_GT(shot.Count(0, 0, Size.x, Size.y, {0, 255, 0}, 30), 200) << "the player's row has a green frame";
+    const glm::vec4& own = tovira::RankingData::OwnRowColour;
+    EXPECT_GT(shot.Count(0, 0, Size.x, Size.y, glm::ivec3(glm::vec3(own) * 255.0f + 0.5f), 30), 200)
+        << "the player's row has a green frame";
     EXPECT_GT(shot.Count(0, 0, Size.x, Size.y, {255, 214, 64}, 40), 500) << "scores and the gold medal";
 }
 

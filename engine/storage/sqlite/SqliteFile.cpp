@@ -147,7 +147,25 @@ std::string CheckJournal(const std::filesystem::path& database, std::uint32_t ma
     return "";
 }
 
-bool RestoreFromJournal(const std::filesystem::path& emptyMain, const std::filesystem::path& into) {
+namespace {
+
+// A new database at `path` of `pageSize`, in WAL mode, holding `schema` and nothing else: the
+// first page and the empty tables of a file made by the same statements.
+bool MakeEmpty(const std::filesystem::path& path, std::uint32_t pageSize, const char* schema) {
+    sqlite3* db = nullptr;
+    bool made =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    const std::string setup =
+        "PRAGMA page_size=" + std::to_string(pageSize) + "; PRAGMA journal_mode=WAL; " + schema;
+    made = made && sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);  // the last connection writes the log through and removes it
+    return made;
+}
+
+}  // namespace
+
+bool RestoreFromJournal(const std::filesystem::path& emptyMain, const std::filesystem::path& into,
+                        const char* schema) {
     std::error_code ec;
     if (std::filesystem::file_size(emptyMain, ec) != 0 || ec) return false;
     const std::filesystem::path journal = emptyMain.string() + "-wal";
@@ -159,20 +177,48 @@ bool RestoreFromJournal(const std::filesystem::path& emptyMain, const std::files
             frames.emplace_back(number, std::vector<unsigned char>(page, page + size));
         });
     if (j.committed == 0 || j.databasePages == 0) return false;
+    // A log that began after a checkpoint seldom holds the first page, which only changes with
+    // the schema: a file made by the same statements gives it, and the log's pages go over it.
+    const bool firstPage =
+        std::any_of(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(j.committed),
+                    [](const auto& frame) { return frame.first == 1; });
+    if (!firstPage && (!schema || !MakeEmpty(into, j.pageSize, schema))) {
+        std::filesystem::remove(into, ec);
+        return false;
+    }
     {
-        std::ofstream out(into, std::ios::binary | std::ios::trunc);
+        std::fstream out(into, std::ios::binary | std::ios::in | std::ios::out |
+                                   (firstPage ? std::ios::trunc : std::ios::openmode{}));
         for (std::uintmax_t i = 0; i < j.committed; ++i) {
             const auto& [number, page] = frames[i];
             if (number > j.databasePages) continue;
             out.seekp(static_cast<std::streamoff>(number - 1) * j.pageSize);
             out.write(reinterpret_cast<const char*>(page.data()), static_cast<std::streamsize>(page.size()));
         }
+        if (!firstPage) {
+            // The database's size in pages, as its last commit had it.
+            const unsigned char size[4] = {static_cast<unsigned char>(j.databasePages >> 24),
+                                           static_cast<unsigned char>(j.databasePages >> 16),
+                                           static_cast<unsigned char>(j.databasePages >> 8),
+                                           static_cast<unsigned char>(j.databasePages)};
+            out.seekp(28);
+            out.write(reinterpret_cast<const char*>(size), sizeof size);
+        }
         if (!out.flush()) {
+            out.close();
             std::filesystem::remove(into, ec);
             return false;
         }
     }
     std::filesystem::resize_file(into, std::uintmax_t{j.databasePages} * j.pageSize, ec);
+    if (!firstPage && !ec) {
+        // An index page the log never held (a value changed, its key not) is the new file's
+        // empty one: built again from the table.
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(into.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+            sqlite3_exec(db, "REINDEX", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
     // Kept only when SQLite finds the result sound: a page never written to the log would be a
     // hole of zeros.
     bool sound = false;

@@ -61,9 +61,12 @@ OpenedFile OpenChecked(const std::filesystem::path& path, const char* kind, int 
 std::string CheckJournal(const std::filesystem::path& database, std::uint32_t mainPageSize = 4096);
 
 /// Builds at `into` the database that the log beside `emptyMain` (a main file cut to nothing)
-/// held at its last commit, as a checkpoint would have written it. True when it did and SQLite
-/// finds the result sound; else nothing is left at `into`.
-bool RestoreFromJournal(const std::filesystem::path& emptyMain, const std::filesystem::path& into);
+/// held at its last commit, as a checkpoint would have written it. A log without the first
+/// page takes it from a new file made by `schema` (the statements that made the lost one),
+/// when given. True when it did and SQLite finds the result sound; else nothing is left at
+/// `into`.
+bool RestoreFromJournal(const std::filesystem::path& emptyMain, const std::filesystem::path& into,
+                        const char* schema = nullptr);
 
 /// SQLite's quick-check verdict for a player: its banner lines ("*** in database main ***")
 /// dropped, the first real detail kept.

@@ -249,6 +249,12 @@ std::vector<Kind> Kinds() {
              return true;
          },
          true},
+        {"whole, then NUL bytes",
+         [](const fs::path& f, const fs::path&) {
+             std::ofstream(f, std::ios::binary | std::ios::app) << std::string(4096, '\0');
+             return true;
+         },
+         false},
         {"a folder",
          [=](const fs::path& f, const fs::path&) { return replace(f) && fs::create_directory(f); }, true},
         {"a FIFO",

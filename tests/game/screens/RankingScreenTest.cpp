@@ -73,7 +73,7 @@ public:
         const engine::Text* name = data.userName.Get();
         const engine::InputField* field = data.userNameEdit.Get();
         return {shown, data.userRank->text, name ? name->text : field->GetText(), data.userScore->text,
-                frame && frame->color == engine::Color{0, 1, 0, 1}};
+                frame && frame->color == RankingData::OwnRowColour};
     }
     std::vector<Row> Rows(const RankingScreen& screen) const {
         std::vector<Row> rows;

@@ -180,6 +180,7 @@ TEST_F(Shop, AnItemThatNoLongerFitsIsMaskedButAChosenOneNeverIs) {
     SaveData::SetCoin(std::max(TableItemPrice(0, 0), TableItemPrice(0, 1)));
     Open();
     EXPECT_EQ(Guide(), 0);
+    EXPECT_EQ(select->coinChange->text, "") << "with nothing picked there is no change to show";
     tovira::ShipItem* heart = select->shipItems[0].Get();
     tovira::ShipItem* cannon = select->shipItems[1].Get();
     EXPECT_EQ(heart->countText->text.front(), '+') << "the heart item's count has a sign";

@@ -171,6 +171,26 @@ TEST_F(JournalFixture, AnEmptyMainFileBesideItsLogIsMovedAsideAndTheLogsContentR
     engine::Preferences::UseMemory();
 }
 
+// The usual case: the main file was written through at the end of the last play, and the log
+// holds only the pages changed since: not the first one, nor the index of keys already there.
+TEST_F(JournalFixture, AnEmptyMainFileWhoseLogBeganAfterACheckpointIsRebuiltFromTheSchemaAndTheLog) {
+    WriteAndKeepJournal([](sqlite3* db) {
+        SetCoin(db, 1);
+        ASSERT_EQ(sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr),
+                  SQLITE_OK);
+        for (int coin = 1; coin <= 3; ++coin) SetCoin(db, 1000 * coin);
+    });
+    std::ofstream(kept, std::ios::binary).close();
+    tovira::testing::LogCapture log;
+    const auto result = engine::Preferences::Open(dir / "kept");
+    EXPECT_TRUE(result.persistent);
+    EXPECT_TRUE(result.movedAside);
+    EXPECT_EQ(engine::Preferences::Store().GetInt("Coin"), 3000);
+    ASSERT_FALSE(log.messages.empty());
+    EXPECT_NE(log.messages[0].find("recovered"), std::string::npos) << log.messages[0];
+    engine::Preferences::UseMemory();
+}
+
 // A FIFO would hold the open for ever, a folder is no database: neither is touched.
 TEST_F(JournalFixture, AFifoOrAFolderInPlaceOfTheFileOrItsLogIsRefusedAtOnce) {
     for (const char* suffix : {"", "-wal"}) {
