@@ -492,18 +492,26 @@ private:
             Respond(Run(*route, *request));
             return;
         }
-        bool queued = server_.pool_.TrySubmit([self = shared_from_this(), route, request] {
-            auto response = std::make_shared<HttpResponse>(Run(*route, *request));
+        const auto queuedAt = Clock::now();
+        bool queued = server_.pool_.TrySubmit([self = shared_from_this(), route, request, queuedAt] {
+            // A request that waited past the queue's timeout (the store slow or away) is answered
+            // busy rather than run for a client that has likely given up.
+            const bool stale = Clock::now() - queuedAt > self->server_.limits_.queueTimeout;
+            auto response = std::make_shared<HttpResponse>(stale ? Busy() : Run(*route, *request));
             asio::post(self->stream_.get_executor(),
                        [self, response] { self->Respond(std::move(*response)); });
         });
         if (!queued) {
-            HttpResponse response;
-            response.status = 503;
-            response.body = ErrorBody("the server is busy; retry later");
-            response.SetHeader("Retry-After", "1");
-            Respond(std::move(response));
+            Respond(Busy());
         }
+    }
+
+    static HttpResponse Busy() {
+        HttpResponse response;
+        response.status = 503;
+        response.body = ErrorBody("the server is busy; retry later");
+        response.SetHeader("Retry-After", "1");
+        return response;
     }
 
     static HttpResponse Run(const RouteEntry& route, const HttpRequest& request) {

@@ -317,8 +317,19 @@ PostgresStore::Lease PostgresStore::Acquire() {
             idle_.pop_back();
             return Lease(*this, std::move(connection));
         }
+        // While the database is away every connect waits for its timeout: one attempt at a time
+        // is enough to see it back, and the other calls answer at once instead of each waiting.
+        if (std::chrono::steady_clock::now() < retryConnectAt_) {
+            throw StoreError("PostgreSQL is away (the last connection failed a moment ago)");
+        }
     }
-    return Lease(*this, std::make_unique<Connection>(url_));
+    try {
+        return Lease(*this, std::make_unique<Connection>(url_));
+    } catch (const StoreError&) {
+        std::lock_guard guard(mutex_);
+        retryConnectAt_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+        throw;
+    }
 }
 
 std::vector<int> PostgresStore::Migrate() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -46,6 +47,7 @@ private:
     std::string url_;
     std::mutex mutex_;
     std::vector<std::unique_ptr<Connection>> idle_;
+    std::chrono::steady_clock::time_point retryConnectAt_;  // no new connection tried before
 };
 
 }  // namespace tovira::server

@@ -63,6 +63,8 @@ void AddServingOptions(CLI::App& cli, ServerOptions& options) {
     auto seconds = [&](const char* name, double& value, const char* what) {
         cli.add_option(name, value, what)->check(Finite)->check(CLI::Range(0.05, 3600.0));
     };
+    seconds("--store-queue-timeout", options.storeQueueTimeout,
+            "seconds a request may wait for a store thread; one that waited longer is answered 503");
     seconds("--header-timeout", options.headerTimeout,
             "seconds for a request's whole header block; then 408 and the connection closed");
     seconds("--body-timeout", options.bodyTimeout,

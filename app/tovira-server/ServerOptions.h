@@ -17,6 +17,7 @@ struct ServerOptions {
     int threads = 0;  // network threads; 0: the number of cores (at most 16)
     int storeThreads = 16;
     int storeQueue = 1024;
+    double storeQueueTimeout = 5;  // seconds
     int maxHeaderBytes = 16 * 1024;
     int maxHeaders = 100;
     int maxBodyBytes = 1 << 20;

@@ -73,6 +73,7 @@ int Serve(const app::ServerOptions& options, server::Store& store) {
     settings.http.maxHeaderBytes = static_cast<size_t>(options.maxHeaderBytes);
     settings.http.maxHeaders = static_cast<size_t>(options.maxHeaders);
     settings.http.maxBodyBytes = static_cast<size_t>(options.maxBodyBytes);
+    settings.http.queueTimeout = millis(options.storeQueueTimeout);
     settings.http.headerTimeout = millis(options.headerTimeout);
     settings.http.bodyTimeout = millis(options.bodyTimeout);
     settings.http.idleTimeout = millis(options.idleTimeout);

@@ -276,8 +276,7 @@ std::optional<std::string> RouteManager::Validate(const std::vector<RouteParamet
             const std::string where =
                 track + ", candidate " + std::to_string(c) + " " + Quoted(candidate.name) + ": ";
             if (candidate.rate < 0.0f)
-                return where + "rate " + std::to_string(candidate.rate) +
-                       " is negative; use 0 to leave it out";
+                return where + "rate " + Number(candidate.rate) + " is negative; use 0 to leave it out";
             if (!Within(candidate.rate, 0.0f, MaxRate))
                 return where + "rate " + Number(candidate.rate) + " is out of range; use 0 to " +
                        Number(MaxRate);
@@ -349,7 +348,7 @@ std::optional<std::string> RouteManager::CheckShips(const RouteObject& candidate
         }
         if (bosses > 1) return in + "places " + std::to_string(bosses) + " ENEMY4; a group holds one boss";
         if (bosses == 1 && candidate.lotteryDistance < GameConst::CreateLength)
-            return in + "places ENEMY4 but lotteryDistance " + std::to_string(candidate.lotteryDistance) +
+            return in + "places ENEMY4 but lotteryDistance " + Number(candidate.lotteryDistance) +
                    " would let two bosses stand on the course at once; give it at least " +
                    std::to_string(static_cast<int>(GameConst::CreateLength));
     }

@@ -361,6 +361,24 @@ TEST_F(HttpServerTest, AFullQueueOfHandlersAnswers503WithRetryAfter) {
     }
 }
 
+TEST_F(HttpServerTest, ARequestThatWaitedPastTheQueuesTimeoutIsAnswered503NotRun) {
+    auto limits = SmallLimits();
+    limits.handlerThreads = 1;
+    limits.queueTimeout = 100ms;
+    Start(limits);
+    RawClient running(Port()), waiting(Port());
+    running.Send("GET /wait HTTP/1.1\r\nHost: t\r\n\r\n");
+    ASSERT_TRUE(gate_.AwaitWaiting(1));
+    waiting.Send("GET /wait HTTP/1.1\r\nHost: t\r\n\r\n");
+    std::this_thread::sleep_for(400ms);
+    gate_.Open();
+    auto answer = waiting.Read();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 503);
+    EXPECT_TRUE(answer->Has("Retry-After: 1"));
+    EXPECT_EQ(running.Read()->body, "waited");
+}
+
 TEST_F(HttpServerTest, AStopFinishesTheRequestsInFlightAndClosesTheRest) {
     auto limits = SmallLimits();
     limits.shutdownTimeout = 20s;
