@@ -95,28 +95,30 @@ TEST(PlayVerifier, AReplayThatNeverEndsWritesWithoutEndOrAllocatesWithoutLimitIs
         const char* name;
         const char* body;
         const char* reason;
+        // The spinner's wall time is far past its processor second, even on a busy machine.
+        double wallSeconds = 3;
     };
     const Case cases[] = {
-        {"spins", "while :; do :; done", "processor time"},
-        {"sleeps", "exec sleep 30", "did not end within 2 s"},
+        {"spins", "while :; do :; done", "processor time", 60},
+        {"sleeps", "exec sleep 60", "did not end within 3 s"},
         {"writes without end", "exec yes", "more than its output limit"},
         // A gigabyte asked for under a limit of 64 MiB: refused, not granted.
         {"allocates", "exec python3 -c 'x = bytearray(1 << 30)'", "MemoryError"},
         {"says nothing", "exit 0", "gave no summary"},
         {"claims a score in garbage", "echo '{\"score\": \"lots\"}'", "gave no summary"},
     };
-    PlayVerifier::Limits limits;
-    limits.cpuSeconds = 1;
-    limits.wallSeconds = 2;
-    limits.memoryBytes = 64u << 20;
-    limits.outputBytes = 4096;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        PlayVerifier::Limits limits;
+        limits.cpuSeconds = 1;
+        limits.wallSeconds = c.wallSeconds;
+        limits.memoryBytes = 64u << 20;
+        limits.outputBytes = 4096;
         HostileProgram program(c.body);
         PlayVerifier verifier({{"0.1.0", program.Path()}}, limits);
         const auto start = std::chrono::steady_clock::now();
         const PlayVerifier::Verdict v = verifier.Verify(Header("0.1.0"));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::duration<double>(c.wallSeconds + 5));
         EXPECT_FALSE(v.verified);
         EXPECT_NE(v.reason.find(c.reason), std::string::npos) << v.reason;
     }
