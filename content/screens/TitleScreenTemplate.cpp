@@ -137,7 +137,8 @@ ShipItem& Item(engine::SceneObject& parent, int id, vec2 position) {
     UiKit::AddImage(coin, HudSprites::Coin());
     engine::SceneObject& price = UiKit::Rect(o, "Price", Centre, {30, -62}, {150, 70});
     item.priceText = &UiKit::AddText(price, "0", 52, WidgetKit::Gold);
-    engine::SceneObject& check = UiKit::Rect(o, "Selected", TopRight, {-10, -10}, {80, 80});
+    // Within the item's corner, clear of the guide line above the items.
+    engine::SceneObject& check = UiKit::Rect(o, "Selected", TopRight, {-20, -20}, {80, 80});
     UiKit::AddPanel(check, WidgetKit::Go, 40.0f, engine::Image::Shape::Circle);
     UiKit::AddText(UiKit::Rect(check, "Mark", Centre, {0, 0}, {80, 80}), "✓", 56, engine::colors::White);
     item.selectImage = &check;
@@ -151,8 +152,9 @@ ShipItem& Item(engine::SceneObject& parent, int id, vec2 position) {
 
 // The name of the game and the best score, at the top.
 void AddHeader(engine::SceneObject& ui, TitleScreen& title) {
-    engine::SceneObject& logo = UiKit::Rect(ui, "Logo", Top, {0, -190}, {1000, 220});
-    UiKit::AddText(logo, "TOVIRA", 190, WidgetKit::Gold).outline = 9.0f;
+    // Below the corner buttons and between them.
+    engine::SceneObject& logo = UiKit::Rect(ui, "Logo", Top, {0, -215}, {1000, 200});
+    UiKit::AddText(logo, "TOVIRA", 160, WidgetKit::Gold).outline = 8.0f;
     engine::SceneObject& best = UiKit::Rect(ui, "Best", Top, {0, -380}, {560, 120});
     UiKit::AddPanel(best, Panel, 60.0f);
     WidgetKit::Label(best, "Caption", {0, 0.5f}, {150, 0}, {260, 100}, "best_score", 44, Rgb(255, 235, 150));
@@ -263,7 +265,7 @@ void AddItems(engine::SceneObject& ui, ShipSelect& select) {
     engine::SceneObject& items = UiKit::Rect(ui, "Items", Centre, {0, -420}, {1000, 380});
     const char* guides[] = {"guide_choose", "guide_short", "guide_chosen"};
     for (std::size_t g = 0; g < 3; ++g)
-        select.guideText[g] = &WidgetKit::Label(items, "Guide" + std::to_string(g), Centre, {0, 150},
+        select.guideText[g] = &WidgetKit::Label(items, "Guide" + std::to_string(g), Centre, {0, 174},
                                                 {980, 70}, guides[g], 42, engine::colors::White)
                                    .Owner();
     select.shipItems.push_back(&Item(items, 0, {-170, 10}));

@@ -1,6 +1,7 @@
 #include "game/screens/RankingData.h"
 
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Utf8.h"
 
 namespace tovira {
 
@@ -27,8 +28,36 @@ std::string RankingData::UserName() const {
     return field ? field->GetText() : "";
 }
 
+namespace {
+
+bool IsWide(char32_t c) {
+    return (c >= 0x1100 && c <= 0x115f) || (c >= 0x2e80 && c <= 0xa4cf) || (c >= 0xac00 && c <= 0xd7a3) ||
+           (c >= 0xf900 && c <= 0xfaff) || (c >= 0xfe30 && c <= 0xfe4f) || (c >= 0xff00 && c <= 0xff60) ||
+           (c >= 0xffe0 && c <= 0xffe6);
+}
+
+}  // namespace
+
+std::string RankingData::FitName(const std::string& name) {
+    const std::u32string chars = engine::Utf8::Decode(name);
+    int columns = 0;
+    for (char32_t c : chars) columns += IsWide(c) ? 2 : 1;
+    if (columns <= NameColumns) return name;
+    // Room for the ellipsis, which takes one column.
+    std::u32string fitted;
+    int used = 0;
+    for (char32_t c : chars) {
+        const int w = IsWide(c) ? 2 : 1;
+        if (used + w > NameColumns - 1) break;
+        fitted.push_back(c);
+        used += w;
+    }
+    fitted.push_back(U'\u2026');
+    return engine::Utf8::Encode(fitted);
+}
+
 void RankingData::UpdateUserName(const std::string& name) {
-    if (engine::Text* t = userName.Get()) t->text = name;
+    if (engine::Text* t = userName.Get()) t->text = FitName(name);
     if (engine::InputField* field = userNameEdit.Get()) field->SetText(name);
 }
 

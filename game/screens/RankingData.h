@@ -18,6 +18,11 @@ class RankingData : public engine::Component {
 public:
     /// The frame of the player's own row: the design's green, dark enough for its white text.
     static constexpr engine::Color OwnRowColour{0.0f, 0.42f, 0.1f, 1.0f};
+    /// Width of the name column, in columns: a wide (CJK, Hangul, full-width) character takes
+    /// two, any other one.
+    static constexpr int NameColumns = 20;
+    /// `name` as it fits the name column: cut with "…" when wider.
+    static std::string FitName(const std::string& name);
 
     /// Scene data: the row's parts; `userName` or `userNameEdit` may be empty.
     engine::Ref<engine::Image> frame;
