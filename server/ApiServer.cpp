@@ -147,11 +147,12 @@ void ApiServer::Route(const char* method, const char* pattern, Handler handler,
                     Call call{req, res, {}, {}, {}, {}, {}};
                     call.client = settings_.trustedProxies.ClientOf(req.client, ForwardedFor(req));
                     if (call.client != req.client) res.client = call.client;
-                    if (!operational && !Admit(call)) {
-                        res.route = "rate_limited";
-                        return;
-                    }
                     try {
+                        // Inside the try: admitting looks the token up in the store, which may be away.
+                        if (!operational && !Admit(call)) {
+                            res.route = "rate_limited";
+                            return;
+                        }
                         (this->*handler)(call);
                         if (req.method != "GET" && res.status < 300) diskFullUntilMs_ = 0;
                     } catch (const StoreFullError& error) {

@@ -1,6 +1,8 @@
 #include "server/HttpServer.h"
 
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -142,6 +144,10 @@ public:
 
 private:
     void Work() {
+        // A step below the network threads: when the cores are busy with handlers, a network
+        // thread still gets to read the next request and send the answers that are ready, so
+        // that the slow requests cannot hold up every connection's input and output.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 5);
         for (;;) {
             std::function<void()> job;
             {

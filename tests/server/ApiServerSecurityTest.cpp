@@ -419,6 +419,7 @@ class FullDiskStore : public Store {
 public:
     explicit FullDiskStore(Store& inner) : inner_(inner) {}
     bool full = true;
+    bool away = false;  // not answering at all: even a token cannot be looked up
 
     std::vector<int> Migrate() override { return inner_.Migrate(); }
     int SchemaVersion() override { return inner_.SchemaVersion(); }
@@ -427,6 +428,7 @@ public:
         inner_.CreateUser(userId, tokenHash, now);
     }
     std::optional<std::string> FindUser(const std::string& tokenHash) override {
+        if (away) throw StoreError("the store is away");
         return inner_.FindUser(tokenHash);
     }
     bool RotateToken(const std::string& oldHash, const std::string& newHash) override {
@@ -490,6 +492,12 @@ TEST_P(SecurityTest, AFullDiskIsReported507AndTheServerIsNotReadyUntilAWriteSucc
             ->status,
         200);
     EXPECT_EQ(client.Get("/readyz")->status, 200);
+
+    disk.away = true;
+    auto away = client.Get("/v1/users/me", Bearer(player.token));
+    ASSERT_TRUE(away);
+    EXPECT_EQ(away->status, 503) << "a store away while the token is looked up is no internal error";
+    EXPECT_EQ(away->get_header_value("Retry-After"), "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, SecurityTest, testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
