@@ -19,6 +19,7 @@ struct Subcommands {
     CLI::App* list = nullptr;
     CLI::App* exportEvents = nullptr;
     CLI::App* backup = nullptr;
+    CLI::App* verify = nullptr;
 };
 
 // CLI11's range check lets nan through, so the decimal options are checked for it first.
@@ -116,6 +117,21 @@ void AddServingOptions(CLI::App& cli, ServerOptions& options) {
         ->check(CLI::Range(0, 600000));
     cli.add_option("--access-log", options.accessLog,
                    "where the JSON access log goes: - (standard error), a file, or off");
+    cli.add_option("--verifier", options.verifiers,
+                   "VERSION=PROGRAM: the game program (tovira) that replays the records of that game "
+                   "version; give one for each version accepted")
+        ->check([](const std::string& v) {
+            const auto eq = v.find('=');
+            return eq == std::string::npos || eq == 0 || eq + 1 == v.size()
+                       ? std::string("give VERSION=PROGRAM, such as 0.1.0=/usr/bin/tovira")
+                       : std::string();
+        });
+    cli.add_option("--verify-cpu-seconds", options.verifyCpuSeconds,
+                   "processor seconds one replay may take before it is refused")
+        ->check(Finite)
+        ->check(CLI::Range(0.1, 3600.0));
+    cli.add_option("--verify-memory-mb", options.verifyMemoryMb, "memory one replay may take, in MiB")
+        ->check(CLI::Range(64, 65536));
     cli.add_option(
            "--sync", options.sync,
            "SQLite: normal (acknowledged writes survive a crash of the server) or full (also a power cut)")
@@ -146,6 +162,9 @@ Subcommands AddSubcommands(CLI::App& cli, ServerOptions& options) {
         "backup", "copy the SQLite store, while it serves, to FILE (for PostgreSQL use pg_dump)");
     given.backup->add_option("FILE", options.backupFile, "the copy to write; it must not exist yet")
         ->required();
+    given.verify = cli.add_subcommand(
+        "verify", "replay a play record with the --verifier of its version and print the verified score");
+    given.verify->add_option("FILE", options.recordFile, "the record")->required()->check(CLI::ExistingFile);
     return given;
 }
 
@@ -157,6 +176,8 @@ std::optional<int> ChooseCommand(const Subcommands& given, ServerOptions& option
         options.command = ServerOptions::Command::ConfigSet;
     } else if (*given.list) {
         options.command = ServerOptions::Command::ConfigList;
+    } else if (*given.verify) {
+        options.command = ServerOptions::Command::Verify;
     } else if (*given.backup) {
         options.command = ServerOptions::Command::Backup;
     } else if (*given.exportEvents) {

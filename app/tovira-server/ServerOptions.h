@@ -8,7 +8,7 @@ namespace tovira::app {
 
 /// The command line of `tovira-server`.
 struct ServerOptions {
-    enum class Command { Serve, Migrate, ConfigSet, ConfigList, EventsExport, Backup };
+    enum class Command { Serve, Migrate, ConfigSet, ConfigList, EventsExport, Backup, Verify };
 
     Command command = Command::Serve;
     std::string listen = "127.0.0.1:8787";
@@ -31,6 +31,12 @@ struct ServerOptions {
     std::vector<std::string> trustedProxies;  // CIDR ranges
     // backup
     std::string backupFile;
+    // play verification: VERSION=PROGRAM for each game version accepted, and its limits
+    std::vector<std::string> verifiers;
+    double verifyCpuSeconds = 30;
+    int verifyMemoryMb = 1024;
+    // verify
+    std::string recordFile;
     double rateLimit = 20;
     double rateBurst = 40;
     double addressRateLimit = 200;

@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <thread>
 
 #include <fmt/format.h>
 
 #include "app/tovira-server/ServerOptions.h"
 #include "server/ApiServer.h"
+#include "server/PlayVerifier.h"
 #include "server/RemoteConfig.h"
 #include "server/StoreFactory.h"
 
@@ -202,6 +204,36 @@ int EventsExport(const app::ServerOptions& options, server::Store& store) {
     return *out ? 0 : 1;
 }
 
+// Replays one record as an upload would be: its verified score and bosses on standard output
+// as JSON, or the reason it is refused (exit 1).
+int Verify(const app::ServerOptions& options) {
+    std::map<std::string, std::string> programs;
+    for (const std::string& v : options.verifiers)
+        programs[v.substr(0, v.find('='))] = v.substr(v.find('=') + 1);
+    if (programs.empty()) {
+        std::fprintf(
+            stderr,
+            "tovira-server verify: give the program of each game version with --verifier VERSION=PROGRAM\n");
+        return 2;
+    }
+    server::PlayVerifier::Limits limits;
+    limits.cpuSeconds = options.verifyCpuSeconds;
+    limits.wallSeconds = options.verifyCpuSeconds * 2 + 5;
+    limits.memoryBytes = static_cast<std::size_t>(options.verifyMemoryMb) << 20;
+    std::ifstream in(options.recordFile, std::ios::binary);
+    std::string record;
+    record.resize(4u << 20);
+    in.read(record.data(), static_cast<std::streamsize>(record.size()));
+    record.resize(static_cast<std::size_t>(in.gcount()));
+    const server::PlayVerifier::Verdict v = server::PlayVerifier(programs, limits).Verify(record);
+    if (!v.verified) {
+        std::fprintf(stderr, "tovira-server verify: %s\n", v.reason.c_str());
+        return 1;
+    }
+    std::cout << nlohmann::json{{"score", v.score}, {"boss", v.boss}}.dump() << "\n";
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -217,6 +249,7 @@ int main(int argc, char** argv) {
         sigset_t stopSignals = StopSignals();
         pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     }
+    if (options.command == app::ServerOptions::Command::Verify) return Verify(options);
     try {
         std::vector<int> applied;
         auto store = server::OpenStore(Location(options), &applied);
@@ -239,6 +272,8 @@ int main(int argc, char** argv) {
                 return EventsExport(options, *store);
             case app::ServerOptions::Command::Backup:
                 return Backup(options, *store);
+            case app::ServerOptions::Command::Verify:
+                return Verify(options);
             case app::ServerOptions::Command::Serve:
                 return Serve(options, *store);
         }

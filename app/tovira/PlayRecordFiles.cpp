@@ -1,5 +1,7 @@
 #include "app/tovira/PlayRecordFiles.h"
 
+#include <stdlib.h>
+
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -54,6 +56,17 @@ bool WriteRunRecord(const std::filesystem::path& path, const Session& session) {
     if (WriteRecordFile(path, *record, error)) return true;
     std::cerr << "tovira: --record: " << error << "\n";
     return false;
+}
+
+ReplayFolder::ReplayFolder(bool wanted) {
+    if (!wanted) return;
+    std::string tmpl = (std::filesystem::temp_directory_path() / "tovira-replay-XXXXXX").string();
+    if (::mkdtemp(tmpl.data())) path_ = tmpl;
+}
+
+ReplayFolder::~ReplayFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
 }
 
 std::filesystem::path BestPlayPath(const std::filesystem::path& dataDir) {

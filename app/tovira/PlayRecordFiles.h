@@ -19,6 +19,20 @@ class Session;
 /// error.
 bool WriteRunRecord(const std::filesystem::path& path, const Session& session);
 
+/// A fresh folder for the services of a replay run, removed with this object; none when not
+/// `wanted`.
+class ReplayFolder {
+public:
+    explicit ReplayFolder(bool wanted);
+    ~ReplayFolder();
+    ReplayFolder(const ReplayFolder&) = delete;
+    ReplayFolder& operator=(const ReplayFolder&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 /// Where the player's best play is kept in the data folder.
 std::filesystem::path BestPlayPath(const std::filesystem::path& dataDir);
 /// Keeps `record` as the player's best play when it shows a higher score than the one kept

@@ -12,6 +12,7 @@
 #include "app/tovira/PlayRecordFiles.h"
 #include "app/tovira/RunSummary.h"
 #include "app/tovira/Session.h"
+#include "content/display/ReplayBanner.h"
 #include "content/display/SaveWarningBanner.h"
 #include "content/kit/AppIcon.h"
 #include "content/kit/ContentCache.h"
@@ -100,6 +101,7 @@ void DisconnectScene(engine::SdlWindow& window) {
 // What the options ask for; and the warning when preferences will not be kept.
 std::unique_ptr<Session> BuildScene(engine::Scene& scene, const Options& options) {
     std::unique_ptr<Session> session = Session::Make(scene, options, /*window=*/true);
+    if (options.replayRecord) content::ReplayBanner::Show(scene);
     if (!options.startProblem && !engine::Preferences::Store().IsPersistent())
         content::SaveWarningBanner::Show(scene, engine::Preferences::LastProblem());
     return session;

@@ -55,7 +55,16 @@ int main(int argc, char** argv) {
             const int code = tovira::app::RunWindow(options);
             return code ? code : 3;
         }
-    engine::Preferences::Open(dataDir);
+    // A replay is no play of this player's: what it wins, scores and sends is kept nowhere, in
+    // a folder of its own that goes with the run.
+    const tovira::app::ReplayFolder replayFolder(options.replay.has_value());
+    const std::filesystem::path runDir = options.replay ? replayFolder.Path() : dataDir;
+    if (options.replay) {
+        engine::Preferences::UseMemory();
+        options.server.reset();
+    } else {
+        engine::Preferences::Open(dataDir);
+    }
     if (options.replay) {
         std::string error;
         options.replayRecord = tovira::app::ReadRecordFile(*options.replay, error);
@@ -69,8 +78,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    tovira::app::UseOnlineServices(dataDir, options.server);
-    if (auto error = tovira::app::UsePlatformServices(dataDir, options.ads, tovira::app::ServerEventSink())) {
+    tovira::app::UseOnlineServices(runDir, options.server);
+    if (auto error = tovira::app::UsePlatformServices(runDir, options.ads, tovira::app::ServerEventSink())) {
         std::cerr << "tovira: " << *error << "\n";
         return 2;
     }

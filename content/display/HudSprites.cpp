@@ -79,6 +79,30 @@ Painter PaintSkull() {
     return p;
 }
 
+void PaintSpeakerBody(Painter& p) {
+    const Color white(1, 1, 1, 1);
+    p.FillPolygon({{14, 48}, {38, 48}, {38, 80}, {14, 80}}, white);
+    p.FillPolygon({{34, 48}, {66, 22}, {66, 106}, {34, 80}}, white);
+}
+
+Painter PaintSpeaker() {
+    Painter p(128, 128);
+    PaintSpeakerBody(p);
+    for (float r : {22.0f, 40.0f})
+        p.Polyline(Painter::Arc({66, 64}, {r, r}, -45, 45), 4.5f, Color(1, 1, 1, 1));
+    return p;
+}
+
+// A grey cross, not a red one: red reads as "close" on a button.
+Painter PaintMutedSpeaker() {
+    Painter p(128, 128);
+    PaintSpeakerBody(p);
+    const Color cross(0.85f, 0.88f, 0.95f, 1);
+    p.Line({82, 48}, {114, 80}, 5, cross);
+    p.Line({82, 80}, {114, 48}, 5, cross);
+    return p;
+}
+
 std::shared_ptr<engine::Sprite> Cached(const std::string& name, Painter (*paint)()) {
     return ContentCache::Get<engine::Sprite>("sprite/hud-" + name, [&] {
         auto s = std::make_shared<engine::Sprite>();
@@ -94,5 +118,9 @@ std::shared_ptr<engine::Sprite> HudSprites::Coin() { return Cached("coin", Paint
 std::shared_ptr<engine::Sprite> HudSprites::Bomb() { return Cached("bomb", PaintBomb); }
 std::shared_ptr<engine::Sprite> HudSprites::SuperBomb() { return Cached("superbomb", PaintSuperBomb); }
 std::shared_ptr<engine::Sprite> HudSprites::Skull() { return Cached("skull", PaintSkull); }
+std::shared_ptr<engine::Sprite> HudSprites::Speaker() { return Cached("speaker", PaintSpeaker); }
+std::shared_ptr<engine::Sprite> HudSprites::MutedSpeaker() {
+    return Cached("muted-speaker", PaintMutedSpeaker);
+}
 
 }  // namespace tovira::content

@@ -17,6 +17,10 @@ public:
     static std::shared_ptr<engine::Sprite> SuperBomb();
     /// A skull and crossbones for the boss indicator.
     static std::shared_ptr<engine::Sprite> Skull();
+    /// A white speaker sending out sound waves (the sound switch on).
+    static std::shared_ptr<engine::Sprite> Speaker();
+    /// The same speaker, silent, with a small cross where the waves were (the switch off).
+    static std::shared_ptr<engine::Sprite> MutedSpeaker();
 };
 
 }  // namespace tovira::content

@@ -167,9 +167,9 @@ void AddCornerButtons(engine::SceneObject& ui, TitleScreen& title) {
     engine::Button& sound = WidgetKit::Button(ui, "SoundButton", TopLeft, {100, -100}, {130, 130}, Panel, "");
     auto& toggle = sound.Owner().AddComponent<ToggleButton>();
     engine::SceneObject& on = UiKit::Rect(sound.Owner(), "On", Centre, {0, 0}, {120, 120});
-    UiKit::AddText(on, "♪", 80, engine::colors::White);
+    UiKit::AddImage(on, HudSprites::Speaker());
     engine::SceneObject& off = UiKit::Rect(sound.Owner(), "Off", Centre, {0, 0}, {120, 120});
-    UiKit::AddText(off, "×", 80, Rgb(255, 120, 100));
+    UiKit::AddImage(off, HudSprites::MutedSpeaker());
     toggle.onObject = &on;
     toggle.offObject = &off;
     title.soundButton = &toggle;
@@ -322,17 +322,23 @@ void AddBarriers(engine::SceneObject& canvas, TitleScreen& title, ShipSelect& se
 void AddAboutDialog(engine::SceneObject& canvas, TitleScreen& title) {
     engine::SceneObject& root = DialogRoot(canvas, "AboutDialog");
     auto& dialog = root.AddComponent<AboutDialog>();
-    engine::SceneObject& card = WidgetKit::Card(root, "Card", {0, 0}, {900, 900});
-    WidgetKit::Label(card, "Title", Top, {0, -100}, {800, 120}, "about_title", 80, WidgetKit::Ink);
-    WidgetKit::Label(card, "Body", Centre, {0, 110}, {840, 260}, "about_body", 40, WidgetKit::Ink);
-    engine::SceneObject& version = UiKit::Rect(card, "Version", Centre, {0, -60}, {780, 70});
+    engine::SceneObject& card = WidgetKit::Card(root, "Card", {0, 0}, {900, 1340});
+    WidgetKit::Label(card, "Title", Top, {0, -90}, {800, 120}, "about_title", 80, WidgetKit::Ink);
+    WidgetKit::Label(card, "Body", Centre, {0, 420}, {840, 170}, "about_body", 36, WidgetKit::Ink);
+    WidgetKit::Label(card, "HowToPlayTitle", Centre, {0, 290}, {800, 80}, "how_to_play", 52, WidgetKit::Sea)
+        .outline = 0.0f;
+    WidgetKit::Label(card, "HowToPlay", Centre, {0, 100}, {840, 290}, "how_to_play_body", 36, WidgetKit::Ink);
+    engine::SceneObject& version = UiKit::Rect(card, "Version", Centre, {0, -110}, {780, 70});
     dialog.version = &UiKit::AddText(version, "", 44, WidgetKit::Sea);
     dialog.version->outline = 0.0f;
-    engine::Button& privacy = WidgetKit::Button(card, "PrivacyButton", Centre, {0, -190}, {640, 130},
+    engine::Button& privacy = WidgetKit::Button(card, "PrivacyButton", Centre, {0, -230}, {640, 120},
                                                 WidgetKit::Sea, "privacy_policy", 48);
     WidgetKit::OnClick(privacy, &dialog, &AboutDialog::OnPrivacyPolicy);
+    engine::SceneObject& notice = UiKit::Rect(card, "BrowserNotice", Centre, {0, -360}, {840, 110});
+    dialog.browserNotice = &UiKit::AddText(notice, "", 30, Rgb(170, 40, 30));
+    dialog.browserNotice->outline = 0.0f;
     engine::Button& close =
-        WidgetKit::Button(card, "AboutClose", Bottom, {0, 110}, {400, 130}, Rgb(90, 90, 110), "close", 52);
+        WidgetKit::Button(card, "AboutClose", Bottom, {0, 100}, {400, 130}, Rgb(90, 90, 110), "close", 52);
     WidgetKit::OnClick(close, static_cast<DialogBase*>(&dialog), &DialogBase::OnClose);
     root.SetActive(false);
     title.aboutDialog = &dialog;

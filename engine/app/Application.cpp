@@ -33,7 +33,7 @@ AppState& State() {
     return state;
 }
 
-bool OpenWithBrowser(const std::string& url) {
+bool OpenWithBrowser(const std::string& url, std::function<void()> onFailed) {
     // posix_spawnp runs xdg-open directly: the address is one argument, never shell text.
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
     pid_t pid = 0;
@@ -41,10 +41,14 @@ bool OpenWithBrowser(const std::string& url) {
         Log::Warning("OpenURL: could not start xdg-open; open " + url + " in a browser by hand");
         return false;
     }
-    // Reap it in the background so no zombie is left.
-    std::thread([pid] {
+    // Reap it in the background so no zombie is left; xdg-open fails when it finds no
+    // browser that starts, which the caller hears of on the main thread.
+    std::thread([pid, url, onFailed = std::move(onFailed)] {
         int status = 0;
-        waitpid(pid, &status, 0);
+        if (waitpid(pid, &status, 0) != pid) return;
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+        Log::Warning("OpenURL: no browser opened " + url + "; open it in a browser by hand");
+        if (onFailed) Application::Dispatch(onFailed);
     }).detach();
     return true;
 }
@@ -105,13 +109,13 @@ bool IsOpenableUrl(const std::string& url) {
     return true;
 }
 
-bool Application::OpenURL(const std::string& url) {
+bool Application::OpenURL(const std::string& url, std::function<void()> onFailed) {
     if (!IsOpenableUrl(url)) {
         Log::Warning("OpenURL refused \"" + url + "\": only http and https addresses are opened");
         return false;
     }
     if (State().opener) return State().opener(url);
-    return OpenWithBrowser(url);
+    return OpenWithBrowser(url, std::move(onFailed));
 }
 
 void Application::SetUrlOpener(UrlOpener opener) { State().opener = std::move(opener); }

@@ -62,8 +62,10 @@ public:
     static bool IsQuitRequested();
 
     /// Opens an http or https address in the user's browser, without a shell. Any other
-    /// scheme, or an address with control characters, is refused (false) and logged.
-    static bool OpenURL(const std::string& url);
+    /// scheme, or an address with control characters, is refused (false) and logged, as is
+    /// a browser that cannot be started at once. When the browser fails later, `onFailed`
+    /// runs on the main thread at the start of a later frame.
+    static bool OpenURL(const std::string& url, std::function<void()> onFailed = {});
     /// Where `OpenURL` hands addresses; tests and headless runs replace the browser.
     using UrlOpener = std::function<bool(const std::string& url)>;
     static void SetUrlOpener(UrlOpener opener);

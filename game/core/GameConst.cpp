@@ -1,14 +1,10 @@
 #include "game/core/GameConst.h"
 
-#include <cstdlib>
-
 namespace tovira {
 
-std::string GameConst::URL_Velst_PrivacyPolicy() {
-    const char* host = std::getenv("TOVIRA_PRIVACY_HOST");
-    std::string base = host && *host ? host : DefaultPrivacyPolicyHost;
-    while (!base.empty() && base.back() == '/') base.pop_back();
-    return base + PrivacyPolicyPath;
+std::string GameConst::URL_Velst_PrivacyPolicy(std::string host) {
+    while (!host.empty() && host.back() == '/') host.pop_back();
+    return host + PrivacyPolicyPath;
 }
 
 }  // namespace tovira

@@ -7,11 +7,10 @@ namespace tovira {
 
 /// The fixed numbers that make up the rules of a play.
 struct GameConst {
-    /// The privacy-policy page: the host is a deployment setting (`TOVIRA_PRIVACY_HOST`),
-    /// the path is fixed.
-    static std::string URL_Velst_PrivacyPolicy();
+    /// The privacy-policy page on `host` (the texts' row "privacy_policy_host"): the path is
+    /// fixed, a trailing slash of the host is dropped.
+    static std::string URL_Velst_PrivacyPolicy(std::string host);
     static constexpr const char* PrivacyPolicyPath = "/privacy-policy";
-    static constexpr const char* DefaultPrivacyPolicyHost = "https://tovira.example.org";
 
     static constexpr float RouteXPitch = 1.2f;
     static constexpr float RouteZBlur = 3.0f;

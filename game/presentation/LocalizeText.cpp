@@ -4,6 +4,7 @@
 
 #include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameData.h"
 #include "game/presentation/LocalizeFont.h"
 #include "game/presentation/LocalizeManager.h"
 
@@ -11,6 +12,10 @@ namespace tovira {
 
 void LocalizeText::OnCreate() {
     if (!key.empty()) TextUpdate();
+}
+
+void LocalizeText::OnEnable() {
+    if (!key.empty() && shownLanguage != GameData::Language) TextUpdate();
 }
 
 void LocalizeText::SetKey(const std::string& newKey) {
@@ -27,6 +32,7 @@ void LocalizeText::SetText(const std::optional<std::string>& text) {
     std::string shown = *text;
     std::replace(shown.begin(), shown.end(), '\\', '\n');
     label->text = std::move(shown);
+    shownLanguage = GameData::Language;
     // A scene without the font chooser (tests, tools) keeps the label's own font.
     if (auto* fonts = GetScene().FindFirst<LocalizeFont>()) fonts->SetFontType(*label);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/app/SystemLanguage.h"
 #include "engine/scene/Component.h"
 
 namespace tovira {
@@ -28,6 +29,12 @@ public:
 
 protected:
     void OnCreate() override;
+    /// A label made before the language was chosen (the persistent overlay is made before the
+    /// start-up screen) shows its text again, in the chosen language, when it is next shown.
+    void OnEnable() override;
+
+private:
+    engine::SystemLanguage shownLanguage = engine::SystemLanguage::Unknown;
 };
 
 }  // namespace tovira

@@ -2,6 +2,8 @@
 
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Utf8.h"
+#include "game/core/GameConst.h"
+#include "game/presentation/LocalizeManager.h"
 
 namespace tovira {
 
@@ -57,7 +59,10 @@ std::string RankingData::FitName(const std::string& name) {
 }
 
 void RankingData::UpdateUserName(const std::string& name) {
-    if (engine::Text* t = userName.Get()) t->text = FitName(name);
+    // A player without a name reads as their own row does, in their language.
+    const bool unnamed = name.empty() || name == GameConst::NoName;
+    if (engine::Text* t = userName.Get())
+        t->text = unnamed ? LocalizeManager::Text("ranking_name_hint") : FitName(name);
     if (engine::InputField* field = userNameEdit.Get()) field->SetText(name);
 }
 

@@ -40,7 +40,9 @@ public:
                std::shared_ptr<engine::Sprite> sprite);
     /// The text in the row's name field ("" without one).
     std::string UserName() const;
-    /// Writes `name` into the name text and the name field, whichever exist.
+    /// Writes `name` into the name text and the name field, whichever exist. The text of a
+    /// player without a name (empty, or the list's stand-in `GameConst::NoName`) reads as
+    /// the own row's hint.
     void UpdateUserName(const std::string& name);
     /// The name field's character filter: refuses characters outside the basic multilingual
     /// plane (emoji), which a name must not hold, and control characters; returns 0 to refuse.

@@ -30,6 +30,10 @@ string(JSON score GET "${summary-played}" score)
 if(score LESS 10)
   message(FATAL_ERROR "the bot scored ${score}: the replay says little\n${summary-played}")
 endif()
+# A replay is no play of this player's: its coins and score are kept nowhere.
+if(EXISTS ${WORK}/data-replayed/preferences.sqlite3)
+  message(FATAL_ERROR "the replay saved progress in ${WORK}/data-replayed")
+endif()
 # The trace's times come from the same ticks: the two traces are the same but for the run's
 # first line.
 file(STRINGS ${WORK}/t-played.jsonl trace-played)

@@ -57,6 +57,20 @@ TEST_F(LocalizedLabels, AKitLabelMadeOnARunningSceneShowsItsKeysText) {
     EXPECT_EQ(text.text, "ja ad_loading");
 }
 
+TEST_F(LocalizedLabels, ALabelMadeBeforeTheLanguageWasChosenTakesItWhenNextShown) {
+    // The advertisements' overlay is made before the start-up screen chooses the language.
+    GameData::Language = engine::SystemLanguage::Unknown;
+    auto& canvas = world.Scene().CreateObject("Canvas");
+    canvas.AddComponent<engine::RectTransform>();
+    engine::Text& text = tovira::content::WidgetKit::Label(canvas, "Loading", {0.5f, 0.5f}, {0, 0}, {400, 80},
+                                                           "ad_loading", 40, engine::colors::White);
+    canvas.SetActive(false);
+    EXPECT_EQ(text.text, "en ad_loading");
+    GameData::Language = engine::SystemLanguage::Japanese;
+    canvas.SetActive(true);
+    EXPECT_EQ(text.text, "ja ad_loading");
+}
+
 TEST_F(LocalizedLabels, EveryLabelOfAPlayOpenedWithoutTheStartUpScreenIsInThePlayersLanguage) {
     // Straight into a play (`--scene play --language ja`): no start-up screen chose the language.
     GameData::Language = engine::SystemLanguage::Unknown;

@@ -181,6 +181,33 @@ TEST_F(Flow, AnOpenDialogShieldsTheTitleAndTheBackKeyClosesItInsteadOfQuitting) 
     EXPECT_TRUE(engine::Application::IsQuitRequested()) << "with no dialog open, Back leaves the game";
 }
 
+TEST_F(Flow, APrivacyClickWithoutABrowserShowsTheAddressOnTheDialog) {
+    std::vector<std::string> opened;
+    bool browser = false;
+    engine::Application::SetUrlOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return browser;
+    });
+    ASSERT_TRUE(RunUntilShown(Num::Title));
+    ASSERT_TRUE(Tap("AboutButton"));
+    world.Step(20);
+    auto* about = world.Scene().FindFirst<tovira::AboutDialog>();
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->browserNotice->text, "");
+
+    ASSERT_TRUE(Tap("PrivacyButton"));
+    ASSERT_EQ(opened, std::vector<std::string>{"https://tovira.example.org/privacy-policy"})
+        << "the address is the texts' host and the fixed path";
+    EXPECT_NE(about->browserNotice->text.find(opened[0]), std::string::npos)
+        << "no browser: the player reads where to go instead: " << about->browserNotice->text;
+
+    browser = true;
+    ASSERT_TRUE(Tap("PrivacyButton"));
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_EQ(about->browserNotice->text, "") << "a browser opened: nothing to say";
+    engine::Application::SetUrlOpener(nullptr);
+}
+
 TEST_F(Flow, TheSettingsSaveEachSwitchAndTheLanguageRelabelsTheScreen) {
     ASSERT_TRUE(RunUntilShown(Num::Title));
     ASSERT_TRUE(Tap("SettingsButton"));
