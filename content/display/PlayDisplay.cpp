@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/play/BossHealthBar.h"
+#include "game/play/HitFeedback.h"
 #include "game/presentation/ColorAnimation.h"
 #include "game/presentation/LocalizeText.h"
 #include "game/presentation/TweenAlpha.h"
@@ -276,6 +277,19 @@ void AddCoinLanding(engine::SceneObject& display, UiController& ui, engine::Scen
     ui.bigCoin = CoinTemplates::BigCoin();
 }
 
+// Under every other part, so the counters stay readable through the flash.
+void AddHitFeedback(engine::SceneObject& display, engine::Camera* worldCamera) {
+    engine::SceneObject& flash = UiKit::Stretch(display, "HitFlash");
+    // Wider than any screen, so no edge is left uncovered.
+    flash.GetComponent<engine::RectTransform>()->sizeDelta = {400, 400};
+    engine::Image& image = UiKit::AddPanel(flash, engine::Color(0.9f, 0.08f, 0.04f, 0.0f), 0.0f,
+                                           engine::Image::Shape::Rectangle);
+    image.raycastTarget = false;
+    auto& feedback = display.AddComponent<HitFeedback>();
+    feedback.flash = &image;
+    feedback.camera = worldCamera;
+}
+
 }  // namespace
 
 PlayDisplay::Result PlayDisplay::Build(engine::SceneObject& root, engine::Camera* worldCamera) {
@@ -292,6 +306,7 @@ PlayDisplay::Result PlayDisplay::Build(engine::SceneObject& root, engine::Camera
     ui.worldCamera = worldCamera;
 
     // Made in drawing order: each part is drawn over the ones before it.
+    AddHitFeedback(display, worldCamera);
     engine::SceneObject& coinIcon = AddWallet(display, ui, out);
     AddScore(display, ui);
     AddPauseButton(display, out);
