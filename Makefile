@@ -49,8 +49,12 @@ check: deps
 	tools/check-layers
 	tools/check-format
 
+# Then the unit suite once more as one shuffled process (a fixed seed and a random one, both
+# printed): ctest gives each test a process of its own, which hides a test that leans on
+# another's leftovers.
 test: check build-debug
 	tools/with-display ctest --test-dir build/debug --output-on-failure -j $(JOBS)
+	tools/with-display tools/run-shuffled build/debug
 
 # One clang build under ASan and UBSan, built once with the fuzz targets, serves both: the whole
 # suite (with leak checks) and the libFuzzer targets, each run for FUZZ_SECONDS from its seeds
