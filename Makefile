@@ -9,7 +9,7 @@ ONLY_GAME = -DTOVIRA_BUILD_TESTS=OFF -DTOVIRA_BUILD_BENCH=OFF -DTOVIRA_BUILD_SER
 EVERYTHING = -DTOVIRA_BUILD_TESTS=ON -DTOVIRA_BUILD_BENCH=ON -DTOVIRA_BUILD_SERVER=ON
 PREFIX ?= /usr/local
 
-.PHONY: play test check bench asan asan-core fuzz deps build-play build-release build-debug install package clean
+.PHONY: play test check bench asan fuzz deps build-play build-release build-debug install package clean
 
 deps:
 	@tools/install-deps
@@ -52,6 +52,9 @@ check: deps
 test: check build-debug
 	tools/with-display ctest --test-dir build/debug --output-on-failure -j $(JOBS)
 
+# One clang build under ASan and UBSan, built once with the fuzz targets, serves both: the whole
+# suite (with leak checks) and the libFuzzer targets, each run for FUZZ_SECONDS from its seeds
+# (CI runs them briefly).
 asan: deps
 	@$(call CONFIGURE,asan)
 	cmake --build build/asan -j $(JOBS)
@@ -59,19 +62,11 @@ asan: deps
 	# The GL driver is loaded and unloaded at run time, so its own leaks cannot be told apart.
 	ASAN_OPTIONS=detect_leaks=0 tools/with-display ctest --test-dir build/asan -L window --output-on-failure -j $(JOBS)
 
-# The engine and game suites under ASan and UBSan in the fuzz targets' build (clang): a quicker
-# check than `make asan`, with clang's view of the same code.
-asan-core: deps
-	@$(call CONFIGURE,fuzz)
-	cmake --build build/fuzz -j $(JOBS) --target tovira_core_tests
-	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp ctest --test-dir build/fuzz/fuzz --output-on-failure -j $(JOBS)
-
-# libFuzzer targets under ASan and UBSan (clang), FUZZ_SECONDS each; CI runs them briefly.
 FUZZ_SECONDS ?= 300
 fuzz: deps
-	@$(call CONFIGURE,fuzz)
-	cmake --build build/fuzz -j $(JOBS) --target tovira_fuzz
-	tools/run-fuzz build/fuzz $(FUZZ_SECONDS)
+	@$(call CONFIGURE,asan)
+	cmake --build build/asan -j $(JOBS) --target tovira_fuzz
+	tools/run-fuzz build/asan $(FUZZ_SECONDS)
 
 bench: build-release
 	TOVIRA_SCREEN=1080x1920 tools/with-display tools/run-bench build/release

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "content/field/FieldContent.h"
+#include "content/screens/FieldContent.h"
 #include "engine/app/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/TriggerVolume.h"

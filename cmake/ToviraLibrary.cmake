@@ -1,6 +1,7 @@
 # tovira_library(name dir [EXCLUDE prefix...] [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
 # Builds every .cpp under dir into one static library; with no sources yet it is an
 # interface library, so that a layer can exist before its first file.
+include(${CMAKE_CURRENT_LIST_DIR}/Precompiled.cmake)
 function(tovira_library name dir)
   cmake_parse_arguments(ARG "" "" "EXCLUDE;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR} ${dir}/*.cpp)
@@ -11,6 +12,11 @@ function(tovira_library name dir)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    # A precompiled header pays for itself from a handful of files on.
+    list(LENGTH sources count)
+    if(count GREATER_EQUAL 4)
+      tovira_precompile(${name})
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})

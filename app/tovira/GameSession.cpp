@@ -14,7 +14,6 @@
 namespace tovira::app {
 
 GameSession::GameSession(engine::Scene& scene, Settings settings) : scene_(scene), settings_(settings) {
-    PlayStats::Reset();
     handles_ = content::GameScene::Build(scene_);
     if (settings_.bot) {
         auto& bot = scene_.CreateObject("Bot").AddComponent<TitleBot>();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 #include "engine/app/Application.h"
@@ -139,8 +140,9 @@ void AddPlayOptions(CLI::App& cli, Options& o, Given& g) {
     cli.add_option(
            "--ads", o.ads,
            "House ads: house (load and show), fail (every load fails), slow (loads outlast the limits)")
-        ->check(CLI::IsMember({"house", "fail", "slow"}))
-        ->capture_default_str();
+        ->transform(CLI::CheckedTransformer(std::map<std::string, AdsMode>{
+            {"house", AdsMode::House}, {"fail", AdsMode::Fail}, {"slow", AdsMode::Slow}}))
+        ->default_str("house");
     cli.add_flag("--no-reminders", o.noReminders, "Schedule no reminders when a play starts");
     cli.add_flag("--debug", o.debug, "Show the debug button on the title screen (also Ctrl+Shift+D there)");
     cli.add_flag("--print-ranking", o.printRanking,
@@ -157,8 +159,9 @@ void AddPlayOptions(CLI::App& cli, Options& o, Given& g) {
         cli.add_option("--scene", o.scene,
                        "What to show: start (the game from its start-up screen), play (straight into a "
                        "play), or the renderer's test scene")
-            ->check(CLI::IsMember({"start", "play", "test"}))
-            ->capture_default_str();
+            ->transform(CLI::CheckedTransformer(std::map<std::string, SceneChoice>{
+                {"start", SceneChoice::Start}, {"play", SceneChoice::Play}, {"test", SceneChoice::Test}}))
+            ->default_str("start");
 }
 
 // The checks that need more than one option or more than CLI11 knows, then the copy into the
@@ -187,12 +190,12 @@ std::optional<int> Apply(const Given& g, Options& o) {
         }
         // A start along the course is a play's: go straight into one. The title's plays start
         // at the harbour, so a distance with another scene would be silently lost.
-        if (g.sceneOpt->count() && o.scene != "play") {
+        if (g.sceneOpt->count() && o.scene != SceneChoice::Play) {
             std::cerr << "--start-distance starts a play: use it without --scene, or with --scene play\n";
             return 2;
         }
         o.startDistance = static_cast<float>(g.startDistance);
-        o.scene = "play";
+        o.scene = SceneChoice::Play;
     }
     if (g.dataDirOpt->count()) {
         if (const std::string why = RefuseDataDir(g.dataDir); !why.empty()) {
@@ -239,12 +242,13 @@ std::optional<int> Apply(const Given& g, Options& o) {
                           << " cannot be used together: the record says how its play goes\n";
                 return 2;
             }
-        if (g.sceneOpt->count() && o.scene != "play") {
-            std::cerr << "--replay plays a play; --scene " << o.scene << " cannot be used with it\n";
+        if (g.sceneOpt->count() && o.scene != SceneChoice::Play) {
+            std::cerr << "--replay plays a play; --scene "
+                      << (o.scene == SceneChoice::Test ? "test" : "start") << " cannot be used with it\n";
             return 2;
         }
         o.replay = g.replay;
-        o.scene = "play";
+        o.scene = SceneChoice::Play;
     }
     return std::nullopt;
 }

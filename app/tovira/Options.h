@@ -8,6 +8,13 @@
 
 namespace tovira::app {
 
+/// What a run shows (`--scene`): the whole game from the start-up screen, straight into a
+/// play (for benchmarks), or the renderer's test scene.
+enum class SceneChoice { Start, Play, Test };
+/// How the house ads behave (`--ads`): they load and show, every load fails, or loads outlast
+/// the time limits.
+enum class AdsMode { House, Fail, Slow };
+
 /// The command line of `tovira`.
 struct Options {
     std::optional<std::string> dataDir;
@@ -50,16 +57,12 @@ struct Options {
     std::optional<float> startDistance;
     /// Print the ranking of the configured source and stop.
     bool printRanking = false;
-    /// How the house ads behave: "house" (they load and show), "fail" (every load fails),
-    /// "slow" (loads outlast the time limits).
-    std::string ads = "house";
+    AdsMode ads = AdsMode::House;
     /// With --bot: decline the continue and doubling offers instead of taking them.
     bool botDecline = false;
     /// With --bot: pause once in the first play and resume.
     bool botPause = false;
-    /// What to show: "start" (the whole game from the start-up screen, the default), "play"
-    /// (straight into a play, for benchmarks) or "test" (the renderer's test scene).
-    std::string scene = "start";
+    SceneChoice scene = SceneChoice::Start;
     /// Set when the tables cannot make a playable course: the window shows only this.
     std::optional<std::string> startProblem;
 };

@@ -5,12 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "app/tovira/Options.h"
 #include "services/analytics/EventSink.h"
 
 namespace tovira::app {
-
-/// How the house ads behave (`--ads`).
-enum class AdsMode { House, Fail, Slow };
 
 /// Chooses the platform services of this device: analytics and attribution into the durable
 /// queue in the data folder, delivered to `sink` (given a server, its sink), or by default to

@@ -18,7 +18,6 @@
 namespace tovira::app {
 
 PlaySession::PlaySession(engine::Scene& scene, Settings settings) : scene_(scene), settings_(settings) {
-    PlayStats::Reset();
     // No start-up screen here: bring the cloud services up as it would, so that the ranking
     // can take the run's records at its end.
     CloudManager::Init();

@@ -8,6 +8,7 @@
 #include "app/tovira/PlaySession.h"
 #include "content/debug/TestScene.h"
 #include "content/display/StartProblemMessage.h"
+#include "content/kit/RunState.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/time/Time.h"
 #include "game/online/RankingManager.h"
@@ -38,20 +39,22 @@ void Session::SettleRanking(engine::Scene& scene, double dt, double maxSeconds) 
 }
 
 std::unique_ptr<Session> Session::Make(engine::Scene& scene, const Options& options, bool window) {
+    // The course and what drops, fires and turns: the same seed and input replay a play.
+    content::ResetRunState({options.seed, options.debug, options.noReminders});
     if (options.startProblem) {
         content::StartProblemMessage::Show(scene, *options.startProblem);
         return std::make_unique<TestSession>();
     }
-    if (options.scene == "test") {
+    if (options.scene == SceneChoice::Test) {
         content::BuildTestScene(scene);
         return std::make_unique<TestSession>();
     }
     // A window may watch the bot sail a play (and record its sound), not play the menus.
-    const bool bot = options.bot && (!window || options.scene == "play");
+    const bool bot = options.bot && (!window || options.scene == SceneChoice::Play);
     const bool keepPlaying = options.keepPlaying || window;
     const std::filesystem::path dataDir =
         options.dataDir ? std::filesystem::path(*options.dataDir) : engine::Preferences::DefaultDir();
-    if (options.scene == "play")
+    if (options.scene == SceneChoice::Play)
         return std::make_unique<PlaySession>(
             scene, PlaySession::Settings{bot, keepPlaying, 2.0, options.startDistance, options.replayRecord,
                                          dataDir});

@@ -1,6 +1,6 @@
 #include "app/tovira/StartTables.h"
 
-#include "content/field/FieldContent.h"
+#include "content/screens/FieldContent.h"
 #include "content/ships/ShipTable.h"
 #include "engine/app/Log.h"
 #include "engine/resources/Resources.h"

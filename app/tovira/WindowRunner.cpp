@@ -216,7 +216,7 @@ int RunInteractive(const Options& options, engine::SdlWindow& window, engine::Gl
     // would hide that, and the world stays at the scale asked for.
     const bool automaticScale = !options.renderScale && !window.HasVsync();
     engine::DynamicResolution scaler;
-    const bool waitForSound = options.scene == "play";
+    const bool waitForSound = options.scene == SceneChoice::Play;
     // The steady clock: a frame runs the ticks the time since the last one asks for. A replay
     // has its own keys, taken before the play can see them: P or space holds it, 1, 2 and 4
     // set the speed, Escape leaves.
@@ -309,7 +309,7 @@ int RunWindow(const Options& options) {
     if (!screenshot) {
         content::ContentCache::AllowWorkers(true);
         preparation.audio = std::async(std::launch::async, [] { return engine::SdlAudioBackend::Open(); });
-        if (options.scene == "play")
+        if (options.scene == SceneChoice::Play)
             preparation.content = std::async(std::launch::async, [] { content::PlayScene::Prewarm(); });
     }
 

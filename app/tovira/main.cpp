@@ -18,10 +18,6 @@
 #include "engine/app/Trace.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/PreferenceStore.h"
-#include "game/core/GameData.h"
-#include "game/core/Utility.h"
-#include "game/online/LocalPushNotification.h"
-#include "game/screens/TitleScreen.h"
 #include "services/notifications/DesktopNotificationScheduler.h"
 
 int main(int argc, char** argv) {
@@ -52,7 +48,7 @@ int main(int argc, char** argv) {
             }
     // A table that is refused stops the game before it starts; its error (file and field) is
     // already on standard error, and the window shows it too.
-    if (options.scene != "test")
+    if (options.scene != tovira::app::SceneChoice::Test)
         if (auto problem = tovira::app::StartTablesProblem()) {
             if (options.headless) return 3;
             options.startProblem = *problem;
@@ -83,11 +79,7 @@ int main(int argc, char** argv) {
         }
     }
     tovira::app::UseOnlineServices(runDir, options.server);
-    if (auto error = tovira::app::UsePlatformServices(runDir,
-                                                      options.ads == "fail"   ? tovira::app::AdsMode::Fail
-                                                      : options.ads == "slow" ? tovira::app::AdsMode::Slow
-                                                                              : tovira::app::AdsMode::House,
-                                                      tovira::app::ServerEventSink())) {
+    if (auto error = tovira::app::UsePlatformServices(runDir, options.ads, tovira::app::ServerEventSink())) {
         std::cerr << "tovira: " << *error << "\n";
         return 2;
     }
@@ -101,16 +93,7 @@ int main(int argc, char** argv) {
         tovira::app::StopOnlineServices();
         return 1;
     }
-    if (options.seed) {
-        // The course and what drops, fires and turns: the same seed and input replay a play.
-        tovira::GameData::RandomSeed = *options.seed;
-        tovira::Utility::Seed(static_cast<std::uint64_t>(static_cast<std::uint32_t>(*options.seed)));
-        tovira::GameData::FixedPlayRandomSeed =
-            static_cast<std::uint64_t>(static_cast<std::uint32_t>(*options.seed));
-    }
-    tovira::TitleScreen::showDebugButton = options.debug;
     // Reminders reach the desktop only from a window run: tests and bots keep them in the save.
-    tovira::LocalPushNotification::disabledForRun = options.noReminders;
     if (!options.headless && !options.screenshot)
         tovira::services::NotificationScheduler::Use(
             std::make_shared<tovira::services::DesktopNotificationScheduler>());

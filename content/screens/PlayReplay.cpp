@@ -1,6 +1,6 @@
 #include "content/screens/PlayReplay.h"
 
-#include "content/field/FieldContent.h"
+#include "content/screens/FieldContent.h"
 #include "content/ships/ShipTable.h"
 #include "engine/app/Application.h"
 #include "engine/resources/Resources.h"

@@ -104,8 +104,8 @@ bool IsOpenableUrl(const std::string& url) {
         return false;
     }
     if (rest.empty() || rest[0] == '/') return false;
-    for (unsigned char c : url)
-        if (c <= 0x20 || c == 0x7f) return false;
+    for (const char ch : url)
+        if (const auto c = static_cast<unsigned char>(ch); c <= 0x20 || c == 0x7f) return false;
     return true;
 }
 

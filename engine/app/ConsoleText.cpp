@@ -22,7 +22,7 @@ int Hex(char c) {
 int AnsiOfHex(std::string_view digits) {
     const std::size_t step = digits.size() >= 6 ? 2 : 1;
     int code = 30;
-    for (int channel = 0; channel < 3; ++channel)
+    for (std::size_t channel = 0; channel < 3; ++channel)
         if (Hex(digits[channel * step]) >= 8) code += 1 << channel;
     return code == 30 ? 37 : code;  // black on a dark terminal would hide the text
 }

@@ -54,8 +54,8 @@ Wave& Wave::Shape(const Envelope& envelope) {
 Wave& Wave::FadeIn(double seconds) {
     const std::size_t n = std::min(Frames(seconds), samples_.size());
     for (std::size_t i = 0; i < n; ++i)
-        samples_[i] *=
-            static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(i) / n));
+        samples_[i] *= static_cast<float>(
+            0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(i) / static_cast<double>(n)));
     return *this;
 }
 

@@ -232,7 +232,7 @@ void InputScript::FeedUntil(double time) {
                 Input::FeedPointerMove(e.position);
                 break;
             case Event::Kind::Up:
-                Input::FeedPointerUp(e.position.x || e.position.y ? e.position : Input::PointerPosition());
+                Input::FeedPointerUp(e.position != glm::vec2(0.0f) ? e.position : Input::PointerPosition());
                 break;
             case Event::Kind::Key:
                 Input::FeedKeyDown(e.key);

@@ -17,7 +17,8 @@ inline constexpr Color Yellow{1, 0.92f, 0.016f, 1};
 
 /// A colour from 0…255 channels.
 inline constexpr Color Rgb(int r, int g, int b, int a = 255) {
-    return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+    return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f,
+            static_cast<float>(a) / 255.0f};
 }
 
 }  // namespace engine

@@ -116,7 +116,8 @@ MeshBuilder& MeshBuilder::Frustum(float bottomRadius, float topRadius, float hei
     const float slope = bottomRadius - topRadius;  // the side normal leans up by this against the height
     for (int i = 0; i < n; ++i) {
         const glm::vec2 a = Around(i, n), b = Around(i + 1, n);
-        const float u0 = static_cast<float>(i) / n, u1 = static_cast<float>(i + 1) / n;
+        const float u0 = static_cast<float>(i) / static_cast<float>(n),
+                    u1 = static_cast<float>(i + 1) / static_cast<float>(n);
         const glm::vec3 na{a.x * height, slope, a.y * height}, nb{b.x * height, slope, b.y * height};
         Quad({{a.x * bottomRadius, y0, a.y * bottomRadius}, na, {u0, 0}},
              {{b.x * bottomRadius, y0, b.y * bottomRadius}, nb, {u1, 0}},
@@ -148,13 +149,16 @@ MeshBuilder& MeshBuilder::Sphere(float radius, int segments, int rings, Color co
     Begin(place, color);
     const int n = std::max(segments, 3), m = std::max(rings, 2);
     auto corner = [&](int i, int j) {
-        const float phi = Pi * static_cast<float>(j) / m;  // 0 at the bottom pole
+        const float phi = Pi * static_cast<float>(j) / static_cast<float>(m);  // 0 at the bottom pole
         const glm::vec2 a = Around(i, n);
         // Poles exact, so that their slivers come out degenerate and are dropped.
         const float ring = (j == 0 || j == m) ? 0.0f : std::sin(phi);
         const float y = j == 0 ? -1.0f : j == m ? 1.0f : -std::cos(phi);
         const glm::vec3 unit{ring * a.x, y, ring * a.y};
-        return Corner{unit * radius, unit, {static_cast<float>(i) / n, static_cast<float>(j) / m}};
+        return Corner{
+            unit * radius,
+            unit,
+            {static_cast<float>(i) / static_cast<float>(n), static_cast<float>(j) / static_cast<float>(m)}};
     };
     for (int j = 0; j < m; ++j)
         for (int i = 0; i < n; ++i)
@@ -168,7 +172,8 @@ MeshBuilder& MeshBuilder::Plane(glm::vec2 size, glm::ivec2 cells, Color color, c
     const int cx = std::max(cells.x, 1), cz = std::max(cells.y, 1);
     const glm::vec3 up{0, 1, 0};
     auto corner = [&](int i, int k) {
-        const float fx = static_cast<float>(i) / cx, fz = static_cast<float>(k) / cz;
+        const float fx = static_cast<float>(i) / static_cast<float>(cx),
+                    fz = static_cast<float>(k) / static_cast<float>(cz);
         return Corner{
             {(fx - 0.5f) * size.x, 0.0f, (fz - 0.5f) * size.y}, up, {fx * uvScale.x, fz * uvScale.y}};
     };

@@ -33,10 +33,13 @@ MipLevel NextMipLevel(const std::uint8_t* pixels, int width, int height) {
     MipLevel level;
     level.width = std::max(width / 2, 1);
     level.height = std::max(height / 2, 1);
-    level.pixels.resize(static_cast<std::size_t>(level.width) * level.height * 4);
+    level.pixels.resize(static_cast<std::size_t>(level.width) * static_cast<std::size_t>(level.height) * 4);
     const std::vector<Tap> xs = Taps(width, level.width), ys = Taps(height, level.height);
     auto at = [&](int x, int y, int c) {
-        return static_cast<int>(pixels[(static_cast<std::size_t>(y) * width + x) * 4 + c]);
+        return static_cast<int>(pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                        static_cast<std::size_t>(x)) *
+                                           4 +
+                                       static_cast<std::size_t>(c)]);
     };
     // As llvmpipe's sampler blends eight-bit colours (weights in 256ths, rounded), so that
     // the levels are the very ones its own generation made.

@@ -7,7 +7,7 @@ namespace engine {
 class Scene;
 
 /// Draws a scene: the world through its first active camera, then the user interface.
-/// The window backend has the OpenGL one; headless runs use `NullRenderer`.
+/// The window backend has the OpenGL one; headless runs draw nothing and have no renderer.
 class Renderer {
 public:
     virtual ~Renderer() = default;

@@ -24,7 +24,8 @@ struct Sprite {
     /// Size in pixels of the texture rectangle.
     glm::vec2 PixelSize() const {
         if (!texture) return {0, 0};
-        return {uvRect.z * texture->width, uvRect.w * texture->height};
+        return {uvRect.z * static_cast<float>(texture->width),
+                uvRect.w * static_cast<float>(texture->height)};
     }
     glm::vec2 WorldSize() const { return PixelSize() / pixelsPerUnit; }
 };

@@ -29,17 +29,22 @@ struct Texture {
         t->name = std::move(name);
         t->width = width;
         t->height = height;
-        t->pixels.resize(static_cast<std::size_t>(width) * height * 4);
+        t->pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
         for (std::size_t i = 0; i < t->pixels.size(); i += 4) t->SetAt(i, fill);
         return t;
     }
-    void SetPixel(int x, int y, Color c) { SetAt((static_cast<std::size_t>(y) * width + x) * 4, c); }
+    void SetPixel(int x, int y, Color c) { SetAt(Offset(x, y), c); }
     Color GetPixel(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+        const std::size_t i = Offset(x, y);
         return {pixels[i] / 255.0f, pixels[i + 1] / 255.0f, pixels[i + 2] / 255.0f, pixels[i + 3] / 255.0f};
     }
 
 private:
+    std::size_t Offset(int x, int y) const {
+        return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
+               4;
+    }
+
     void SetAt(std::size_t i, Color c) {
         auto to8 = [](float v) {
             return static_cast<std::uint8_t>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255.0f + 0.5f);

@@ -55,7 +55,7 @@ std::filesystem::path Resources::DataDir() {
     return installed;
 }
 
-void Resources::SetDataDir(std::filesystem::path dir) { DataDirOverride() = std::move(dir); }
+void Resources::SetDataDir(std::optional<std::filesystem::path> dir) { DataDirOverride() = std::move(dir); }
 
 std::filesystem::path Resources::PathOf(const std::string& name) {
     const auto base = DataDir();

@@ -20,7 +20,9 @@ public:
     /// else `../share/<folder>/data` next to the program, else the source tree's data folder
     /// (for builds run in place).
     static std::filesystem::path DataDir();
-    static void SetDataDir(std::filesystem::path dir);
+    /// Sets the data folder for this run; nothing clears it, so the folder comes from the
+    /// settings again.
+    static void SetDataDir(std::optional<std::filesystem::path> dir);
 
     /// The path a resource name resolves to: "name.json", or "name" when only that exists.
     static std::filesystem::path PathOf(const std::string& name);

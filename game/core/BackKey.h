@@ -12,6 +12,8 @@ namespace tovira {
 struct BackKey {
     static bool TakenThisFrame() { return takenFrame != 0 && takenFrame == engine::Time::FrameCount(); }
     static void Take() { takenFrame = engine::Time::FrameCount(); }
+    /// Nothing taken: how a new run starts.
+    static void Forget() { takenFrame = 0; }
 
 private:
     static inline std::uint64_t takenFrame = 0;

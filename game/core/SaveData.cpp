@@ -13,6 +13,12 @@ namespace {
 
 engine::PreferenceStore& Store() { return engine::Preferences::Store(); }
 
+// The keys already warned about this run.
+std::set<std::string>& Reported() {
+    static std::set<std::string> reported;
+    return reported;
+}
+
 // A stored number within [lo, hi]; outside it the nearest end (or `outside`), with one warning
 // per key.
 int Ranged(const std::string& key, int lo, int hi, int fallback, std::optional<int> outside = std::nullopt) {
@@ -20,8 +26,7 @@ int Ranged(const std::string& key, int lo, int hi, int fallback, std::optional<i
     if (!stored) return fallback;
     if (*stored >= lo && *stored <= hi) return *stored;
     const int nearest = outside ? *outside : *stored < lo ? lo : hi;
-    static std::set<std::string> reported;
-    if (reported.insert(key).second)
+    if (Reported().insert(key).second)
         engine::Log::Warning("Saved \"" + key + "\" is " + std::to_string(*stored) + ", outside " +
                              std::to_string(lo) + " … " + std::to_string(hi) + "; " +
                              std::to_string(nearest) + " is used");
@@ -50,6 +55,8 @@ bool GetFlag(const std::string& key, bool never) { return Store().FindInt(key).v
 void SetFlag(const std::string& key, bool on) { Store().SetInt(key, on ? 1 : 0); }
 
 }  // namespace
+
+void SaveData::ForgetWarnings() { Reported().clear(); }
 
 bool SaveData::BgmEnable() { return GetSwitch("Bgm"); }
 void SaveData::SetBgmEnable(bool on) { SetSwitch("Bgm", on); }

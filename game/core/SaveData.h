@@ -20,6 +20,10 @@ public:
     static constexpr int BossMax = 999'999'999;
     static constexpr int ShipLevelMax = 99;
 
+    /// A stored value out of its range is warned about once per key and run; a new run warns
+    /// again.
+    static void ForgetWarnings();
+
     static bool BgmEnable();
     static void SetBgmEnable(bool on);
     static bool SeEnable();

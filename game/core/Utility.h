@@ -26,6 +26,8 @@ public:
     /// Seeds the generator from `seed` instead of the clock, so that a run can be replayed
     /// (`--seed`); the sequence then depends on nothing else.
     static void Seed(std::uint64_t seed);
+    /// Forgets the seed: the next number seeds the generator from the clock again.
+    static void Unseed() { randomInit = false; }
 
     /// At the start of a play: seeds the generator with `fixed`, or else with a seed drawn
     /// from it, and returns the seed, so that a record of the play can start it the same way.

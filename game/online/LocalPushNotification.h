@@ -16,6 +16,11 @@ public:
     /// Off for this run only (`--no-reminders`).
     static inline bool disabledForRun = false;
     static bool IsEnabled();
+    /// A new run: reminders on unless `off`, and the missing scheduler told about again.
+    static void ResetForRun(bool off) {
+        disabledForRun = off;
+        toldUnavailable = false;
+    }
 
     static void RegisterChannel(const std::string& title, const std::string& description);
     static void AllClear();

@@ -30,6 +30,8 @@ DialogBase* DialogBase::Topmost() {
     return order.empty() ? nullptr : order.back().Get();
 }
 
+void DialogBase::ForgetAll() { OpenOrder().clear(); }
+
 bool DialogBase::BackTakenThisFrame() { return BackKey::TakenThisFrame(); }
 
 void DialogBase::Forget() {

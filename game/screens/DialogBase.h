@@ -52,6 +52,8 @@ public:
 
     /// The open dialog opened last, or null.
     static DialogBase* Topmost();
+    /// No dialog open: how a new run starts.
+    static void ForgetAll();
     /// Whether a dialog used this frame's Back key press.
     static bool BackTakenThisFrame();
 

@@ -83,7 +83,7 @@ void TitleScreen::OnRankingButton() {
     ScreenManager* manager = ScreenManager::Instance();
     if (!manager) return;
     if (!manager->screenList[static_cast<std::size_t>(ScreenManager::ScreenNum::Ranking)].IsValid()) {
-        engine::Log::Info("TitleScreen: the ranking screen is not part of this build yet");
+        engine::Log::Warning("TitleScreen: this scene has no ranking screen to open");
         return;
     }
     EventManager::Send(EventManager::EVENT_TRIGGER::tap_ranking);

@@ -1,5 +1,7 @@
 #include "services/analytics/Analytics.h"
 
+#include "services/core/Locator.h"
+
 namespace tovira::services {
 namespace {
 
@@ -9,18 +11,12 @@ public:
     std::string LogEvent(const std::string&, const std::optional<Parameter>&) override { return {}; }
 };
 
-std::shared_ptr<Analytics>& Current() {
-    static std::shared_ptr<Analytics> current;
-    return current;
-}
-
 }  // namespace
 
 Analytics& Analytics::Instance() {
-    if (!Current()) Current() = std::make_shared<NoAnalytics>();
-    return *Current();
+    return Locator<Analytics>::Get([] { return std::make_shared<NoAnalytics>(); });
 }
 
-void Analytics::Use(std::shared_ptr<Analytics> service) { Current() = std::move(service); }
+void Analytics::Use(std::shared_ptr<Analytics> service) { Locator<Analytics>::Use(std::move(service)); }
 
 }  // namespace tovira::services

@@ -1,5 +1,7 @@
 #include "services/attribution/Attribution.h"
 
+#include "services/core/Locator.h"
+
 namespace tovira::services {
 namespace {
 
@@ -9,18 +11,12 @@ public:
     std::string TrackEvent(const std::string&, const Values&) override { return {}; }
 };
 
-std::shared_ptr<Attribution>& Current() {
-    static std::shared_ptr<Attribution> current;
-    return current;
-}
-
 }  // namespace
 
 Attribution& Attribution::Instance() {
-    if (!Current()) Current() = std::make_shared<NoAttribution>();
-    return *Current();
+    return Locator<Attribution>::Get([] { return std::make_shared<NoAttribution>(); });
 }
 
-void Attribution::Use(std::shared_ptr<Attribution> service) { Current() = std::move(service); }
+void Attribution::Use(std::shared_ptr<Attribution> service) { Locator<Attribution>::Use(std::move(service)); }
 
 }  // namespace tovira::services

@@ -1,28 +1,20 @@
 #include "services/notifications/NotificationScheduler.h"
 
+#include "services/core/Locator.h"
 #include "services/notifications/FakeNotificationScheduler.h"
 
 namespace tovira::services {
-namespace {
-
-std::shared_ptr<NotificationScheduler>& Current() {
-    static std::shared_ptr<NotificationScheduler> current;
-    return current;
-}
-
-}  // namespace
 
 NotificationScheduler& NotificationScheduler::Instance() {
-    if (!Current()) {
+    return Locator<NotificationScheduler>::Get([] {
         auto none = std::make_shared<FakeNotificationScheduler>();
         none->available = false;
-        Current() = none;
-    }
-    return *Current();
+        return none;
+    });
 }
 
 void NotificationScheduler::Use(std::shared_ptr<NotificationScheduler> scheduler) {
-    Current() = std::move(scheduler);
+    Locator<NotificationScheduler>::Use(std::move(scheduler));
 }
 
 }  // namespace tovira::services

@@ -1,5 +1,7 @@
 #include "services/push/PushMessaging.h"
 
+#include "services/core/Locator.h"
+
 namespace tovira::services {
 namespace {
 
@@ -13,18 +15,14 @@ private:
     int lastId_ = 0;
 };
 
-std::shared_ptr<PushMessaging>& Current() {
-    static std::shared_ptr<PushMessaging> current;
-    return current;
-}
-
 }  // namespace
 
 PushMessaging& PushMessaging::Instance() {
-    if (!Current()) Current() = std::make_shared<NoPushMessaging>();
-    return *Current();
+    return Locator<PushMessaging>::Get([] { return std::make_shared<NoPushMessaging>(); });
 }
 
-void PushMessaging::Use(std::shared_ptr<PushMessaging> service) { Current() = std::move(service); }
+void PushMessaging::Use(std::shared_ptr<PushMessaging> service) {
+    Locator<PushMessaging>::Use(std::move(service));
+}
 
 }  // namespace tovira::services

@@ -2,23 +2,19 @@
 
 #include <strings.h>
 
+#include "services/core/Locator.h"
 #include "services/remoteconfig/LocalRemoteConfig.h"
 
 namespace tovira::services {
 
-namespace {
-std::shared_ptr<RemoteConfig>& Current() {
-    static std::shared_ptr<RemoteConfig> current;
-    return current;
-}
-}  // namespace
-
 RemoteConfig& RemoteConfig::Instance() {
-    if (!Current()) Current() = std::make_shared<LocalRemoteConfig>(std::filesystem::path());
-    return *Current();
+    return Locator<RemoteConfig>::Get(
+        [] { return std::make_shared<LocalRemoteConfig>(std::filesystem::path()); });
 }
 
-void RemoteConfig::Use(std::shared_ptr<RemoteConfig> service) { Current() = std::move(service); }
+void RemoteConfig::Use(std::shared_ptr<RemoteConfig> service) {
+    Locator<RemoteConfig>::Use(std::move(service));
+}
 
 bool RemoteConfig::ReadsTrue(const std::string& value) {
     return value == "1" || strcasecmp(value.c_str(), "true") == 0;

@@ -21,7 +21,7 @@ namespace tovira::store {
 /// fields are indexed, so that the ranking query (a field in descending order, values above
 /// 0, a limit) and the count of documents above a value read only what they return.
 ///
-/// Does not depend on the engine, so that the server can keep its documents the same way.
+/// Depends on nothing of the engine but the SQLite file check (tovira-server has its own stores).
 /// Every operation is safe to call from several threads; they run one at a time.
 class DocumentStore {
 public:

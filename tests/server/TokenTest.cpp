@@ -38,8 +38,9 @@ TEST(Token, UserIdsAre32LowerCaseHexDigits) {
     auto id = Token::GenerateUserId();
     EXPECT_TRUE(Token::IsUserId(id));
     EXPECT_NE(id, Token::GenerateUserId());
-    for (const std::string& text : {std::string(32, 'A'), std::string(31, 'a'), std::string(33, 'a'),
-                                    std::string("../") + std::string(29, 'a')}) {
+    const std::string refused[] = {std::string(32, 'A'), std::string(31, 'a'), std::string(33, 'a'),
+                                   "../" + std::string(29, 'a')};
+    for (const std::string& text : refused) {
         EXPECT_FALSE(Token::IsUserId(text)) << text;
     }
 }

@@ -33,6 +33,12 @@ CASES = [
     ("content/kit/A.cpp", '#include "app/tovira/Options.h"', "content/ may not include app/"),
     ("content/kit/A.cpp", '#include "UiKit.h"', "includes start from the repository root"),
     ("game/core/A.cpp", '  #  include "game/play/B.h"', "game/core may not include game/play"),
+    ("content/field/A.cpp", '#include "content/ships/EnemyShips.h"', "content/field may not include content/ships"),
+    ("content/kit/A.h", '#include "content/effects/B.h"', "content/kit may not include content/effects"),
+    ("content/extra/A.h", '#include "content/kit/B.h"', "content/extra/A.h is in no content folder"),
+    ("server/A.cpp", '#include "services/store/DocumentStore.h"', "server/ may not include services/"),
+    ("server/A.cpp", '#include "content/kit/UiKit.h"', "server/ may not include content/"),
+    ("server/A.cpp", '#include "app/tovira/Options.h"', "server/ may not include app/"),
     # Down the layers, and sideways or down inside game/: all fine.
     ("game/play/A.cpp", '#include "game/field/B.h"', None),
     ("game/field/A.cpp", '#include "game/field/B.h"', None),
@@ -41,6 +47,10 @@ CASES = [
     ("app/tovira/A.cpp", "#include <SDL.h>", None),
     ("engine/backend/sdl/A.cpp", "#include <SDL.h>", None),
     ("game/core/A.cpp", "#include <nlohmann/json.hpp>", None),
+    ("content/screens/A.cpp", '#include "content/ships/B.h"', None),
+    ("content/ships/A.cpp", '#include "content/field/B.h"', None),
+    ("server/A.cpp", '#include "server/B.h"', None),
+    ("server/A.cpp", "#include <httplib.h>", None),
     ("game/core/A.cpp", '// #include "game/play/B.h" is mentioned in a comment', None),
 ]
 

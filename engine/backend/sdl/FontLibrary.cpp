@@ -289,8 +289,9 @@ FT_Glyph LoadStyledOutline(FT_Face ft, std::uint32_t glyph, int pixelSize, Text:
     FT_GlyphSlot slot = ft->glyph;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         if (style == Text::FontStyle::Bold || style == Text::FontStyle::BoldAndItalic)
-            FT_Outline_EmboldenXY(&slot->outline,
-                                  static_cast<FT_Pos>(pixelSize * FontLibrary::BoldExtra * 64.0f), 0);
+            FT_Outline_EmboldenXY(
+                &slot->outline,
+                static_cast<FT_Pos>(static_cast<float>(pixelSize) * FontLibrary::BoldExtra * 64.0f), 0);
         if (style == Text::FontStyle::Italic || style == Text::FontStyle::BoldAndItalic) {
             FT_Matrix shear{0x10000, 0x3800, 0, 0x10000};  // about 12 degrees
             FT_Outline_Transform(&slot->outline, &shear);
@@ -339,14 +340,15 @@ bool RenderLayers(Layers& layers, glm::ivec2& lo, glm::ivec2& hi) {
 void Compose(const Layers& layers, glm::ivec2 lo, glm::ivec2 hi, int channels,
              std::vector<std::uint8_t>& pixels) {
     const glm::ivec2 size = hi - lo;
-    pixels.assign(static_cast<std::size_t>(size.x) * size.y * channels, 0);
+    const auto width = static_cast<std::size_t>(size.x), depth = static_cast<std::size_t>(channels);
+    pixels.assign(width * static_cast<std::size_t>(size.y) * depth, 0);
     for (int k = 0; k < 2 && k < channels; ++k) {
         const Layer& l = layers[k];
         if (!l.bitmap) continue;
-        const int dx = l.left - lo.x, dy = hi.y - l.top;
+        const auto dx = static_cast<std::size_t>(l.left - lo.x), dy = static_cast<std::size_t>(hi.y - l.top);
         for (unsigned y = 0; y < l.bitmap->rows; ++y)
             for (unsigned x = 0; x < l.bitmap->width; ++x)
-                pixels[((static_cast<std::size_t>(dy) + y) * size.x + dx + x) * channels + k] =
+                pixels[((dy + y) * width + dx + x) * depth + static_cast<std::size_t>(k)] =
                     l.bitmap->buffer[static_cast<std::ptrdiff_t>(y) * l.bitmap->pitch + x];
     }
 }

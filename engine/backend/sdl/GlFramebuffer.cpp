@@ -38,7 +38,7 @@ void GlFramebuffer::BindWindow() { glBindFramebuffer(GL_FRAMEBUFFER, 0); }
 
 std::vector<std::uint8_t> GlFramebuffer::ReadPixels(glm::ivec2 size) {
     const std::size_t stride = static_cast<std::size_t>(size.x) * 4;
-    std::vector<std::uint8_t> bottomUp(stride * size.y), topDown(stride * size.y);
+    std::vector<std::uint8_t> bottomUp(stride * static_cast<std::size_t>(size.y)), topDown(bottomUp.size());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     for (int y = 0; y < size.y; ++y)

@@ -274,7 +274,7 @@ void GlRenderer::DrawBlended() {
         const glm::vec4 uv = s.sprite->uvRect;
         const glm::vec2 uvs[4] = {
             {uv.x, uv.y}, {uv.x + uv.z, uv.y}, {uv.x + uv.z, uv.y + uv.w}, {uv.x, uv.y + uv.w}};
-        for (int i = 0; i < 4; ++i) spriteVertices_.push_back({s.corners[i], uvs[i], s.color});
+        for (std::size_t i = 0; i < 4; ++i) spriteVertices_.push_back({s.corners[i], uvs[i], s.color});
     }
     if (!spriteVertices_.empty()) {
         EnsureQuadIndices(spriteVertices_.size() / VerticesPerQuad);
@@ -360,7 +360,8 @@ void GlRenderer::UploadAtlas() {
     } else {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, dirty.first, size.x, dirty.last - dirty.first, GL_RG,
                         GL_UNSIGNED_BYTE,
-                        atlas.Pixels().data() + static_cast<std::size_t>(dirty.first) * size.x * 2);
+                        atlas.Pixels().data() +
+                            static_cast<std::size_t>(dirty.first) * static_cast<std::size_t>(size.x) * 2);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glActiveTexture(GL_TEXTURE0 + TextureUnit);
@@ -384,7 +385,7 @@ void GlRenderer::DrawUi(glm::ivec2 size) {
                                     {area.rect.x + area.rect.z, area.rect.y + area.rect.w},
                                     {area.rect.x, area.rect.y + area.rect.w}};
         UiBatch::Quad q;
-        for (int i = 0; i < 4; ++i) {
+        for (std::size_t i = 0; i < 4; ++i) {
             q.corners[i] = glm::vec2(item.toScreen * glm::vec4(local[i], 0.0f, 1.0f));
             q.local[i] = (local[i] - centre) * axisScale;
         }

@@ -72,7 +72,8 @@ void GlResourceCache::Upload(GpuTexture& gpu, const Texture& texture) {
 GLuint GlResourceCache::TextureFor(const std::shared_ptr<Texture>& texture) {
     constexpr std::size_t BytesPerPixel = 4;
     if (!texture || texture->width <= 0 || texture->height <= 0 ||
-        texture->pixels.size() != static_cast<std::size_t>(texture->width) * texture->height * BytesPerPixel)
+        texture->pixels.size() != static_cast<std::size_t>(texture->width) *
+                                      static_cast<std::size_t>(texture->height) * BytesPerPixel)
         return 0;
     GpuTexture& gpu = textures_[texture.get()];
     // An expired source means another texture now lives at this address.

@@ -12,7 +12,9 @@ GlyphAtlas::GlyphAtlas(int initialSize, int maxSize, int channels)
     : size_(initialSize, initialSize),
       maxSize_(std::max(maxSize, initialSize)),
       channels_(channels),
-      pixels_(static_cast<std::size_t>(initialSize) * initialSize * channels, 0) {
+      pixels_(static_cast<std::size_t>(initialSize) * static_cast<std::size_t>(initialSize) *
+                  static_cast<std::size_t>(channels),
+              0) {
     dirty_.resized = true;
 }
 
@@ -33,11 +35,10 @@ bool GlyphAtlas::Grow() {
     else
         return false;
     const auto c = static_cast<std::size_t>(channels_);
-    std::vector<std::uint8_t> grown(static_cast<std::size_t>(next.x) * next.y * c, 0);
-    for (int y = 0; y < size_.y; ++y)
-        std::memcpy(&grown[static_cast<std::size_t>(y) * next.x * c],
-                    &pixels_[static_cast<std::size_t>(y) * size_.x * c],
-                    static_cast<std::size_t>(size_.x) * c);
+    const auto nextRow = static_cast<std::size_t>(next.x) * c, row = static_cast<std::size_t>(size_.x) * c;
+    std::vector<std::uint8_t> grown(nextRow * static_cast<std::size_t>(next.y), 0);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(size_.y); ++y)
+        std::memcpy(&grown[y * nextRow], &pixels_[y * row], row);
     pixels_.swap(grown);
     size_ = next;
     dirty_.resized = true;
@@ -62,10 +63,12 @@ bool GlyphAtlas::Insert(glm::ivec2 size, const std::uint8_t* rows, int pitch, gl
         if (best) {
             at = {best->x, best->y};
             best->x += w;
+            const auto c = static_cast<std::size_t>(channels_), width = static_cast<std::size_t>(size_.x);
             for (int y = 0; y < size.y; ++y)
-                std::memcpy(&pixels_[(static_cast<std::size_t>(at.y + y) * size_.x + at.x) * channels_],
-                            rows + static_cast<std::ptrdiff_t>(y) * pitch,
-                            static_cast<std::size_t>(size.x) * channels_);
+                std::memcpy(
+                    &pixels_[(static_cast<std::size_t>(at.y + y) * width + static_cast<std::size_t>(at.x)) *
+                             c],
+                    rows + static_cast<std::ptrdiff_t>(y) * pitch, static_cast<std::size_t>(size.x) * c);
             if (dirty_.first == dirty_.last)
                 dirty_.first = at.y, dirty_.last = at.y + size.y;
             else

@@ -25,9 +25,10 @@ void WriteRows(png_structp png, png_infop info, int width, int height,
                  channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* src = pixels.data() + static_cast<std::size_t>(y) * width * 4;
-        for (int x = 0; x < width; ++x) std::memcpy(&row[x * channels], src + x * 4, channels);
+    const auto w = static_cast<std::size_t>(width);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+        const std::uint8_t* src = pixels.data() + y * w * 4;
+        for (std::size_t x = 0; x < w; ++x) std::memcpy(&row[x * channels], src + x * 4, channels);
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);
@@ -58,7 +59,8 @@ bool Encode(std::FILE* file, int width, int height, const std::vector<std::uint8
 }  // namespace
 
 bool Png::Write(const std::string& path, std::string& error, Alpha alpha) const {
-    if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * height * 4) {
+    if (width <= 0 || height <= 0 ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
         error = "no picture to write to " + path;
         return false;
     }

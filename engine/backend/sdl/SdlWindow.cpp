@@ -158,7 +158,8 @@ void SdlWindow::MoveTo(const WindowPlacement& placed) {
 
 void SdlWindow::SetIcon(const Settings& settings) {
     const int n = settings.iconSize;
-    if (n <= 0 || settings.icon.size() != static_cast<std::size_t>(n) * n * 4) return;
+    if (n <= 0 || settings.icon.size() != static_cast<std::size_t>(n) * static_cast<std::size_t>(n) * 4)
+        return;
     // SDL copies the pixels; the surface only lends them.
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(settings.icon.data()),
                                                               n, n, 32, n * 4, SDL_PIXELFORMAT_RGBA32);
@@ -295,7 +296,9 @@ constexpr ButtonMapping Buttons[] = {
 constexpr int StickPress = 16384;
 constexpr int StickRelease = 8192;
 
-int PadIndex(Key key) { return static_cast<int>(key) - static_cast<int>(Key::PadLeft); }
+std::size_t PadIndex(Key key) {
+    return static_cast<std::size_t>(static_cast<int>(key) - static_cast<int>(Key::PadLeft));
+}
 
 }  // namespace
 
@@ -479,8 +482,8 @@ void SdlWindow::HandleController(const SDL_Event& e) {
                     break;
                 }
             // What it held is let go.
-            for (int i = 0; i < 4; ++i) {
-                const Key key = static_cast<Key>(static_cast<int>(Key::PadLeft) + i);
+            for (std::size_t i = 0; i < 4; ++i) {
+                const Key key = static_cast<Key>(static_cast<int>(Key::PadLeft) + static_cast<int>(i));
                 if (stick_[i] || dpad_[i]) Input::FeedKeyUp(key);
                 stick_[i] = dpad_[i] = false;
             }
@@ -492,7 +495,7 @@ void SdlWindow::HandleController(const SDL_Event& e) {
             const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
             if (*key >= Key::PadLeft && *key <= Key::PadDown) {
                 // The d-pad and the stick share the direction: it is held while either holds it.
-                const int i = PadIndex(*key);
+                const std::size_t i = PadIndex(*key);
                 if (dpad_[i] == down) break;
                 dpad_[i] = down;
                 if (stick_[i]) break;
@@ -520,7 +523,7 @@ void SdlWindow::HandleController(const SDL_Event& e) {
 }
 
 void SdlWindow::StickDirection(Key key, bool pushed) {
-    const int i = PadIndex(key);
+    const std::size_t i = PadIndex(key);
     if (stick_[i] == pushed) return;
     stick_[i] = pushed;
     if (dpad_[i]) return;

@@ -14,7 +14,7 @@ void UiBatch::Add(const Quad& q) {
                              {q.uvRect.x + q.uvRect.z, q.uvRect.y + q.uvRect.w},
                              {q.uvRect.x, q.uvRect.y + q.uvRect.w}};
     const glm::vec3 shape{q.radius, static_cast<float>(q.shape), static_cast<float>(q.source)};
-    for (int i = 0; i < 4; ++i)
+    for (std::size_t i = 0; i < 4; ++i)
         vertices_.push_back(
             {q.corners[i], uv[i], q.color, glm::vec4(q.local[i], q.halfSize), shape, q.outline});
     // Glyphs use the atlas on its own unit, so they join any run of the glyphs' shader; a run

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "content/field/FieldContent.h"
+#include "content/screens/FieldContent.h"
 #include "engine/app/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/TriggerVolume.h"

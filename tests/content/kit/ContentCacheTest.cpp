@@ -29,6 +29,8 @@ TEST_F(ContentCacheTest, ThreadsAskingAtOnceAllGetTheOneKept) {
     constexpr int Threads = 4, Keys = 50;
     std::vector<std::vector<std::shared_ptr<int>>> got(Threads);
     std::atomic<int> made{0};
+    // Other suites' content may already be kept.
+    const std::size_t before = ContentCache::Size();
     std::vector<std::thread> workers;
     for (int t = 0; t < Threads; ++t)
         workers.emplace_back([&, t] {
@@ -39,7 +41,7 @@ TEST_F(ContentCacheTest, ThreadsAskingAtOnceAllGetTheOneKept) {
                 }));
         });
     for (auto& w : workers) w.join();
-    EXPECT_EQ(ContentCache::Size(), static_cast<std::size_t>(Keys));
+    EXPECT_EQ(ContentCache::Size(), before + static_cast<std::size_t>(Keys));
     EXPECT_GE(made.load(), Keys);
     for (int t = 1; t < Threads; ++t)
         for (int k = 0; k < Keys; ++k) EXPECT_EQ(got[t][k], got[0][k]) << "key " << k;

@@ -58,11 +58,10 @@ TEST(Resources, NamesCannotClimbOutOfTheDataFolder) {
 }
 
 TEST(Resources, AMissingResourceIsReportedUnderTheFileNameADesignerWrites) {
-    const auto before = engine::Resources::DataDir();
     engine::Resources::SetDataDir("/nonexistent");
     LogCapture catcher;
     EXPECT_FALSE(engine::Resources::LoadText("course"));
-    engine::Resources::SetDataDir(before);
+    engine::Resources::SetDataDir(std::nullopt);
     ASSERT_EQ(catcher.messages.size(), 1u);
     EXPECT_NE(catcher.messages[0].find("/nonexistent/course.json"), std::string::npos) << catcher.messages[0];
 }

@@ -91,7 +91,7 @@ public:
     }
 
     tovira::testing::TestWorld world;
-    tovira::testing::LogCapture log{{engine::LogType::Log}};
+    tovira::testing::LogCapture log{engine::LogType::Log};
     std::shared_ptr<tovira::services::FakeSignIn> signIn = std::make_shared<tovira::services::FakeSignIn>();
     std::shared_ptr<tovira::services::FakeDocumentDatabase> db =
         std::make_shared<tovira::services::FakeDocumentDatabase>();

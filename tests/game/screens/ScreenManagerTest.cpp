@@ -56,7 +56,7 @@ const char* const Names[] = {"Logo", "Title", "Game", "Ranking", "AppUpdate", "D
 struct Screens : ::testing::Test {
     engine::NullAudioBackend& audio = engine::Audio::UseNullBackend();
     TestWorld world;
-    LogCapture log{{engine::LogType::Log}};
+    LogCapture log{engine::LogType::Log};
     std::vector<std::string> notes;
     engine::CanvasGroup* cover = nullptr;
     engine::SceneObject* parent = nullptr;

@@ -51,7 +51,7 @@ int TableItemPrice(int ship, int item) {
 struct Shop : ::testing::Test {
     engine::NullAudioBackend& audio = engine::Audio::UseNullBackend();
     TestWorld world;
-    LogCapture events{{engine::LogType::Log}};
+    LogCapture events{engine::LogType::Log};
     ShipSelect* select = nullptr;
     engine::SoundSource* titleSound[4] = {};
 
@@ -375,7 +375,7 @@ TEST_F(Reminders, TurnedOffNothingIsScheduled) {
 
 TEST_F(Reminders, WithoutASchedulerTheyAreKeptInTheSaveAndTheLogSaysSo) {
     desktop->available = false;
-    LogCapture lines{{engine::LogType::Log}};
+    LogCapture lines{engine::LogType::Log};
     StartAPlay();
     StartAPlay();
     const auto kept = nlohmann::json::parse(SaveData::ReminderSchedule());

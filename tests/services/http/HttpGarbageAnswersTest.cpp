@@ -17,7 +17,7 @@ protected:
     HttpGarbageAnswersTest() {
         engine::Application::Reset();
         engine::Application::BindMainThread();
-        auto answer = [this](const httplib::Request&, httplib::Response& res) {
+        auto answer = [](const httplib::Request&, httplib::Response& res) {
             res.status = GetParam().first;
             res.set_content(GetParam().second, "application/json");
         };

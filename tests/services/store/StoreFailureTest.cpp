@@ -126,7 +126,9 @@ class StoreFailure : public ::testing::TestWithParam<std::tuple<Store, Fault>> {
 }  // namespace
 
 TEST_P(StoreFailure, KeepsAHealthyFileInPlaceAndSaysWhyOnce) {
-    const auto& [store, fault] = GetParam();
+    // Named, not bound as a pair: clang 14's lambdas cannot capture structured bindings.
+    const Store& store = std::get<0>(GetParam());
+    const Fault& fault = std::get<1>(GetParam());
     tovira::testing::TempFolder folder;
     const fs::path file = folder.Path() / store.file;
     fs::permissions(folder.Path(), fs::perms::all, fs::perm_options::add);

@@ -1,4 +1,4 @@
-#include "content/field/FieldContent.h"
+#include "content/screens/FieldContent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "content/field/FieldContent.h"
+#include "content/screens/FieldContent.h"
 
 #include "content/display/CoinTemplates.h"
 #include "content/field/FieldTemplates.h"

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+namespace tovira::services {
+
+/// Where the game finds its service of interface `I`: the one given to `Use`, else the one the
+/// interface's fallback makes the first time it is asked for. The one copy of that lookup for
+/// every service; `Use(nullptr)` goes back to the fallback.
+template <class I>
+class Locator {
+public:
+    template <class MakeFallback>
+    static I& Get(MakeFallback makeFallback) {
+        std::shared_ptr<I>& service = Slot();
+        if (!service) service = makeFallback();
+        return *service;
+    }
+    static void Use(std::shared_ptr<I> service) { Slot() = std::move(service); }
+
+private:
+    static std::shared_ptr<I>& Slot() {
+        static std::shared_ptr<I> service;
+        return service;
+    }
+};
+
+}  // namespace tovira::services

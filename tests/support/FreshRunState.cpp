@@ -1,0 +1,53 @@
+// Every test starts as a fresh program does, whatever ran before it in the same process (the
+// suites run shuffled in one process too): the engine's clock, input and preferences, the data
+// folder from the settings, no service wired, and the game's run state.
+#include <gtest/gtest.h>
+#include <csignal>
+
+#include "content/kit/RunState.h"
+#include "engine/input/Input.h"
+#include "engine/render/Environment.h"
+#include "engine/resources/Resources.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/time/Time.h"
+#include "services/advertising/Advertising.h"
+#include "services/analytics/Analytics.h"
+#include "services/attribution/Attribution.h"
+#include "services/database/DocumentDatabase.h"
+#include "services/notifications/NotificationScheduler.h"
+#include "services/push/PushMessaging.h"
+#include "services/remoteconfig/RemoteConfig.h"
+#include "services/signin/SignIn.h"
+
+namespace {
+
+class FreshRunState final : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        engine::Time::Reset();
+        engine::Input::Reset();
+        engine::Environment::Reset();
+        engine::Resources::SetDataDir(std::nullopt);
+        engine::Preferences::UseMemory();
+        using namespace tovira::services;
+        Advertising::Use(nullptr);
+        Analytics::Use(nullptr);
+        Attribution::Use(nullptr);
+        DocumentDatabase::Use(nullptr);
+        NotificationScheduler::Use(nullptr);
+        PushMessaging::Use(nullptr);
+        RemoteConfig::Use(nullptr);
+        SignIn::Use(nullptr);
+        tovira::content::ResetRunState();
+    }
+};
+
+// Appended before main() runs the tests; GoogleTest owns (and deletes) the listener.
+[[maybe_unused]] const bool installed = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshRunState);
+    // As tovira-server does: the suites run servers and their clients in this process, and a
+    // peer that closes a connection first (a refused oversized body) must not end the run.
+    std::signal(SIGPIPE, SIG_IGN);
+    return true;
+}();
+
+}  // namespace
