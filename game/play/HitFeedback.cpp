@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/time/Time.h"
 #include "game/core/GameData.h"
 #include "game/core/SaveData.h"
+#include "game/core/Tags.h"
+#include "game/field/EnemyController.h"
 
 namespace tovira {
 
@@ -28,7 +31,41 @@ void HitFeedback::OnUpdate() {
     flashLeft = std::max(0.0f, flashLeft - dt);
     if (engine::Image* image = flash.Get()) image->color.a = FlashAlpha * flashLeft / FlashSeconds;
     Shake(dt);
+    WatchBoss(dt);
 }
+
+void HitFeedback::WatchBoss(float dt) {
+    EnemyController* boss = nullptr;
+    for (engine::SceneObject* o : GetScene().FindAllWithTag(Tags::Boss)) {
+        auto* enemy = o->GetComponent<EnemyController>();
+        if (enemy && enemy->IsBoss() && !enemy->IsDead()) boss = enemy;
+        if (boss) break;
+    }
+    const ScoreManager* counter = boss ? boss->scoreManager.Get() : nullptr;
+    const int hp = counter ? counter->score : -1;
+    const bool hit = lastBossHp > 0 && hp >= 0 && hp < lastBossHp && !SaveData::ReducedMotion();
+    lastBossHp = hp;
+    if (hit && bossFlashed.empty()) {
+        // One white material for the moment of the flash; the hull's own ones come back after.
+        static const std::shared_ptr<engine::Material> white = engine::Material::Create(
+            "boss-hit-flash", engine::Color(1.0f, 0.97f, 0.9f, 1.0f), engine::Material::Shading::Unlit);
+        for (engine::MeshRenderer* r : boss->Owner().GetComponentsInChildren<engine::MeshRenderer>()) {
+            bossFlashed.push_back({r, r->material});
+            r->material = white;
+        }
+    }
+    if (hit) bossFlashLeft = BossFlashSeconds;
+    bossFlashLeft = std::max(0.0f, bossFlashLeft - dt);
+    if (bossFlashLeft == 0.0f || SaveData::ReducedMotion()) RestoreBoss();
+}
+
+void HitFeedback::RestoreBoss() {
+    for (Flashed& f : bossFlashed)
+        if (engine::MeshRenderer* r = f.renderer.Get()) r->material = f.material;
+    bossFlashed.clear();
+}
+
+void HitFeedback::OnDestroy() { RestoreBoss(); }
 
 // Presentation only: the offsets come from the clock, never from the play's random numbers,
 // so a recorded play replays the same with or without the shake.

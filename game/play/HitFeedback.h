@@ -1,10 +1,14 @@
 #pragma once
 
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Image.h"
@@ -12,7 +16,8 @@
 namespace tovira {
 
 /// Weight to a hit, for the eye only: when the ship loses hit points the screen flashes red
-/// for a moment and the camera shakes a little. Nothing of it under `SaveData::ReducedMotion`.
+/// for a moment and the camera shakes a little; when the boss loses some, its hull flashes
+/// white. Nothing of it under `SaveData::ReducedMotion`.
 class HitFeedback : public engine::Component {
 public:
     static constexpr float FlashSeconds = 0.25f;
@@ -20,6 +25,7 @@ public:
     static constexpr float ShakeSeconds = 0.3f;
     /// World units at the start of a shake; it dies away to nothing.
     static constexpr float ShakeAmplitude = 0.06f;
+    static constexpr float BossFlashSeconds = 0.07f;
 
     /// A full-screen image, its colour's alpha set here (0 between hits).
     engine::Ref<engine::Image> flash;
@@ -31,9 +37,20 @@ public:
 
 protected:
     void OnUpdate() override;
+    void OnDestroy() override;
 
 private:
     void Shake(float dt);
+    void WatchBoss(float dt);
+    void RestoreBoss();
+
+    struct Flashed {
+        engine::Ref<engine::MeshRenderer> renderer;
+        std::shared_ptr<engine::Material> material;
+    };
+    std::vector<Flashed> bossFlashed;
+    float bossFlashLeft = 0.0f;
+    int lastBossHp = -1;
 
     int lastHp = -1;
     float flashLeft = 0.0f;

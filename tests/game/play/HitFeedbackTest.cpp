@@ -7,11 +7,16 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/app/Log.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "game/core/GameData.h"
 #include "game/core/SaveData.h"
+#include "game/core/ScoreManager.h"
+#include "game/core/Tags.h"
+#include "game/field/EnemyController.h"
 #include "tests/support/TestWorld.h"
 
 using tovira::GameData;
@@ -66,6 +71,37 @@ TEST(HitFeedback, ALostHitPointFlashesAndShakesUnlessMotionIsReducedAndTheCamera
         GameData::SetPlayerHp(3);
         world.Step(3);
         EXPECT_EQ(image.color.a, 0.0f);
+    }
+}
+
+TEST(HitFeedback, ABossHitFlashesItsHullWhiteForAMomentUnlessMotionIsReduced) {
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        TestWorld world;
+        GameData::Reset();
+        SaveData::SetReducedMotion(reduced);
+        engine::Scene& scene = world.Scene();
+        engine::SceneObject& bossObject = scene.CreateObject("Boss");
+        bossObject.SetTag(tovira::Tags::Boss);
+        auto& counter = bossObject.AddComponent<tovira::ScoreManager>();
+        auto& boss = bossObject.AddComponent<tovira::EnemyController>();
+        boss.EnemyType = tovira::EnemyController::ENEMY_TYPE::BOSS;
+        boss.scoreManager = &counter;
+        auto& hull =
+            scene.CreateObject("Hull", &bossObject.GetTransform()).AddComponent<engine::MeshRenderer>();
+        const auto own = engine::Material::Create("hull", engine::Color(0.3f, 0.2f, 0.1f, 1.0f));
+        hull.material = own;
+        scene.CreateObject("Feedback").AddComponent<HitFeedback>();
+        engine::Log::SetConsoleEnabled(false);  // a boss alone, without the play's managers
+        world.Step(3);
+        ASSERT_GT(counter.score, 1);
+
+        counter.SetScore(counter.score - 1);
+        world.Step();
+        EXPECT_EQ(hull.material != own, !reduced) << "white at the hit";
+        world.RunSeconds(0.5);
+        EXPECT_EQ(hull.material, own) << "and its own colours again after";
+        engine::Log::SetConsoleEnabled(true);
     }
 }
 
