@@ -436,6 +436,9 @@ private:
         parser_->body_limit(BodyLimit());
         if (!parser_->is_done() && SameText(Trim(View(header[http::field::expect])), "100-continue")) {
             static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+            // The request is in hand from here: a stop that comes before the write's completion
+            // runs must not take it for a connection still reading its header and close it.
+            phase_ = Phase::Body;
             SetDeadline(Clock::now() + server_.limits_.writeTimeout);
             asio::async_write(stream_, asio::buffer(kContinue),
                               [self = shared_from_this()](beast::error_code written, size_t) {
