@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,9 +44,24 @@ private:
     static inline int next_ = 0;
 };
 
+// AddressSanitizer reserves terabytes of address space for its shadow, so the game built with
+// it cannot start under any address-space limit: there the real game runs without one (the
+// hostile programs below keep theirs).
+PlayVerifier::Limits RealGameLimits() {
+    PlayVerifier::Limits limits;
+#if defined(__SANITIZE_ADDRESS__)
+    limits.memoryBytes = SIZE_MAX;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    limits.memoryBytes = SIZE_MAX;
+#endif
+#endif
+    return limits;
+}
+
 TEST(PlayVerifier, ARealRecordReplaysToItsScoreAndDamageIsRefusedWithTheGamesReason) {
     const std::string version = "0.1.0";
-    PlayVerifier verifier({{version, Game}}, {});
+    PlayVerifier verifier({{version, Game}}, RealGameLimits());
     // The game of this build replays a record of this build's tables; a digest of zeros is not
     // theirs, so the game refuses it, and says why.
     const PlayVerifier::Verdict other = verifier.Verify(Header(version));
