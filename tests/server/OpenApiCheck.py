@@ -19,15 +19,15 @@ import urllib.request
 
 import jsonschema
 
-server, spec_path, work = sys.argv[1], sys.argv[2], sys.argv[3]
-spec = json.load(open(spec_path, encoding="utf-8"))
+server, document_path, work = sys.argv[1], sys.argv[2], sys.argv[3]
+document = json.load(open(document_path, encoding="utf-8"))
 
 
 def resolve(node):
     """The schema with every local $ref replaced by what it names (ours are not recursive)."""
     if isinstance(node, dict):
         if "$ref" in node:
-            target = spec
+            target = document
             for part in node["$ref"].lstrip("#/").split("/"):
                 target = target[part]
             return resolve(target)
@@ -38,7 +38,7 @@ def resolve(node):
 
 
 operations = {}
-for template, item in spec["paths"].items():
+for template, item in document["paths"].items():
     pattern = "^" + re.sub(r"\{[^}]+\}", "[^/]+", template) + "$"
     for method, op in item.items():
         if method in ("get", "put", "post", "delete", "patch"):
@@ -55,7 +55,7 @@ def operation_of(method, path):
 sent = set()
 statuses = set()
 failures = []
-jsonschema.Draft202012Validator.check_schema(resolve(spec["components"]["schemas"]["Document"]))
+jsonschema.Draft202012Validator.check_schema(resolve(document["components"]["schemas"]["Document"]))
 
 
 def call(method, path, body=None, token=None, raw=None):
