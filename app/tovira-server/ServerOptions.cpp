@@ -272,10 +272,12 @@ bool ParsePlayTimeTolerance(const std::string& text, bool& off, double& share, d
         if (!number(rest.substr(0, percent), share, 100)) return false;
         share /= 100;
         rest = rest.substr(percent + 1);
-        if (rest.starts_with('+'))
+        if (rest.starts_with('+')) {
             rest = rest.substr(1);
-        else if (!rest.empty())
+            if (rest.empty()) return false;
+        } else if (!rest.empty()) {
             return false;
+        }
         any = true;
     }
     if (!rest.empty()) {

@@ -58,11 +58,11 @@ failures = []
 jsonschema.Draft202012Validator.check_schema(resolve(document["components"]["schemas"]["Document"]))
 
 
-def call(method, path, body=None, token=None, raw=None):
+def call(method, path, body=None, token=None, raw=None, ctype="application/json"):
     data = raw if raw is not None else (json.dumps(body).encode() if body is not None else None)
     req = urllib.request.Request(base + path, data=data, method=method)
     if data is not None or method in ("POST", "PUT"):
-        req.add_header("Content-Type", "application/json")
+        req.add_header("Content-Type", ctype)
         if data is None:
             req.add_header("Content-Length", "0")
     if token:
@@ -158,6 +158,33 @@ try:
     call("POST", "/v1/auth/rotate", token=b["token"])
     call("POST", "/v1/auth/revoke", token=rotated["token"])
     call("POST", "/v1/auth/revoke", token=rotated["token"])
+    # A play: its ticket, the bot's record of it made by the game built beside the server (which
+    # verifies its own version by default), the upload and the kept record.
+    _, ticket = call("POST", "/v1/plays", {}, a["token"])
+    call("POST", "/v1/plays", {"seed": 1}, a["token"])
+    call("POST", "/v1/plays")
+    record_file = os.path.join(work, "play.tovira")
+    game = os.path.join(os.path.dirname(os.path.abspath(server)), "tovira")
+    subprocess.run([game, "--headless", "--scene", "play", "--bot", "--seed", str(ticket["seed"]), "--seconds", "20",
+                    "--data-dir", os.path.join(work, "game"), "--record", record_file],
+                   check=True, stdout=subprocess.DEVNULL)
+    record = open(record_file, "rb").read()
+    play = f"/v1/plays/{ticket['playId']}"
+    call("PUT", play, raw=b"garbage", token=a["token"], ctype="application/octet-stream")
+    _, verified = call("PUT", play, raw=record, token=a["token"], ctype="application/octet-stream")
+    call("PUT", play, raw=record + b"\n", token=a["token"], ctype="application/octet-stream")
+    call("PUT", play, raw=record, ctype="application/octet-stream")
+    call("PUT", play, raw=b"x" * (256 * 1024 + 1), token=a["token"], ctype="application/octet-stream")
+    call("GET", "/v1/ranking?by=score", token=a["token"])
+    call("GET", "/v1/public/ranking?by=score")
+    if verified and "replayId" in verified:
+        _, downloaded = call("GET", f"/v1/replays/{verified['replayId']}", token=a["token"])
+        if downloaded != record.decode():
+            failures.append("GET /v1/replays: not the record uploaded")
+    else:
+        failures.append(f"PUT {play}: no replayId in {verified}")
+    call("GET", "/v1/replays/none", token=a["token"])
+    call("GET", "/v1/replays/none")
     # Past the default burst of one address: the limit's answer is documented too.
     for _ in range(60):
         if call("GET", "/v1/public/ranking")[0] == 429:
