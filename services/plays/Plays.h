@@ -74,8 +74,8 @@ public:
     /// "" when `id` may be a play or replay id (1 to 64 letters, digits, '-' or '_'), else why not.
     static std::string CheckId(const std::string& id);
 
-    /// The service the game uses: the one given to `Use`, else the local one that keeps
-    /// nothing.
+    /// The service the game uses: the one given to `Use`, else a null one whose requests
+    /// fail as "unavailable" (and say once that nothing was wired).
     static Plays& Instance();
     static void Use(std::shared_ptr<Plays> service);
 };
