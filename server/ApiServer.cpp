@@ -114,7 +114,7 @@ ApiServer::ApiServer(Store& store, Settings settings, AccessLog& log)
       http_(WithProxies(settings.http, settings.trustedProxies)),
       verifier_(settings.verifiers, settings.verifyLimits),
       verifyQueue_(settings.verifyRunning > 0 ? settings.verifyRunning
-                                              : std::max(1u, std::thread::hardware_concurrency()),
+                                              : static_cast<size_t>(HttpServer::UsableCores()),
                    settings.verifyWaiting, settings.verifyQueueTimeout) {
     http_.SetObserver([this](const HttpExchange& exchange) {
         metrics_.Record(exchange.route, exchange.status, exchange.seconds);

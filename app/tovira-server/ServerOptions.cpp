@@ -138,8 +138,12 @@ void AddServingOptions(CLI::App& cli, ServerOptions& options) {
                    "beside the replays and their queue")
         ->check(CLI::Range(0, 1024));
     cli.add_option("--verify-queue", options.verifyQueue,
-                   "uploads that may wait for a replay (each up to 30 s); past it 503 with Retry-After")
+                   "uploads that may wait for a replay; past it 503 with Retry-After")
         ->check(CLI::Range(0, 100000));
+    cli.add_option("--verify-queue-seconds", options.verifyQueueSeconds,
+                   "seconds an upload may wait for a replay; one that waited longer is answered 503")
+        ->check(Finite)
+        ->check(CLI::Range(0.05, 3600.0));
     cli.add_option("--ticket-days", options.ticketDays, "days a play's ticket stays valid")
         ->check(Finite)
         ->check(CLI::Range(0.01, 365.0));

@@ -37,6 +37,7 @@ struct ServerOptions {
     int verifyMemoryMb = 1024;
     int verifyAtOnce = 0;  // 0: one per core
     int verifyQueue = 16;
+    double verifyQueueSeconds = 30;
     double ticketDays = 7;
     std::string playTimeTolerance = "10%+30s";
     bool trustDocumentScores = false;

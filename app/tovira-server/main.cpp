@@ -116,9 +116,11 @@ int Serve(const app::ServerOptions& options, server::Store& store) {
     settings.rankingCacheMs = options.rankingCacheMs;
     settings.verifiers = Verifiers(options);
     settings.verifyLimits = VerifyLimits(options);
-    settings.verifyRunning = options.verifyAtOnce > 0 ? static_cast<size_t>(options.verifyAtOnce)
-                                                      : std::max(1u, std::thread::hardware_concurrency());
+    settings.verifyRunning = options.verifyAtOnce > 0
+                                 ? static_cast<size_t>(options.verifyAtOnce)
+                                 : static_cast<size_t>(server::HttpServer::UsableCores());
     settings.verifyWaiting = static_cast<size_t>(options.verifyQueue);
+    settings.verifyQueueTimeout = millis(options.verifyQueueSeconds);
     // Uploads wait on their replays on the store threads: a few stay free for every other request.
     settings.http.handlerThreads = std::max(
         settings.http.handlerThreads, static_cast<int>(settings.verifyRunning + settings.verifyWaiting) + 8);
