@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "server/RankIndex.h"
 #include "server/Store.h"
 
 namespace tovira::server {
@@ -48,6 +49,7 @@ private:
     std::mutex mutex_;
     std::vector<std::unique_ptr<Connection>> idle_;
     std::chrono::steady_clock::time_point retryConnectAt_;  // no new connection tried before
+    RankIndex index_;
 };
 
 }  // namespace tovira::server

@@ -27,7 +27,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char* const RebuildCounts = "DROP TABLE rank_tree; DELETE FROM schema_migrations WHERE version = 3;";
+const char* const RebuildCounts =
+    "DROP TABLE rank_counts; DROP TABLE rank_changes; DROP TABLE rank_sequence; "
+    "DELETE FROM schema_migrations WHERE version = 5;";
 
 int PopulateSqlite(const std::string& file, long count) {
     sqlite3* db = nullptr;
