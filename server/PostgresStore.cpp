@@ -89,11 +89,10 @@ const std::vector<Migration> Migrations = {
         ALTER TABLE events DROP CONSTRAINT events_pkey;
         ALTER TABLE events ADD PRIMARY KEY (user_id, uuid);
     )sql"},
-    // How many players hold each value, and a numbered log of the latest changes to it: each
-    // server keeps the tree of counts in memory and reads only what changed since (see
-    // RankIndex). A write touches the counts of its old and new values instead of a path of
-    // tree nodes that every write shares; the number is taken last, just before the commit,
-    // so that writers hold it only for that long, and numbers commit in order.
+    // How many players hold each value, and a log of the latest changes to it, each with its
+    // transaction's id: each server keeps the counts in memory and reads only the changes
+    // committed since its last snapshot (see RankIndex). A write touches the counts of its old
+    // and new values, and no row that every writer would take in turn.
     {5, R"sql(
         DROP TABLE IF EXISTS rank_tree;
         CREATE TABLE rank_counts (
@@ -107,14 +106,15 @@ const std::vector<Migration> Migrations = {
             UNION ALL
             SELECT 1, boss, count(*) FROM documents WHERE boss >= 0 GROUP BY boss;
         CREATE TABLE rank_changes (
-            seq BIGINT NOT NULL,
+            xid XID8 NOT NULL,
             field SMALLINT NOT NULL,
             value INTEGER NOT NULL,
-            delta BIGINT NOT NULL,
-            PRIMARY KEY (seq, field, value)
+            delta BIGINT NOT NULL
         );
-        CREATE TABLE rank_sequence (only_row BOOLEAN PRIMARY KEY CHECK (only_row), seq BIGINT NOT NULL);
-        INSERT INTO rank_sequence (only_row, seq) VALUES (true, 0);
+        CREATE INDEX rank_changes_by_xid ON rank_changes (xid);
+        -- The changes of transactions below this id are gone.
+        CREATE TABLE rank_trimmed (only_row BOOLEAN PRIMARY KEY CHECK (only_row), below BIGINT NOT NULL);
+        INSERT INTO rank_trimmed (only_row, below) VALUES (true, 0);
     )sql"},
 };
 
@@ -163,24 +163,32 @@ const Statement OldValuesSql{"old_values", "SELECT score, boss FROM documents WH
 // The rows go in ascending (field, value), the order every writer locks them in: no deadlock.
 const Statement MoveCountsSql{
     "move_counts",
-    "INSERT INTO rank_counts (field, value, players) "
-    "SELECT * FROM unnest($1::smallint[], $2::integer[], $3::bigint[]) "
-    "ON CONFLICT (field, value) DO UPDATE SET players = rank_counts.players + excluded.players"};
-const Statement LogRankChangesSql{
-    "log_rank_changes",
-    "WITH next AS (UPDATE rank_sequence SET seq = seq + 1 RETURNING seq) "
-    "INSERT INTO rank_changes (seq, field, value, delta) "
-    "SELECT next.seq, c.field, c.value, c.delta "
-    "FROM next, unnest($1::smallint[], $2::integer[], $3::bigint[]) AS c(field, value, delta) "
-    "RETURNING seq"};
-const Statement TrimRankChangesSql{"trim_rank_changes", "DELETE FROM rank_changes WHERE seq <= $1"};
-// One statement each, so one snapshot: the number and the rows agree.
-const Statement RankChangesSql{"rank_changes",
-                               "SELECT seq, -1, 0, 0 FROM rank_sequence UNION ALL "
-                               "SELECT seq, field, value, delta FROM rank_changes WHERE seq > $1"};
-const Statement RankCountsSql{"rank_counts",
-                              "SELECT -1, seq, 0 FROM rank_sequence UNION ALL "
-                              "SELECT field, value, players FROM rank_counts WHERE players <> 0"};
+    "WITH moved AS (INSERT INTO rank_counts (field, value, players) "
+    "    SELECT * FROM unnest($1::smallint[], $2::integer[], $3::bigint[]) "
+    "    ON CONFLICT (field, value) DO UPDATE SET players = rank_counts.players + excluded.players) "
+    "INSERT INTO rank_changes (xid, field, value, delta) "
+    "SELECT pg_current_xact_id(), * FROM unnest($1::smallint[], $2::integer[], $3::bigint[])"};
+const Statement TrimRankChangesSql{
+    "trim_rank_changes",
+    "WITH horizon AS (SELECT greatest(pg_current_xact_id()::text::bigint - $1, 0) AS below), "
+    "gone AS (DELETE FROM rank_changes WHERE xid < (SELECT below FROM horizon)::text::xid8) "
+    "UPDATE rank_trimmed SET below = greatest(rank_trimmed.below, (SELECT below FROM horizon))"};
+// One statement each, so one snapshot, which is the point read. The changes since a point are
+// those of the transactions it did not see; none are missing unless the log was trimmed past
+// them or the database went back before it.
+const Statement RankChangesSql{
+    "rank_changes",
+    "SELECT pg_current_snapshot()::text, "
+    "    (SELECT below FROM rank_trimmed) > pg_snapshot_xmin($1::pg_snapshot)::text::bigint OR "
+    "    pg_snapshot_xmax(pg_current_snapshot()) < pg_snapshot_xmin($1::pg_snapshot), "
+    "    NULL::smallint, NULL::integer, NULL::bigint "
+    "UNION ALL "
+    "SELECT NULL, NULL, field, value, delta FROM rank_changes "
+    "WHERE xid >= pg_snapshot_xmin($1::pg_snapshot) AND NOT pg_visible_in_snapshot(xid, $1::pg_snapshot)"};
+const Statement RankCountsSql{
+    "rank_counts",
+    "SELECT pg_current_snapshot()::text, NULL::smallint, NULL::integer, NULL::bigint "
+    "UNION ALL SELECT NULL, field, value, players FROM rank_counts WHERE players <> 0"};
 const Statement NewestSchemaSql{"newest_schema", "SELECT coalesce(max(version), 0) FROM schema_migrations"};
 const Statement ConfigValuesSql{"config_values", "SELECT key, value FROM config"};
 const Statement SetConfigSql{
@@ -487,16 +495,13 @@ void PostgresStore::WriteDocument(const std::string& userId, const Document& doc
             deltas += fmt::format("{}{}", comma, delta);
         }
     }
-    int64_t seq = 0;
     if (!fields.empty()) {
-        std::vector<Param> changes = {"{" + fields + "}", "{" + values + "}", "{" + deltas + "}"};
-        db->Run(MoveCountsSql, changes);
-        seq = db->Run(LogRankChangesSql, changes).Int64(0, 0);
+        db->Run(MoveCountsSql, {"{" + fields + "}", "{" + values + "}", "{" + deltas + "}"});
     }
     transaction.Commit();
-    if (seq > 0 && seq % RankIndex::TrimEvery == 0) {
+    if (!fields.empty() && ++countWrites_ % RankIndex::TrimEvery == 0) {
         try {
-            db->Run(TrimRankChangesSql, {std::to_string(seq - RankIndex::KeptChanges)});
+            db->Run(TrimRankChangesSql, {std::to_string(RankIndex::KeptChanges)});
         } catch (const StoreError&) {
             // The write is in; the log is trimmed by a later one.
         }
@@ -518,36 +523,38 @@ std::vector<RankingEntry> PostgresStore::Ranking(RankingField field, int limit) 
 
 namespace {
 
+// A point is a snapshot of PostgreSQL's: which transactions had committed.
 RankIndex::Reader IndexReader(PostgresStore::Connection& db) {
-    return {
-        [&db](int64_t after) {
-            RankIndex::Changes read;
-            auto result = db.Run(RankChangesSql, {std::to_string(after)});
-            for (int row = 0; row < result.Rows(); ++row) {
-                RankChange change{result.Int64(row, 0), static_cast<int>(result.Int64(row, 1)),
-                                  result.Int(row, 2).value_or(0), result.Int64(row, 3)};
-                if (change.field < 0) {
-                    read.seq = change.seq;
-                } else {
-                    read.changes.push_back(change);
+    return {[&db](const std::string& point) -> std::optional<RankIndex::Changes> {
+                RankIndex::Changes read;
+                bool behind = true;
+                auto result = db.Run(RankChangesSql, {point});
+                for (int row = 0; row < result.Rows(); ++row) {
+                    if (!result.IsNull(row, 0)) {
+                        read.point = result.Text(row, 0);
+                        behind = result.Text(row, 1) != "f";
+                    } else {
+                        read.changes.push_back({0, static_cast<int>(result.Int64(row, 2)),
+                                                result.Int(row, 3).value_or(0), result.Int64(row, 4)});
+                    }
                 }
-            }
-            return read;
-        },
-        [&db] {
-            RankIndex::Everything read;
-            auto result = db.Run(RankCountsSql, {});
-            read.counts.reserve(static_cast<size_t>(result.Rows()));
-            for (int row = 0; row < result.Rows(); ++row) {
-                int field = static_cast<int>(result.Int64(row, 0));
-                if (field < 0) {
-                    read.seq = result.Int64(row, 1);
-                } else {
-                    read.counts.push_back({0, field, result.Int(row, 1).value_or(0), result.Int64(row, 2)});
+                if (behind) return std::nullopt;
+                return read;
+            },
+            [&db] {
+                RankIndex::Everything read;
+                auto result = db.Run(RankCountsSql, {});
+                read.counts.reserve(static_cast<size_t>(result.Rows()));
+                for (int row = 0; row < result.Rows(); ++row) {
+                    if (!result.IsNull(row, 0)) {
+                        read.point = result.Text(row, 0);
+                    } else {
+                        read.counts.push_back({0, static_cast<int>(result.Int64(row, 1)),
+                                               result.Int(row, 2).value_or(0), result.Int64(row, 3)});
+                    }
                 }
-            }
-            return read;
-        }};
+                return read;
+            }};
 }
 
 }  // namespace

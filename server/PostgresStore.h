@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -50,6 +51,7 @@ private:
     std::vector<std::unique_ptr<Connection>> idle_;
     std::chrono::steady_clock::time_point retryConnectAt_;  // no new connection tried before
     RankIndex index_;
+    std::atomic<int64_t> countWrites_{0};  // writes of counts by this process, for trimming the log
 };
 
 }  // namespace tovira::server

@@ -96,41 +96,38 @@ std::vector<std::pair<int32_t, int64_t>> RankIndex::Move(std::optional<int32_t> 
     return changes;
 }
 
-namespace {
-
-/// Whether `read` holds every change after `from` up to its own number, none missing.
-bool Follows(RankIndex::Changes& read, int64_t from) {
-    if (read.seq < from) return false;  // the store went back (restored from a backup)
-    std::sort(read.changes.begin(), read.changes.end(),
+bool RankIndex::Follows(std::vector<RankChange>& changes, int64_t from, int64_t to) {
+    if (to < from) return false;  // the store went back (restored from a backup)
+    std::sort(changes.begin(), changes.end(),
               [](const RankChange& a, const RankChange& b) { return a.seq < b.seq; });
     int64_t last = from;
-    for (const auto& change : read.changes) {
+    for (const auto& change : changes) {
         if (change.seq > last + 1 || change.seq <= from) return false;
         last = change.seq;
     }
-    return last == read.seq;
+    return last == to;
 }
-
-}  // namespace
 
 void RankIndex::Load(const Everything& everything) {
     for (auto& counts : counts_) counts.Clear();
     for (const auto& count : everything.counts) {
         if (count.field == 0 || count.field == 1) counts_[count.field].Add(count.value, count.delta);
     }
-    seq_ = everything.seq;
+    point_ = everything.point;
+    loaded_ = true;
 }
 
 void RankIndex::CatchUp(const Reader& reader, std::unique_lock<std::mutex>& lock) {
     reading_ = true;
     uint64_t mine = ++started_;
-    int64_t from = seq_;
+    std::optional<std::string> from;
+    if (loaded_) from = point_;
     lock.unlock();
     std::optional<Changes> changes;
     std::optional<Everything> everything;
     try {
-        if (from >= 0) changes = reader.changes(from);
-        if (!changes || !Follows(*changes, from)) everything = reader.everything();
+        if (from) changes = reader.changes(*from);
+        if (!changes) everything = reader.everything();
     } catch (...) {
         lock.lock();
         reading_ = false;
@@ -144,7 +141,7 @@ void RankIndex::CatchUp(const Reader& reader, std::unique_lock<std::mutex>& lock
         for (const auto& change : changes->changes) {
             if (change.field == 0 || change.field == 1) counts_[change.field].Add(change.value, change.delta);
         }
-        seq_ = changes->seq;
+        point_ = std::move(changes->point);
     }
     finished_ = mine;
     reading_ = false;

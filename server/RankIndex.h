@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "server/Store.h"
@@ -39,7 +40,7 @@ private:
 
 /// One change of the counts kept in the store: `delta` players at `value` of a field.
 struct RankChange {
-    int64_t seq = 0;  // the write that made it; every write of counts takes the next number
+    int64_t seq = 0;  // the write that made it, where the store numbers them
     int field = 0;
     int32_t value = 0;
     int64_t delta = 0;
@@ -47,16 +48,17 @@ struct RankChange {
 
 /// The counts of both ranked fields, kept in memory by one server process and brought up to
 /// date from the store before every answer, so that the answers stay exact whichever process
-/// wrote: the store keeps the counts, a sequence number bumped by each write that changes them
-/// and a log of the latest changes. A process reads only the changes after the number it has
-/// (usually none), and everything again when it fell behind the log or the store went back.
+/// wrote: the store keeps the counts and a log of the latest changes, and a process reads only
+/// the changes after the point it has (usually none), and everything again when it cannot
+/// follow (it fell behind the log, or the store went back). What a point is belongs to the
+/// store: a number of writes, or a snapshot of which transactions had committed.
 class RankIndex {
 public:
     /// Documents hold 0 … 2^31 - 1; other values are in no count.
     static int FieldId(RankingField field) { return field == RankingField::Score ? 0 : 1; }
 
-    /// The store keeps the changes of this many latest writes, dropping older ones every
-    /// `TrimEvery` writes; a process further behind reads every count again.
+    /// The store keeps the changes of about this many latest writes, dropping older ones
+    /// every `TrimEvery` writes; a process further behind reads every count again.
     static constexpr int64_t KeptChanges = 65536;
     static constexpr int64_t TrimEvery = 1024;
 
@@ -65,18 +67,23 @@ public:
     static std::vector<std::pair<int32_t, int64_t>> Move(std::optional<int32_t> before,
                                                          std::optional<int32_t> after);
 
-    /// What the store read in one snapshot: its sequence number, and the changes after it.
+    /// Whether `changes` of numbered writes are every one after `from` up to `to`; sorts them.
+    static bool Follows(std::vector<RankChange>& changes, int64_t from, int64_t to);
+
+    /// What the store read in one snapshot: the point it is at, and the changes since the
+    /// point asked for, none missing.
     struct Changes {
-        int64_t seq = 0;
+        std::string point;
         std::vector<RankChange> changes;
     };
-    /// Every count (field, value, players) and the sequence number they are at.
+    /// Every count (field, value, players) and the point they are at.
     struct Everything {
-        int64_t seq = 0;
-        std::vector<RankChange> counts;  // `seq` unused, `delta` the players
+        std::string point;
+        std::vector<RankChange> counts;  // `delta` is the players
     };
     struct Reader {
-        std::function<Changes(int64_t after)> changes;
+        /// Nothing when the changes since `point` can no longer be had whole.
+        std::function<std::optional<Changes>(const std::string& point)> changes;
         std::function<Everything()> everything;
     };
 
@@ -94,7 +101,8 @@ private:
     // after them, instead of each reading the store: the store is read at most once at a time.
     uint64_t started_ = 0, finished_ = 0;
     bool reading_ = false;
-    int64_t seq_ = -1;  // nothing loaded yet
+    bool loaded_ = false;
+    std::string point_;
     ValueCounts counts_[2];
 };
 

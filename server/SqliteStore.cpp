@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstring>
 #include <unordered_map>
 #include <utility>
@@ -581,10 +582,15 @@ std::vector<RankingEntry> SqliteStore::Ranking(RankingField field, int limit) {
 
 namespace {
 
+// A point is the number of the latest write of counts.
 RankIndex::Reader IndexReader(SqliteStore::Connection& db) {
     return {
-        [&db](int64_t after) {
-            RankIndex::Changes read;
+        [&db](const std::string& point) -> std::optional<RankIndex::Changes> {
+            int64_t after = 0;
+            auto [end, error] = std::from_chars(point.data(), point.data() + point.size(), after);
+            if (error != std::errc() || end != point.data() + point.size()) return std::nullopt;
+            std::vector<RankChange> changes;
+            int64_t seq = 0;
             auto statement = db.Prepare(RankChangesSql);
             db.BindInt(statement, 1, after);
             while (db.Step(statement)) {
@@ -592,13 +598,14 @@ RankIndex::Reader IndexReader(SqliteStore::Connection& db) {
                                   static_cast<int32_t>(sqlite3_column_int64(statement, 2)),
                                   sqlite3_column_int64(statement, 3)};
                 if (change.field < 0) {
-                    read.seq = change.seq;
+                    seq = change.seq;
                 } else {
-                    read.changes.push_back(change);
+                    changes.push_back(change);
                 }
             }
             sqlite3_reset(statement);
-            return read;
+            if (!RankIndex::Follows(changes, after, seq)) return std::nullopt;
+            return RankIndex::Changes{std::to_string(seq), std::move(changes)};
         },
         [&db] {
             RankIndex::Everything read;
@@ -606,7 +613,7 @@ RankIndex::Reader IndexReader(SqliteStore::Connection& db) {
             while (db.Step(statement)) {
                 int field = sqlite3_column_int(statement, 0);
                 if (field < 0) {
-                    read.seq = sqlite3_column_int64(statement, 1);
+                    read.point = std::to_string(sqlite3_column_int64(statement, 1));
                 } else {
                     read.counts.push_back({0, field, static_cast<int32_t>(sqlite3_column_int64(statement, 1)),
                                            sqlite3_column_int64(statement, 2)});

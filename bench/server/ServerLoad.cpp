@@ -28,7 +28,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const char* const RebuildCounts =
-    "DROP TABLE rank_counts; DROP TABLE rank_changes; DROP TABLE rank_sequence; "
+    "DROP TABLE rank_counts; DROP TABLE rank_changes; DROP TABLE IF EXISTS rank_sequence; "
+    "DROP TABLE IF EXISTS rank_trimmed; "
     "DELETE FROM schema_migrations WHERE version = 5;";
 
 int PopulateSqlite(const std::string& file, long count) {

@@ -52,8 +52,9 @@ TEST(RankIndexTest, AnAnswerCountsEveryWriteFinishedBeforeItWasAsked) {
     std::promise<void> holdFirst, firstStarted;
     bool first = true;
     RankIndex::Reader reader;
-    reader.everything = [&] { return RankIndex::Everything{}; };
-    reader.changes = [&](int64_t after) {
+    reader.everything = [&] { return RankIndex::Everything{"0", {}}; };
+    reader.changes = [&](const std::string& point) -> std::optional<RankIndex::Changes> {
+        int64_t after = std::stoll(point);
         bool hold = false;
         {
             std::lock_guard guard(mutex);
@@ -62,7 +63,7 @@ TEST(RankIndexTest, AnAnswerCountsEveryWriteFinishedBeforeItWasAsked) {
         RankIndex::Changes read;
         {
             std::lock_guard guard(mutex);
-            read.seq = seq;
+            read.point = std::to_string(seq);
             for (const auto& change : log) {
                 if (change.seq > after) read.changes.push_back(change);
             }
@@ -92,11 +93,11 @@ TEST(RankIndexTest, AnAnswerCountsEveryWriteFinishedBeforeItWasAsked) {
 TEST(RankIndexTest, AFailedReadOfTheStoreIsThrownAndTheNextCallReadsAgain) {
     int calls = 0;
     RankIndex::Reader reader;
-    reader.changes = [&](int64_t) { return RankIndex::Changes{}; };
+    reader.changes = [&](const std::string& point) { return RankIndex::Changes{point, {}}; };
     reader.everything = [&] {
         if (++calls == 1) throw StoreError("store: away");
         RankIndex::Everything all;
-        all.seq = 3;
+        all.point = "3";
         all.counts = {{0, 0, 5, 2}, {0, 1, 9, 4}, {0, 0, 8, 1}};
         return all;
     };

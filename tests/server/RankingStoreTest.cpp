@@ -82,14 +82,22 @@ TEST_P(RankingStoreTest, AServerThatCannotFollowTheChangesReadsEveryCountAgain) 
         const char* sql;
         bool keepsDocuments;
     };
+    const bool sqlite = GetParam() == StoreKind::Sqlite;
     const Case cases[] = {
-        {"the changes it missed were dropped", "DELETE FROM rank_changes", true},
+        {"the changes it missed were dropped",
+         sqlite
+             ? "DELETE FROM rank_changes"
+             : "DELETE FROM rank_changes; UPDATE rank_trimmed SET below = pg_current_xact_id()::text::bigint",
+         true},
+        // A PostgreSQL database is restored with its servers stopped (see the server's README).
         {"the store was restored from an older backup",
-         "DELETE FROM rank_changes; DELETE FROM rank_counts; DELETE FROM documents; "
-         "UPDATE rank_sequence SET seq = 0",
+         sqlite ? "DELETE FROM rank_changes; DELETE FROM rank_counts; DELETE FROM documents; "
+                  "UPDATE rank_sequence SET seq = 0"
+                : nullptr,
          false},
     };
     for (const auto& c : cases) {
+        if (!c.sql) continue;
         SCOPED_TRACE(c.name);
         TestStore shared(GetParam());
         auto reader = shared.Open(), writer = shared.Open();
@@ -127,8 +135,8 @@ TEST_P(RankingStoreTest, TheCountsAreBuiltFromTheDocumentsAStoreAlreadyHas) {
     }
     // As a store of the schema before the counts: documents, and no counts.
     testStore_->Execute(
-        "DROP TABLE rank_counts; DROP TABLE rank_changes; DROP TABLE rank_sequence; "
-        "DELETE FROM schema_migrations WHERE version = 5");
+        "DROP TABLE rank_counts; DROP TABLE rank_changes; DROP TABLE IF EXISTS rank_sequence; "
+        "DROP TABLE IF EXISTS rank_trimmed; DELETE FROM schema_migrations WHERE version = 5");
     auto upgraded = testStore_->Open();
     ExpectAgreement(*upgraded, model);
 }
