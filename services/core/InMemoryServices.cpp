@@ -7,6 +7,7 @@
 #include "services/attribution/FakeAttribution.h"
 #include "services/database/LocalDocumentDatabase.h"
 #include "services/notifications/LocalNotificationScheduler.h"
+#include "services/plays/LocalPlays.h"
 #include "services/push/LocalPushMessaging.h"
 #include "services/remoteconfig/LocalRemoteConfig.h"
 #include "services/signin/LocalSignIn.h"
@@ -21,6 +22,7 @@ void UseInMemoryServices() {
     Attribution::Use(std::make_shared<FakeAttribution>());
     DocumentDatabase::Use(std::make_shared<LocalDocumentDatabase>(cloud));
     NotificationScheduler::Use(std::make_shared<LocalNotificationScheduler>());
+    Plays::Use(std::make_shared<LocalPlays>(cloud, std::nullopt));
     PushMessaging::Use(std::make_shared<LocalPushMessaging>());
     RemoteConfig::Use(std::make_shared<LocalRemoteConfig>(std::filesystem::path()));
     SignIn::Use(std::make_shared<LocalSignIn>(cloud));

@@ -9,6 +9,7 @@
 #include "services/attribution/Attribution.h"
 #include "services/database/DocumentDatabase.h"
 #include "services/notifications/NotificationScheduler.h"
+#include "services/plays/Plays.h"
 #include "services/push/PushMessaging.h"
 #include "services/remoteconfig/RemoteConfig.h"
 #include "services/signin/SignIn.h"
@@ -70,6 +71,20 @@ void UseDocumentDatabase() {
                  }).succeeded);
 }
 
+void UsePlays() {
+    Plays& plays = Plays::Instance();
+    const auto tickets = Await<Plays::TicketsResult>([&](auto done) { plays.RequestTickets(2, done); });
+    EXPECT_FALSE(tickets.succeeded);
+    EXPECT_TRUE(tickets.tickets.empty());
+    const auto upload = Await<Plays::UploadResult>([&](auto done) {
+        plays.UploadPlay({"p", "r", 1, 0}, done);
+    });
+    EXPECT_FALSE(upload.succeeded);
+    EXPECT_FALSE(upload.refused) << "a play is never dropped for want of a service";
+    EXPECT_NE(upload.error.find("unavailable"), std::string::npos);
+    EXPECT_FALSE(Await<Plays::RecordResult>([&](auto done) { plays.DownloadReplay("r", done); }).succeeded);
+}
+
 void UseRemoteConfig() {
     RemoteConfig& config = RemoteConfig::Instance();
     EXPECT_FALSE(Await<bool>([&](auto done) { config.CheckDependencies(done); }));
@@ -120,6 +135,7 @@ const NullCase kCases[] = {
          EXPECT_FALSE(called);
          PushMessaging::Instance().RemoveTokenListener(id);
      }},
+    {"Plays", [] { Plays::Use(nullptr); }, UsePlays},
     {"RemoteConfig", [] { RemoteConfig::Use(nullptr); }, UseRemoteConfig},
     {"SignIn", [] { SignIn::Use(nullptr); }, UseSignIn},
 };
