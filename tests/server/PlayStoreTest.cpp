@@ -121,9 +121,9 @@ TEST_P(PlayStoreTest, AStoreOfThePreviousSchemaGainsTicketsAndKeepsItsDocuments)
     document.score = 70;
     store_->WriteDocument("u1", document, 1);
     testStore_->Execute(
-        "DROP TABLE play_tickets; DROP TABLE best_plays; DELETE FROM schema_migrations WHERE version = 5");
+        "DROP TABLE play_tickets; DROP TABLE best_plays; DELETE FROM schema_migrations WHERE version = 6");
     auto upgraded = testStore_->Open();
-    EXPECT_EQ(upgraded->SchemaVersion(), 5);
+    EXPECT_EQ(upgraded->SchemaVersion(), 6);
     EXPECT_EQ(upgraded->ReadDocument("u1")->score, 70);
     ASSERT_TRUE(upgraded->IssueTicket(NewTicket("t", "u1", 1, 9000000000), 1));
     auto outcome = upgraded->UseTicket("t", "u1", "d", 60, 0, "r", "r1", 2);
