@@ -53,7 +53,7 @@ public:
     class Connection;
 
 private:
-    /// After a write that moved counts: trims the log of changes now and then.
+    /// After a write that logged changes of counts: folds the log now and then.
     void CountsMoved(Connection& db);
     class Lease;
     Lease Acquire();

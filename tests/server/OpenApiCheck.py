@@ -111,7 +111,9 @@ for attempt in range(5):
     port = random.randint(20000, 31999)
     stderr = open(os.path.join(work, "stderr"), "w")
     process = subprocess.Popen([server, "--data-dir", os.path.join(work, "data"), "--listen", f"127.0.0.1:{port}",
-                                "--access-log", "off", "--ranking-cache-ms", "0"], stderr=stderr)
+                                "--access-log", "off", "--ranking-cache-ms", "0",
+                                # the bot plays faster than real time
+                                "--play-time-tolerance", "off"], stderr=stderr)
     for _ in range(1200):
         if "serving on" in open(os.path.join(work, "stderr")).read() or process.poll() is not None:
             break
@@ -160,18 +162,24 @@ try:
     call("POST", "/v1/auth/revoke", token=rotated["token"])
     # A play: its ticket, the bot's record of it made by the game built beside the server (which
     # verifies its own version by default), the upload and the kept record.
-    _, ticket = call("POST", "/v1/plays", {}, a["token"])
+    game = os.path.join(os.path.dirname(os.path.abspath(server)), "tovira")
     call("POST", "/v1/plays", {"seed": 1}, a["token"])
     call("POST", "/v1/plays")
-    record_file = os.path.join(work, "play.tovira")
-    game = os.path.join(os.path.dirname(os.path.abspath(server)), "tovira")
-    subprocess.run([game, "--headless", "--scene", "play", "--bot", "--seed", str(ticket["seed"]), "--seconds", "20",
-                    "--data-dir", os.path.join(work, "game"), "--record", record_file],
-                   check=True, stdout=subprocess.DEVNULL)
-    record = open(record_file, "rb").read()
-    play = f"/v1/plays/{ticket['playId']}"
-    call("PUT", play, raw=b"garbage", token=a["token"], ctype="application/octet-stream")
-    _, verified = call("PUT", play, raw=record, token=a["token"], ctype="application/octet-stream")
+    # The bot may score nothing on a seed drawn at random: tickets until one play scores.
+    verified = None
+    for attempt in range(20):
+        _, ticket = call("POST", "/v1/plays", {}, a["token"])
+        record_file = os.path.join(work, f"play-{attempt}.tovira")
+        subprocess.run([game, "--headless", "--scene", "play", "--bot", "--seed", str(ticket["seed"]), "--seconds",
+                        "120", "--data-dir", os.path.join(work, f"game-{attempt}"), "--record", record_file],
+                       check=True, stdout=subprocess.DEVNULL)
+        record = open(record_file, "rb").read()
+        play = f"/v1/plays/{ticket['playId']}"
+        if attempt == 0:
+            call("PUT", play, raw=b"garbage", token=a["token"], ctype="application/octet-stream")
+        _, verified = call("PUT", play, raw=record, token=a["token"], ctype="application/octet-stream")
+        if verified and "replayId" in verified:
+            break
     call("PUT", play, raw=record + b"\n", token=a["token"], ctype="application/octet-stream")
     call("PUT", play, raw=record, ctype="application/octet-stream")
     call("PUT", play, raw=b"x" * (256 * 1024 + 1), token=a["token"], ctype="application/octet-stream")

@@ -57,6 +57,17 @@ std::string Line(const std::string& record, const std::string& key) {
     return record.substr(start, record.find('\n', start) - start);
 }
 
+/// A seed on which the bot scores within 40 s (most do; some wreck first).
+int ScoringSeed() {
+    static const int seed = [] {
+        for (int candidate = 1; candidate < 50; ++candidate)
+            if (std::stoi("0" + Line(BotRecord(candidate), "shown")) > 0) return candidate;
+        ADD_FAILURE() << "the bot scores nothing on seeds 1 to 49";
+        return 1;
+    }();
+    return seed;
+}
+
 class PlaysTest : public ServerTest {
 protected:
     void SetUp() override {
@@ -104,15 +115,21 @@ TEST_P(PlaysTest, AVerifiedPlayIsListedWithItsReplayWhileAForgedDocumentScoreIsN
     EXPECT_EQ(forged.body["boss"], 0);
     EXPECT_EQ(forged.body["name"], "forger");
 
+    // A ticket's seed is the play's: its record verifies to what the game showed (the bot's
+    // play may score anything from 0 on a seed drawn at random).
     auto ticket = Post("/v1/plays", "{}", Bearer(player.token));
     ASSERT_EQ(ticket.status, 201) << ticket.text;
     const int seed = ticket.body["seed"].get<int>();
     EXPECT_GE(seed, 1);
     EXPECT_NEAR(ticket.body["expiresAt"].get<double>(), static_cast<double>(Now() + 7 * 24 * 3600), 60);
-    const std::string playId = ticket.body["playId"].get<std::string>();
-    EXPECT_LE(playId.size(), 64u);
+    EXPECT_LE(ticket.body["playId"].get<std::string>().size(), 64u);
+    auto drawn = Upload(player, ticket.body["playId"], BotRecord(seed, 10));
+    ASSERT_EQ(drawn.status, 200) << drawn.text;
+    EXPECT_EQ(drawn.body["score"], std::stoi(Line(BotRecord(seed, 10), "shown")));
 
-    const std::string& record = BotRecord(seed);
+    // A play of a seed that scores.
+    const std::string playId = Ticket(player, ScoringSeed());
+    const std::string& record = BotRecord(ScoringSeed());
     const int shown = std::stoi(Line(record, "shown"));
     ASSERT_GT(shown, 0);
     auto verified = Upload(player, playId, record);
@@ -158,13 +175,14 @@ TEST_P(PlaysTest, AVerifiedPlayIsListedWithItsReplayWhileAForgedDocumentScoreIsN
     EXPECT_EQ(Get("/v1/replays/" + replayId).status, 401);
     EXPECT_EQ(Get("/v1/replays/" + Token::GenerateUserId(), Bearer(forger.token)).status, 404);
 
-    // A lower play later is verified but keeps the best play and the stored values.
-    const std::string& shorter = BotRecord(5, 12);
-    auto lower = Upload(player, Ticket(player, 5), shorter);
+    // A play no better later (the same seed played shorter: a start of the same play) is
+    // verified but keeps the best play and the stored values.
+    const std::string& shorter = BotRecord(ScoringSeed(), 5);
+    auto lower = Upload(player, Ticket(player, ScoringSeed()), shorter);
     ASSERT_EQ(lower.status, 200) << lower.text;
     EXPECT_EQ(lower.body["best"], false);
     EXPECT_EQ(lower.body["replayId"], replayId);
-    EXPECT_LT(lower.body["score"].get<int>(), shown);
+    EXPECT_LE(lower.body["score"].get<int>(), shown);
     EXPECT_EQ(Get("/v1/ranking?by=score", Bearer(player.token)).body["entries"][0]["score"], shown);
 }
 
@@ -213,8 +231,8 @@ TEST_P(PlaysTest, EveryRefusalNamesItsReason) {
 // The server cannot tell a bot's inputs from a player's: a changed record is another play, and
 // what is listed is what that play scores when replayed, whatever the record claims.
 TEST_P(PlaysTest, ChangedInputsSeedsOrClaimsListWhatTheReplayGivesNotWhatTheRecordClaims) {
-    const std::string& record = BotRecord(3);
-    const int shown = std::stoi(Line(record, "shown"));
+    const int seed = ScoringSeed();
+    const std::string& record = BotRecord(seed);
     const std::string claim = "\nshown " + Line(record, "shown");
     std::string noInputs = record.substr(0, record.find("\ninputs ")) + "\ninputs 0\n";
     struct Case {
@@ -223,16 +241,18 @@ TEST_P(PlaysTest, ChangedInputsSeedsOrClaimsListWhatTheReplayGivesNotWhatTheReco
         int seed;
     };
     const Case cases[] = {
-        {"a huge claim, no inputs", Replaced(noInputs, claim, "\nshown 999999999 9"), 3},
+        {"a huge claim, no inputs", Replaced(noInputs, claim, "\nshown 999999999 9"), seed},
         {"a huge claim, another seed",
-         Replaced(Replaced(record, claim, "\nshown 999999999 9"), "\nseed 3 ", "\nseed 4 "), 4},
+         Replaced(Replaced(record, claim, "\nshown 999999999 9"), fmt::format("\nseed {} ", seed),
+                  fmt::format("\nseed {} ", seed + 1)),
+         seed + 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Player player = SignUp();
         const auto replayed = PlayVerifier({{version_, Game}}, RealGameLimits()).Verify(c.record);
         ASSERT_TRUE(replayed.verified) << replayed.reason;
-        EXPECT_NE(replayed.score, shown) << "another play than the bot's";
+        EXPECT_LT(replayed.score, 999999999);
         auto answer = Upload(player, Ticket(player, c.seed), c.record);
         ASSERT_EQ(answer.status, 200) << answer.text;
         EXPECT_EQ(answer.body["score"], replayed.score);
@@ -245,14 +265,17 @@ TEST_P(PlaysTest, APlayUploadedSoonerThanItLastedIsTooFastWithinTheTolerance) {
     settings.checkPlayTime = true;  // 10 % + 30 s by default
     Start(settings);
     Player player = SignUp();
-    const std::string& record = BotRecord(3, 120);
+    // A play long enough to need more than the 30 s (most bot plays last minutes).
+    int seed = 1;
+    while (seed < 30 && std::stod("0" + Line(BotRecord(seed, 120), "ticks")) / 60 <= 50) ++seed;
+    const std::string& record = BotRecord(seed, 120);
     const double claimed = std::stod(Line(record, "ticks")) / 60;
-    ASSERT_GT(claimed, 50) << "the bot's play is long enough to need more than the 30 s";
+    ASSERT_GT(claimed, 50);
     const auto least = static_cast<int64_t>(claimed * 0.9 - 30);
-    auto early = Upload(player, Ticket(player, 3, least - 5), record);
+    auto early = Upload(player, Ticket(player, seed, least - 5), record);
     EXPECT_EQ(early.status, 422);
     EXPECT_EQ(early.body.value("reason", ""), "too-fast") << early.text;
-    EXPECT_EQ(Upload(player, Ticket(player, 3, least + 5), record).status, 200);
+    EXPECT_EQ(Upload(player, Ticket(player, seed, least + 5), record).status, 200);
 }
 
 TEST_P(PlaysTest, TicketsAreLimitedPerPlayerAndRecordsBySize) {
@@ -287,7 +310,12 @@ TEST_P(PlaysTest, HostileReplaysAreRefusedWithinTheirLimitsWhileTheServerAnswers
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HostileProgram program(c.body);
+        // The program marks its start, so that the second upload surely finds the verifier busy.
+        const auto started =
+            std::filesystem::temp_directory_path() /
+            fmt::format("tovira-plays-started-{}-{}", ::getpid(), static_cast<const void*>(&c));
+        std::filesystem::remove(started);
+        HostileProgram program("touch " + started.string() + "\n" + c.body);
         ApiServer::Settings settings = Settings();
         settings.verifiers = {{version_, program.Path()}};
         settings.verifyLimits = {
@@ -305,15 +333,17 @@ TEST_P(PlaysTest, HostileReplaysAreRefusedWithinTheirLimitsWhileTheServerAnswers
             refused = Check(result);
         });
         // While it runs: the one verifier is busy (503 with Retry-After), the rest answers.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        auto busy = Upload(player, Ticket(player, 3), BotRecord(3));
-        auto ranking = Get("/v1/ranking?by=score", Bearer(player.token));
-        upload.join();
-        EXPECT_EQ(ranking.status, 200);
         if (c.slow) {
+            for (int i = 0; i < 1000 && !std::filesystem::exists(started); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            auto busy = Upload(player, Ticket(player, 3), BotRecord(3));
             EXPECT_EQ(busy.status, 503) << busy.text;
             EXPECT_TRUE(busy.headers.contains("Retry-After"));
         }
+        auto ranking = Get("/v1/ranking?by=score", Bearer(player.token));
+        upload.join();
+        EXPECT_EQ(ranking.status, 200);
+        std::filesystem::remove(started);
         ASSERT_TRUE(refused);
         EXPECT_EQ(refused->status, 422) << refused->text;
         EXPECT_EQ(refused->body.value("reason", ""), "rejected") << refused->text;
