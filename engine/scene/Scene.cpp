@@ -53,7 +53,9 @@ void Scene::AttachComponent(SceneObject& object, std::unique_ptr<Component> comp
     c.owner_ = &object;
     StructureChanged();
     object.components_.push_back(std::move(component));
+    c.slot_ = static_cast<std::uint32_t>(components_.size());
     components_.push_back(&c);
+    stepped_.push_back(0);
     if (!object.IsAlive()) {
         MarkDead(c);
         return;
@@ -75,10 +77,10 @@ void Scene::Refresh(Component& c) {
     }
     const bool want = c.owner_->ActiveInHierarchy() && c.enabled_ && c.created_;
     if (want && !c.live_) {
-        c.live_ = true;
+        SetLive(c, true);
         c.OnEnable();
     } else if (!want && c.live_) {
-        c.live_ = false;
+        SetLive(c, false);
         c.OnDisable();
     }
     if (!c.owner_->ActiveInHierarchy()) routines_.StopAll(&c);
@@ -97,9 +99,16 @@ void Scene::RefreshSubtree(SceneObject& object) {
     for (Transform* child : children) RefreshSubtree(child->Owner());
 }
 
+void Scene::SetLive(Component& c, bool live) {
+    c.live_ = live;
+    stepped_[c.slot_] = live && c.IsAlive() ? 1 : 0;
+    if (live && !c.started_) awaitingStart_ = true;
+}
+
 void Scene::MarkDead(Component& c) {
     if (!c.IsAlive()) return;
     c.MarkDead();
+    stepped_[c.slot_] = 0;
     StructureChanged();
     routines_.StopAll(&c);
     dying_.push_back(&c);
@@ -152,10 +161,8 @@ template <class Fn>
 void Scene::ForEachLive(Fn&& fn) {
     // Components added during the walk wait for the next frame.
     const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c->IsAlive() && c->live_) fn(*c);
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (stepped_[i]) fn(*components_[i]);
 }
 
 void Scene::RunFixedSteps() {
@@ -176,12 +183,15 @@ void Scene::Step(double realSeconds) {
     Application::RunDispatched();
     Time::BeginFrame(realSeconds);
     RunFixedSteps();
-    ForEachLive([](Component& c) {
-        if (!c.started_) {
-            c.started_ = true;
-            c.OnStart();
-        }
-    });
+    if (awaitingStart_) {
+        awaitingStart_ = false;
+        ForEachLive([](Component& c) {
+            if (!c.started_) {
+                c.started_ = true;
+                c.OnStart();
+            }
+        });
+    }
     ForEachLive([](Component& c) {
         if (c.started_) c.OnUpdate();
     });
@@ -211,9 +221,17 @@ void Scene::Flush() {
     routines_.Sweep();
     hasDead_ = false;
 
-    components_.erase(
-        std::remove_if(components_.begin(), components_.end(), [](Component* c) { return !c->IsAlive(); }),
-        components_.end());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (!c->IsAlive()) continue;
+        c->slot_ = static_cast<std::uint32_t>(kept);
+        components_[kept] = c;
+        stepped_[kept] = stepped_[i];
+        ++kept;
+    }
+    components_.resize(kept);
+    stepped_.resize(kept);
     for (auto& o : objects_) {
         auto& list = o->components_;
         list.erase(std::remove_if(list.begin(), list.end(), [](const auto& c) { return !c->IsAlive(); }),

@@ -116,6 +116,7 @@ private:
     void StructureChanged() { ++version_; }
     void MarkDead(SceneObject& object);
     void MarkDead(Component& component);
+    void SetLive(Component& component, bool live);
     void RunFixedSteps();
     void Flush();
     template <class Fn>
@@ -123,6 +124,10 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
     std::vector<Component*> components_;                 // creation order
+    // Beside components_: 1 for the alive and live, the ones a frame calls. A frame reads
+    // these bytes instead of every component, so hidden screens cost next to nothing.
+    std::vector<std::uint8_t> stepped_;
+    bool awaitingStart_ = false;  // a component went live since the last OnStart pass
     std::vector<Ref<Component>> pendingRefresh_;         // added while a template was built
     std::vector<Component*> dying_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;

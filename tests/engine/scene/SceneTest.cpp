@@ -326,3 +326,28 @@ TEST(Scene, FindFirstAnswersAnewAfterEveryChangeThatMatters) {
     world.Step();
     EXPECT_EQ(world.Scene().FindFirst<Hull>(), added) << "after the dead are freed";
 }
+
+TEST(Scene, HiddenObjectsAreNotSteppedAndStartOnceWhenShown) {
+    std::vector<std::string> log;
+    TestWorld world;
+    auto& screen = world.Scene().CreateObject("screen");
+    screen.AddComponent<Journal>(&log, "s");
+    auto& other = world.Scene().CreateObject("other");
+    other.SetActive(false);
+    other.AddComponent<Journal>(&log, "o");
+    // Shown mid-frame by a component that comes after it: its start waits for the next frame.
+    auto& shower = world.Scene().CreateObject("shower").AddComponent<Journal>(&log, "w");
+    shower.onUpdate = [&](Journal&) { other.SetActive(true); };
+    world.Step();
+    screen.SetActive(false);
+    log.clear();
+    world.Step(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"o.start", "o.update", "w.update", "o.late", "w.late", "o.update",
+                                             "w.update", "o.late", "w.late"}));
+    log.clear();
+    screen.SetActive(true);
+    world.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"s.enable", "s.update", "o.update", "w.update", "s.late", "o.late",
+                                             "w.late"}))
+        << "shown again: no second start";
+}
