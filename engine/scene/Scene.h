@@ -127,8 +127,8 @@ private:
     // Beside components_: 1 for the alive and live, the ones a frame calls. A frame reads
     // these bytes instead of every component, so hidden screens cost next to nothing.
     std::vector<std::uint8_t> stepped_;
-    bool awaitingStart_ = false;  // a component went live since the last OnStart pass
-    std::vector<Ref<Component>> pendingRefresh_;         // added while a template was built
+    bool awaitingStart_ = false;                  // a component went live since the last OnStart pass
+    std::vector<Ref<Component>> pendingRefresh_;  // added while a template was built
     std::vector<Component*> dying_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     RoutineScheduler routines_;

@@ -255,13 +255,15 @@ TEST(NoteSequence, HitsPlaceTheSampleAtEveryNoteWithItsVelocity) {
 // What a headless run makes must last exactly as long as what a window run plays: the null
 // backend's voices end, and the game waits for them, by the clips' lengths.
 TEST(Synth, UnheardWavesAreSilentButExactlyAsLongAsHeardOnes) {
-    const Synth::Instrument warm{Waveform::Saw, {0.01f, 0.1f, 0.7f, 0.25f}, 0.8f, 12.0f, 5.0f, 20.0f, 2000.0f};
+    const Synth::Instrument warm{Waveform::Saw, {0.01f, 0.1f, 0.7f, 0.25f}, 0.8f, 12.0f, 5.0f, 20.0f,
+                                 2000.0f};
     const Synth::Instrument plain{Waveform::Square, {0.005f, 0.05f, 0.5f, 0.1f}};
     auto song = [&](bool loop) {
         NoteSequence s(140, 22050);
         s.AddVoice(warm, NoteSequence::Parse("C4:0.5 E4 G4:1.5 r:0.5 C5:2"))
             .AddVoice(plain, NoteSequence::Parse("C2:3 G1:3"), 0.6f)
-            .AddHits(Synth::Noise(0.1, Synth::NoiseColour::White, 3, 22050), NoteSequence::Parse("x:1 x x x x"));
+            .AddHits(Synth::Noise(0.1, Synth::NoiseColour::White, 3, 22050),
+                     NoteSequence::Parse("x:1 x x x x"));
         return s.Render(loop);
     };
     struct Case {

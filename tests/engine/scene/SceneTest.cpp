@@ -342,12 +342,12 @@ TEST(Scene, HiddenObjectsAreNotSteppedAndStartOnceWhenShown) {
     screen.SetActive(false);
     log.clear();
     world.Step(2);
-    EXPECT_EQ(log, (std::vector<std::string>{"o.start", "o.update", "w.update", "o.late", "w.late", "o.update",
-                                             "w.update", "o.late", "w.late"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"o.start", "o.update", "w.update", "o.late", "w.late",
+                                             "o.update", "w.update", "o.late", "w.late"}));
     log.clear();
     screen.SetActive(true);
     world.Step();
-    EXPECT_EQ(log, (std::vector<std::string>{"s.enable", "s.update", "o.update", "w.update", "s.late", "o.late",
-                                             "w.late"}))
+    EXPECT_EQ(log, (std::vector<std::string>{"s.enable", "s.update", "o.update", "w.update", "s.late",
+                                             "o.late", "w.late"}))
         << "shown again: no second start";
 }
