@@ -28,6 +28,7 @@ Scene* Scene::Active() { return gActive; }
 
 SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+    StructureChanged();
     SceneObject& object = *objects_.back();
     if (parent) object.GetTransform().SetParent(parent);
     return object;
@@ -118,6 +119,7 @@ void Scene::MarkDead(Component& c) {
 void Scene::MarkDead(SceneObject& object) {
     if (!object.IsAlive()) return;
     object.MarkDead();
+    StructureChanged();
     hasDead_ = true;
     for (auto& c : object.components_) MarkDead(*c);
     for (Transform* child : object.GetTransform().Children()) MarkDead(child->Owner());
@@ -126,18 +128,25 @@ void Scene::MarkDead(SceneObject& object) {
 void Scene::Destroy(SceneObject& object) { MarkDead(object); }
 void Scene::Destroy(Component& component) { MarkDead(component); }
 
-SceneObject* Scene::FindWithTag(std::string_view tag) const {
-    for (const auto& o : objects_)
-        if (o->IsAlive() && o->tag_ == tag && o->ActiveInHierarchy()) return o.get();
-    return nullptr;
+const std::vector<SceneObject*>& Scene::Tagged(std::string_view tag) const {
+    auto kept =
+        std::find_if(tagged_.begin(), tagged_.end(), [tag](const TagFound& t) { return t.tag == tag; });
+    if (kept == tagged_.end()) kept = tagged_.insert(tagged_.end(), TagFound{std::string(tag), 0, {}});
+    if (kept->version != version_) {
+        kept->version = version_;
+        kept->objects.clear();
+        for (const auto& o : objects_)
+            if (o->IsAlive() && o->tag_ == tag && o->ActiveInHierarchy()) kept->objects.push_back(o.get());
+    }
+    return kept->objects;
 }
 
-std::vector<SceneObject*> Scene::FindAllWithTag(std::string_view tag) const {
-    std::vector<SceneObject*> out;
-    for (const auto& o : objects_)
-        if (o->IsAlive() && o->tag_ == tag && o->ActiveInHierarchy()) out.push_back(o.get());
-    return out;
+SceneObject* Scene::FindWithTag(std::string_view tag) const {
+    const auto& all = Tagged(tag);
+    return all.empty() ? nullptr : all.front();
 }
+
+std::vector<SceneObject*> Scene::FindAllWithTag(std::string_view tag) const { return Tagged(tag); }
 
 SceneObject* Scene::Find(std::string_view name) const {
     for (const auto& o : objects_)

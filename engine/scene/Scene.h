@@ -72,7 +72,8 @@ public:
                     out.push_back(t);
         return out;
     }
-    /// The first active object with this tag, or null.
+    /// The first active object with this tag, or null. Like `FindFirst`, the answers are kept
+    /// until the scene changes.
     SceneObject* FindWithTag(std::string_view tag) const;
     std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
     /// The first active object with this name, or null.
@@ -112,7 +113,8 @@ private:
     void AttachComponent(SceneObject& object, std::unique_ptr<Component> component);
     void Refresh(Component& component);
     void RefreshSubtree(SceneObject& object);
-    /// Something `FindFirst` looks at changed: its kept answers are stale.
+    const std::vector<SceneObject*>& Tagged(std::string_view tag) const;
+    /// Something `FindFirst` or the tag searches look at changed: their kept answers are stale.
     void StructureChanged() { ++version_; }
     void MarkDead(SceneObject& object);
     void MarkDead(Component& component);
@@ -142,6 +144,12 @@ private:
     };
     std::uint64_t version_ = 1;
     mutable std::vector<Found> found_;  // by ComponentTypeId
+    struct TagFound {
+        std::string tag;
+        std::uint64_t version = 0;
+        std::vector<SceneObject*> objects;
+    };
+    mutable std::vector<TagFound> tagged_;  // a few tags are asked for, again and again
 };
 
 /// Destroys an object or component of the scene it belongs to.

@@ -351,3 +351,39 @@ TEST(Scene, HiddenObjectsAreNotSteppedAndStartOnceWhenShown) {
                                              "o.late", "w.late"}))
         << "shown again: no second start";
 }
+
+TEST(Scene, TagSearchesAnswerAnewAfterEveryChangeThatMatters) {
+    TestWorld world;
+    engine::Scene& scene = world.Scene();
+    auto& fleet = scene.CreateObject("fleet");
+    auto& a = scene.CreateObject("a", &fleet.GetTransform());
+    a.SetTag("Boss");
+    auto& b = scene.CreateObject("b");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<SceneObject*> expected;
+    };
+    auto& c = scene.CreateObject("c");
+    auto& hidden = scene.CreateObject("hidden");
+    hidden.SetActive(false);
+    const std::vector<Case> cases = {
+        {"as made", [] {}, {&a}},
+        {"tagged", [&] { b.SetTag("Boss"); }, {&a, &b}},
+        {"ancestor deactivated", [&] { fleet.SetActive(false); }, {&b}},
+        {"ancestor active again", [&] { fleet.SetActive(true); }, {&a, &b}},
+        {"tag taken off", [&] { a.SetTag("Untagged"); }, {&b}},
+        {"another tagged", [&] { c.SetTag("Boss"); }, {&b, &c}},
+        {"moved under an inactive object", [&] { c.GetTransform().SetParent(&hidden.GetTransform()); }, {&b}},
+        {"moved back out", [&] { c.GetTransform().SetParent(nullptr); }, {&b, &c}},
+        {"destroyed, without components", [&] { engine::Destroy(b); }, {&c}},
+        {"the frame frees the dead", [&] { world.Step(); }, {&c}},
+    };
+    for (const Case& each : cases) {
+        each.change();
+        for (int ask = 0; ask < 2; ++ask) {
+            EXPECT_EQ(scene.FindAllWithTag("Boss"), each.expected) << each.what;
+            EXPECT_EQ(scene.FindWithTag("Boss"), each.expected.front()) << each.what;
+        }
+    }
+}
