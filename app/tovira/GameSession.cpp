@@ -11,6 +11,7 @@
 #include "game/field/WorldManager.h"
 #include "game/play/TitleBot.h"
 #include "game/play/VerifiedPlays.h"
+#include "game/screens/WatchedPlay.h"
 
 namespace tovira::app {
 
@@ -66,6 +67,8 @@ void GameSession::AfterFrame() {
             VerifiedPlays::PlayEnded(*lastRecord_);
         }
     }
+    // A watched play is somebody's record: no play of this run, no record taken of it.
+    if (WatchedPlay::watching) player = nullptr;
     if (player && player != player_.Get()) {
         player_ = player;
         playing_ = true;

@@ -65,6 +65,16 @@ void BuildRow(engine::SceneObject& row) {
     engine::SceneObject& name =
         UiKit::Rect(data.frame->Owner(), "Name", Left, {176, 0}, {470, 100}, {0, 0.5f});
     data.userName = &UiKit::AddText(name, "", 52, engine::colors::White, Text::Alignment::MiddleLeft);
+    // Watch: a gold disc with the play arrow, between the name and the score.
+    engine::SceneObject& watch = UiKit::Rect(data.frame->Owner(), "Watch", Left, {600, 0}, {84, 84});
+    auto& disc = UiKit::AddPanel(watch, Gold, 42.0f, engine::Image::Shape::Circle);
+    disc.raycastTarget = true;
+    engine::SceneObject& arrow = UiKit::Rect(watch, "Arrow", Centre, {4, 0}, {56, 56});
+    UiKit::AddImage(arrow, RankingSprites::Arrow(true), Rgb(12, 30, 70));
+    auto& button = watch.AddComponent<engine::Button>();
+    button.targetGraphic = &disc;
+    data.watchButton = &button;
+    watch.SetActive(false);
 }
 
 void AddTitle(engine::SceneObject& panel, RankingScreen& screen) {
