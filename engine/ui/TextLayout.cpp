@@ -87,6 +87,39 @@ Measured Measure(const std::u32string& source, const Text& text, FontMetrics& me
     return m;
 }
 
+// A one-line text wider than `width` loses characters at the end or the start, a "…" in their
+// place, until it fits; the ellipsis takes the place of the first character it hides.
+void FitWithEllipsis(Measured& m, const Text& text, FontMetrics& metrics, float width) {
+    const int n = m.Count();
+    if (m.Width(0, n) <= width + Epsilon) return;
+    for (int i = 0; i < n; ++i)
+        if (m.Code(i) == U'\n') return;
+    constexpr char32_t Mark = 0x2026;
+    const float mark = metrics.Advance(Mark, static_cast<float>(text.fontSize), text.fontStyle);
+    std::vector<RichText::Character> chars;
+    std::vector<float> advance;
+    if (text.ellipsis == Text::Ellipsis::End) {
+        int keep = 0;
+        float used = mark;
+        while (keep < n && used + m.Advance(keep) <= width + Epsilon) used += m.Advance(keep++);
+        while (keep > 0 && IsSpace(m.Code(keep - 1))) --keep;  // no gap before the mark
+        chars.assign(m.chars.begin(), m.chars.begin() + keep);
+        advance.assign(m.advance.begin(), m.advance.begin() + keep);
+        chars.push_back({Mark, text.color, m.chars[static_cast<std::size_t>(keep)].source});
+        advance.push_back(mark);
+    } else {
+        int from = n;
+        float used = mark;
+        while (from > 0 && used + m.Advance(from - 1) <= width + Epsilon) used += m.Advance(--from);
+        chars.push_back({Mark, text.color, m.chars[static_cast<std::size_t>(std::max(from - 1, 0))].source});
+        advance.push_back(mark);
+        chars.insert(chars.end(), m.chars.begin() + from, m.chars.end());
+        advance.insert(advance.end(), m.advance.begin() + from, m.advance.end());
+    }
+    m.chars = std::move(chars);
+    m.advance = std::move(advance);
+}
+
 // Splits [p, e), a stretch between line feeds, into lines no wider than `wrapWidth` (none
 // when it is 0 or less) and appends them to `raw`; `owned` is where the last line's own
 // characters end, its line feed included.
@@ -216,9 +249,11 @@ TextLayout TextLayout::Lay(const Text& text, glm::vec2 size, glm::vec2 origin, b
     const std::u32string source = Utf8::Decode(text.text);
     out.sourceLength = static_cast<int>(source.size());
     FontMetrics& metrics = FontMetrics::Current();
-    const Measured m = Measure(source, text, metrics);
+    Measured m = Measure(source, text, metrics);
 
     const bool wrap = bounded && text.horizontalOverflow == Text::HorizontalOverflow::Wrap && size.x > 0.0f;
+    if (bounded && !wrap && !text.richText && text.ellipsis != Text::Ellipsis::None && size.x > 0.0f)
+        FitWithEllipsis(m, text, metrics, size.x);
     const std::vector<RawLine> raw = BreakLines(m, wrap ? size.x : 0.0f);
 
     const float fontSize = static_cast<float>(text.fontSize);

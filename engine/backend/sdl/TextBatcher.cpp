@@ -13,8 +13,8 @@ namespace engine {
 bool TextBatcher::Settings::Matches(const Text& t, glm::vec4 r) const {
     return text == t.text && fontSize == t.fontSize && alignment == t.alignment && richText == t.richText &&
            horizontal == t.horizontalOverflow && vertical == t.verticalOverflow &&
-           lineSpacing == t.lineSpacing && style == t.fontStyle && font == t.font && rect == r &&
-           color == (t.richText ? t.color : Color(0.0f)) && metrics == &FontMetrics::Current();
+           lineSpacing == t.lineSpacing && style == t.fontStyle && ellipsis == t.ellipsis && font == t.font &&
+           rect == r && color == (t.richText ? t.color : Color(0.0f)) && metrics == &FontMetrics::Current();
 }
 
 void TextBatcher::Settings::Take(const Text& t, glm::vec4 r) {
@@ -26,6 +26,7 @@ void TextBatcher::Settings::Take(const Text& t, glm::vec4 r) {
     vertical = t.verticalOverflow;
     lineSpacing = t.lineSpacing;
     style = t.fontStyle;
+    ellipsis = t.ellipsis;
     font = t.font;
     rect = r;
     color = t.richText ? t.color : Color(0.0f);

@@ -47,6 +47,7 @@ private:
         Text::VerticalOverflow vertical = Text::VerticalOverflow::Overflow;
         float lineSpacing = 1.0f;
         Text::FontStyle style = Text::FontStyle::Normal;
+        Text::Ellipsis ellipsis = Text::Ellipsis::None;
         std::string font;
         glm::vec4 rect{0.0f};
         Color color{0.0f};

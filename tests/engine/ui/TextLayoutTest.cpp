@@ -103,6 +103,35 @@ TEST_F(TextLayoutTest, PunctuationStaysWithItsWordAndNoLineStartsWithAClosingMar
     }
 }
 
+TEST_F(TextLayoutTest, AOneLineTextTooWideEndsOrStartsWithAnEllipsisWhenAsked) {
+    text.horizontalOverflow = Text::HorizontalOverflow::Overflow;
+    struct Case {
+        Text::Ellipsis ellipsis;
+        const char* source;
+        float width;
+        Strings lines;
+    };
+    const Case cases[] = {
+        {Text::Ellipsis::End, "abcdefgh", 50, {"abcd…"}},
+        {Text::Ellipsis::Start, "abcdefgh", 50, {"…efgh"}},
+        {Text::Ellipsis::End, "abcd", 40, {"abcd"}},      // it fits: nothing cut
+        {Text::Ellipsis::End, "abc efgh", 50, {"abc…"}},  // no gap left before the mark
+        {Text::Ellipsis::End, "名前がとても長い", 50, {"名前がと…"}},
+        {Text::Ellipsis::End, "abc", 5, {"…"}},
+        {Text::Ellipsis::None, "abcdefgh", 50, {"abcdefgh"}},
+        {Text::Ellipsis::End, "abcdefgh\nij", 50, {"abcdefgh", "ij"}},  // only one line is cut
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        text.ellipsis = c.ellipsis;
+        EXPECT_EQ(Lines(c.source, {c.width, 100}), c.lines);
+    }
+    // A wrapping text wraps instead.
+    text.horizontalOverflow = Text::HorizontalOverflow::Wrap;
+    text.ellipsis = Text::Ellipsis::End;
+    EXPECT_EQ(Lines("abcdefgh", {50, 100}), (Strings{"abcde", "fgh"}));
+}
+
 TEST_F(TextLayoutTest, LineFeedsBreakAndNothingWrapsWhenOverflowIsAllowed) {
     text.horizontalOverflow = Text::HorizontalOverflow::Overflow;
     EXPECT_EQ(Lines("aaa bbb ccc\nd", {30, 100}), (Strings{"aaa bbb ccc", "d"}));
