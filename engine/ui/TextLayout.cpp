@@ -82,7 +82,8 @@ Measured Measure(const std::u32string& source, const Text& text, FontMetrics& me
     m.advance.resize(m.chars.size());
     for (std::size_t i = 0; i < m.chars.size(); ++i) {
         const char32_t c = m.chars[i].code;
-        m.advance[i] = c == U'\n' || c == U'\r' ? 0.0f : metrics.Advance(c, fontSize, text.fontStyle);
+        m.advance[i] =
+            c == U'\n' || c == U'\r' ? 0.0f : metrics.AdvanceIn(c, fontSize, text.fontStyle, text.font);
     }
     return m;
 }
@@ -95,7 +96,7 @@ void FitWithEllipsis(Measured& m, const Text& text, FontMetrics& metrics, float 
     for (int i = 0; i < n; ++i)
         if (m.Code(i) == U'\n') return;
     constexpr char32_t Mark = 0x2026;
-    const float mark = metrics.Advance(Mark, static_cast<float>(text.fontSize), text.fontStyle);
+    const float mark = metrics.AdvanceIn(Mark, static_cast<float>(text.fontSize), text.fontStyle, text.font);
     std::vector<RichText::Character> chars;
     std::vector<float> advance;
     if (text.ellipsis == Text::Ellipsis::End) {
