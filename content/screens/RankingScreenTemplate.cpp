@@ -121,8 +121,12 @@ void AddOwnRow(engine::SceneObject& panel, RankingScreen& screen) {
     auto& field = fieldObject.AddComponent<engine::InputField>();
     field.targetGraphic = &back;
     field.characterLimit = RankingManager::MaxNameLength;
-    engine::SceneObject& label = UiKit::Rect(fieldObject, "Text", Left, {18, 0}, {440, 90}, {0, 0.5f});
-    field.textComponent = &UiKit::AddText(label, "", 52, engine::colors::White, Text::Alignment::MiddleLeft);
+    engine::SceneObject& label = UiKit::Rect(fieldObject, "Text", Left, {18, 0}, {376, 90}, {0, 0.5f});
+    // Clear of the pencil: a long name ends in an ellipsis before it.
+    engine::Text& name = UiKit::AddText(label, "", 52, engine::colors::White, Text::Alignment::MiddleLeft);
+    name.horizontalOverflow = Text::HorizontalOverflow::Overflow;
+    name.ellipsis = Text::Ellipsis::End;
+    field.textComponent = &name;
     engine::SceneObject& hint = UiKit::Rect(fieldObject, "Placeholder", Left, {18, 0}, {440, 90}, {0, 0.5f});
     auto& hintText =
         Localised(hint, "ranking_name_hint", 46, Color{1, 1, 1, 0.45f}, Text::Alignment::MiddleLeft);
