@@ -8,6 +8,7 @@
 
 #include "content/screens/PlayScene.h"
 #include "engine/scene/FrameLoop.h"
+#include "engine/ui/EventSystem.h"
 #include "game/core/GameData.h"
 #include "game/core/PlayStats.h"
 #include "game/core/Utility.h"
@@ -51,13 +52,19 @@ private:
 };
 
 // Forty seconds of a bot's play from seed 7: past the first wreck of most plays.
-std::vector<TickState> Play(const std::vector<double>& frames, int maxTicksPerFrame) {
+// `ticksBefore`: ticks the scene runs before the play is built, as a window's do while its
+// sound device opens (the scene already holds the window's event system then).
+std::vector<TickState> Play(const std::vector<double>& frames, int maxTicksPerFrame, int ticksBefore = 0) {
     constexpr std::int64_t Ticks = 40 * 60;
     GameData::Reset();
     tovira::PlayStats::Reset();
     GameData::RandomSeed = 7;
     tovira::Utility::Seed(7);
     tovira::testing::TestWorld world;
+    if (ticksBefore > 0) {
+        engine::EventSystem::Of(world.Scene());
+        world.Step(ticksBefore, FrameLoop::Tick);
+    }
     PlayScene::Handles play = PlayScene::Build(world.Scene());
     play.screen->AddComponent<tovira::PlayBot>();
     PatternClock clock(frames, play, Ticks);
@@ -75,6 +82,7 @@ TEST(FixedTicks, EveryFramePatternPlaysTheHeadlessPlayTickForTick) {
     struct Case {
         const char* name;
         std::vector<double> frames;
+        int ticksBefore = 0;
     };
     std::vector<double> stall(300, FrameLoop::Tick);
     stall.push_back(2.5);  // the window held for two and a half seconds
@@ -85,10 +93,13 @@ TEST(FixedTicks, EveryFramePatternPlaysTheHeadlessPlayTickForTick) {
         {"uneven", {0.004, 0.031, 0.016, 0.0, 0.027, 0.011, 0.052}},
         {"a long stall", stall},
         {"one slow frame in many", {0.01, 0.01, 0.01, 0.01, 0.01, 0.01, 0.01, 0.01, 0.01, 0.2}},
+        // Ticks before the play that are not a whole number of physics steps.
+        {"16 ticks before the play", {1.0 / 60.0}, 16},
+        {"uneven after 7 ticks before the play", {0.004, 0.031, 0.016, 0.0, 0.027}, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<TickState> played = Play(c.frames, 6);
+        const std::vector<TickState> played = Play(c.frames, 6, c.ticksBefore);
         ASSERT_EQ(played.size(), headless.size());
         for (std::size_t i = 0; i < played.size(); ++i)
             ASSERT_TRUE(played[i] == headless[i]) << "first difference at tick " << i + 1;
