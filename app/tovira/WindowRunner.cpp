@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <future>
 #include <iostream>
 #include <memory>
@@ -204,9 +206,10 @@ void HoldFrameRate(const engine::SdlWindow& window, std::chrono::steady_clock::t
 }
 
 // Plays in the window on the steady clock until the game is asked to quit (or has shown the
-// frames asked for). The first frame shows at once. The start-up screen is built at once too
-// (it makes its heavy content on a worker); a play waits for the sound device and its content,
-// as sources made before the device would stay on the silent backend.
+// frames asked for, or run the game seconds asked for: a length in ticks, whatever the frames). The first
+// frame shows at once. The start-up screen is built at once too (it makes its heavy content on a worker); a
+// play waits for the sound device and its content, as sources made before the device would stay on the silent
+// backend.
 int RunInteractive(const Options& options, engine::SdlWindow& window, engine::GlRenderer& renderer,
                    engine::Scene& scene, engine::EventSystem& events, std::unique_ptr<Session>& session,
                    Preparation& preparation, RunSummary& run, long& frames) {
@@ -223,8 +226,8 @@ int RunInteractive(const Options& options, engine::SdlWindow& window, engine::Gl
     class WindowClock final : public engine::FrameLoop::Runner {
     public:
         WindowClock(engine::SdlWindow& window, engine::EventSystem& events, std::unique_ptr<Session>& session,
-                    bool replay)
-            : window_(window), events_(events), session_(session), replay_(replay) {}
+                    bool replay, std::int64_t tickLimit)
+            : window_(window), events_(events), session_(session), replay_(replay), tickLimit_(tickLimit) {}
 
         double FrameSeconds() override {
             const auto now = std::chrono::steady_clock::now();
@@ -244,9 +247,12 @@ int RunInteractive(const Options& options, engine::SdlWindow& window, engine::Gl
             engine::Input::BeginFrame();
         }
         void AfterTick() override {
+            ++ticks_;
             if (session_) session_->AfterFrame();
         }
-        bool Finished() const override { return session_ && session_->Finished(); }
+        bool Finished() const override {
+            return (session_ && session_->Finished()) || (tickLimit_ > 0 && ticks_ >= tickLimit_);
+        }
         int Speed() const { return speed_; }
 
     private:
@@ -254,10 +260,13 @@ int RunInteractive(const Options& options, engine::SdlWindow& window, engine::Gl
         engine::EventSystem& events_;
         std::unique_ptr<Session>& session_;
         bool replay_;
+        std::int64_t tickLimit_;
+        std::int64_t ticks_ = 0;
         bool held_ = false;
         int speed_ = 1;
         std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
-    } clock(window, events, session, options.replayRecord.has_value());
+    } clock(window, events, session, options.replayRecord.has_value(),
+            options.seconds ? std::llround(*options.seconds / engine::FrameLoop::Tick) : 0);
     engine::FrameLoop loop(scene, MaxTicksPerFrame);
     while (!engine::Application::IsQuitRequested() && (frameLimit == 0 || frames < frameLimit)) {
         if (preparation.audio.valid() && Ready(preparation.audio))

@@ -17,15 +17,7 @@ function(check name)
   endif()
   file(READ ${WORK}/s-${name}.json played)
   file(READ ${WORK}/r-${name}.json replayed)
-  # A window play and its replay sometimes end one tick of sailing apart (232.874 against
-  # 232.840, with score, coins, stage and hit points equal): a fault of the window's end of
-  # play not yet found. Until it is, the window's distance is checked by the runs that must
-  # not differ at all (the screenshot run below and the headless tests), not here.
-  set(keys score coins bosses stage hp)
-  if(NOT name STREQUAL "window")
-    list(APPEND keys distance)
-  endif()
-  foreach(key ${keys})
+  foreach(key score coins distance bosses stage hp)
     string(JSON a GET "${played}" ${key})
     string(JSON b GET "${replayed}" ${key})
     if(NOT a STREQUAL b)
@@ -42,5 +34,8 @@ function(check name)
   endif()
   message(STATUS "${name}: ${played}")
 endfunction()
-check(window --frames 1200)
+# Ticks, not frames, end the window's run: between the first play's wreck (about 19.5 s in) and
+# the next play (2 s later), however slowly the machine draws, so that the distance compared is
+# where the wreck stopped the ship.
+check(window --seconds 21)
 check(screenshot --screenshot ${WORK}/shot.png --frames 1200)
