@@ -39,3 +39,36 @@ endfunction()
 # where the wreck stopped the ship.
 check(window --seconds 21)
 check(screenshot --screenshot ${WORK}/shot.png --frames 1200)
+
+# A record watched in the window plays to the summary of its headless replay, and the window
+# stays on its last frame (all the frames asked for) instead of closing when the ticks run out.
+execute_process(COMMAND ${TOVIRA} --headless --scene play --bot --seed 5 --start-distance 200 --seconds 10
+                        --data-dir ${WORK}/data-short --record ${WORK}/short.tovira
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the short headless play exited with ${rc}: ${err}")
+endif()
+foreach(mode window headless)
+  set(flags --frames 780)
+  if(mode STREQUAL "headless")
+    set(flags --headless)
+  endif()
+  execute_process(COMMAND ${TOVIRA} ${flags} --replay ${WORK}/short.tovira --data-dir ${WORK}/data-watch-${mode}
+                          --summary-json ${WORK}/watch-${mode}.json
+                  RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the ${mode} replay exited with ${rc}: ${err}")
+  endif()
+  file(READ ${WORK}/watch-${mode}.json watch-${mode})
+endforeach()
+foreach(key score coins distance bosses stage hp plays)
+  string(JSON a GET "${watch-window}" ${key})
+  string(JSON b GET "${watch-headless}" ${key})
+  if(NOT a STREQUAL b)
+    message(FATAL_ERROR "watched: ${key} ${a} in the window, ${b} headless\n${watch-window}\n${watch-headless}")
+  endif()
+endforeach()
+string(JSON frames GET "${watch-window}" frames)
+if(NOT frames EQUAL 780)
+  message(FATAL_ERROR "the window closed after ${frames} of 780 frames instead of holding the replay's end")
+endif()
