@@ -1,6 +1,6 @@
 #include "server/PostgresStore.h"
 
-#include "server/RankTree.h"
+#include "server/RankIndex.h"
 
 #include <libpq-fe.h>
 
@@ -63,8 +63,8 @@ const std::vector<Migration> Migrations = {
         CREATE INDEX documents_ranked_by_boss ON documents(boss DESC, boss_since, user_id) INCLUDE (name, score)
             WHERE boss > 0;
     )sql"},
-    // How many players hold each value, as a Fenwick tree (see RankTree), filled from the
-    // documents already there: each value's count climbs to every node above it.
+    // How many players hold each value, as a Fenwick tree, filled from the documents already
+    // there: each value's count climbs to every node above it. Replaced by the next change.
     {3, R"sql(
         CREATE TABLE rank_tree (
             field SMALLINT NOT NULL,
@@ -88,6 +88,33 @@ const std::vector<Migration> Migrations = {
     {4, R"sql(
         ALTER TABLE events DROP CONSTRAINT events_pkey;
         ALTER TABLE events ADD PRIMARY KEY (user_id, uuid);
+    )sql"},
+    // How many players hold each value, and a log of the latest changes to it, each with its
+    // transaction's id: each server keeps the counts in memory and reads only the changes
+    // committed since its last snapshot (see RankIndex). A write touches the counts of its old
+    // and new values, and no row that every writer would take in turn.
+    {5, R"sql(
+        DROP TABLE IF EXISTS rank_tree;
+        CREATE TABLE rank_counts (
+            field SMALLINT NOT NULL,
+            value INTEGER NOT NULL,
+            players BIGINT NOT NULL,
+            PRIMARY KEY (field, value)
+        );
+        INSERT INTO rank_counts (field, value, players)
+            SELECT 0, score, count(*) FROM documents WHERE score >= 0 GROUP BY score
+            UNION ALL
+            SELECT 1, boss, count(*) FROM documents WHERE boss >= 0 GROUP BY boss;
+        CREATE TABLE rank_changes (
+            xid XID8 NOT NULL,
+            field SMALLINT NOT NULL,
+            value INTEGER NOT NULL,
+            delta BIGINT NOT NULL
+        );
+        CREATE INDEX rank_changes_by_xid ON rank_changes (xid);
+        -- The changes of transactions below this id are gone.
+        CREATE TABLE rank_trimmed (only_row BOOLEAN PRIMARY KEY CHECK (only_row), below BIGINT NOT NULL);
+        INSERT INTO rank_trimmed (only_row, below) VALUES (true, 0);
     )sql"},
 };
 
@@ -133,14 +160,35 @@ const Statement PlaceBossSql{"place_boss", "SELECT boss FROM documents WHERE use
 // so that each reads the values the other left.
 const Statement LockUserSql{"lock_user", "SELECT 1 FROM users WHERE user_id = $1 FOR NO KEY UPDATE"};
 const Statement OldValuesSql{"old_values", "SELECT score, boss FROM documents WHERE user_id = $1"};
-// The rows go in ascending (field, node), the order every writer locks them in: no deadlock.
-const Statement MoveRankSql{
-    "move_rank",
-    "INSERT INTO rank_tree (field, node, players) "
-    "SELECT * FROM unnest($1::smallint[], $2::bigint[], $3::bigint[]) "
-    "ON CONFLICT (field, node) DO UPDATE SET players = rank_tree.players + excluded.players"};
-const Statement RankNodesSql{
-    "rank_nodes", "SELECT node, players FROM rank_tree WHERE field = $1 AND node = ANY($2::bigint[])"};
+// The rows go in ascending (field, value), the order every writer locks them in: no deadlock.
+const Statement MoveCountsSql{
+    "move_counts",
+    "WITH moved AS (INSERT INTO rank_counts (field, value, players) "
+    "    SELECT * FROM unnest($1::smallint[], $2::integer[], $3::bigint[]) "
+    "    ON CONFLICT (field, value) DO UPDATE SET players = rank_counts.players + excluded.players) "
+    "INSERT INTO rank_changes (xid, field, value, delta) "
+    "SELECT pg_current_xact_id(), * FROM unnest($1::smallint[], $2::integer[], $3::bigint[])"};
+const Statement TrimRankChangesSql{
+    "trim_rank_changes",
+    "WITH horizon AS (SELECT greatest(pg_current_xact_id()::text::bigint - $1, 0) AS below), "
+    "gone AS (DELETE FROM rank_changes WHERE xid < (SELECT below FROM horizon)::text::xid8) "
+    "UPDATE rank_trimmed SET below = greatest(rank_trimmed.below, (SELECT below FROM horizon))"};
+// One statement each, so one snapshot, which is the point read. The changes since a point are
+// those of the transactions it did not see; none are missing unless the log was trimmed past
+// them or the database went back before it.
+const Statement RankChangesSql{
+    "rank_changes",
+    "SELECT pg_current_snapshot()::text, "
+    "    (SELECT below FROM rank_trimmed) > pg_snapshot_xmin($1::pg_snapshot)::text::bigint OR "
+    "    pg_snapshot_xmax(pg_current_snapshot()) < pg_snapshot_xmin($1::pg_snapshot), "
+    "    NULL::smallint, NULL::integer, NULL::bigint "
+    "UNION ALL "
+    "SELECT NULL, NULL, field, value, delta FROM rank_changes "
+    "WHERE xid >= pg_snapshot_xmin($1::pg_snapshot) AND NOT pg_visible_in_snapshot(xid, $1::pg_snapshot)"};
+const Statement RankCountsSql{
+    "rank_counts",
+    "SELECT pg_current_snapshot()::text, NULL::smallint, NULL::integer, NULL::bigint "
+    "UNION ALL SELECT NULL, field, value, players FROM rank_counts WHERE players <> 0"};
 const Statement NewestSchemaSql{"newest_schema", "SELECT coalesce(max(version), 0) FROM schema_migrations"};
 const Statement ConfigValuesSql{"config_values", "SELECT key, value FROM config"};
 const Statement SetConfigSql{
@@ -436,22 +484,28 @@ void PostgresStore::WriteDocument(const std::string& userId, const Document& doc
     std::optional<int32_t> oldScore = old.Rows() > 0 ? old.Int(0, 0) : std::nullopt;
     std::optional<int32_t> oldBoss = old.Rows() > 0 ? old.Int(0, 1) : std::nullopt;
     db->Run(WriteDocumentSql, params);
-    std::string fields, nodes, players;
+    std::string fields, values, deltas;
     for (auto field : {RankingField::Score, RankingField::Boss}) {
-        std::map<int64_t, int64_t> deltas;
         bool isScore = field == RankingField::Score;
-        RankTree::Move(isScore ? oldScore : oldBoss, isScore ? document.score : document.boss, deltas);
-        for (const auto& [node, delta] : deltas) {
+        for (const auto& [value, delta] :
+             RankIndex::Move(isScore ? oldScore : oldBoss, isScore ? document.score : document.boss)) {
             const char* comma = fields.empty() ? "" : ",";
-            fields += fmt::format("{}{}", comma, RankTree::FieldId(field));
-            nodes += fmt::format("{}{}", comma, node);
-            players += fmt::format("{}{}", comma, delta);
+            fields += fmt::format("{}{}", comma, RankIndex::FieldId(field));
+            values += fmt::format("{}{}", comma, value);
+            deltas += fmt::format("{}{}", comma, delta);
         }
     }
     if (!fields.empty()) {
-        db->Run(MoveRankSql, {"{" + fields + "}", "{" + nodes + "}", "{" + players + "}"});
+        db->Run(MoveCountsSql, {"{" + fields + "}", "{" + values + "}", "{" + deltas + "}"});
     }
     transaction.Commit();
+    if (!fields.empty() && ++countWrites_ % RankIndex::TrimEvery == 0) {
+        try {
+            db->Run(TrimRankChangesSql, {std::to_string(RankIndex::KeptChanges)});
+        } catch (const StoreError&) {
+            // The write is in; the log is trimmed by a later one.
+        }
+    }
 }
 
 std::vector<RankingEntry> PostgresStore::Ranking(RankingField field, int limit) {
@@ -469,18 +523,38 @@ std::vector<RankingEntry> PostgresStore::Ranking(RankingField field, int limit) 
 
 namespace {
 
-int64_t CountAboveWith(PostgresStore::Connection& db, RankingField field, int64_t value) {
-    auto query = RankTree::Above(value);
-    if (query.none) return 0;
-    std::string nodes = "{" + std::to_string(RankTree::TotalNode);
-    for (int64_t node : query.atOrBelow) nodes += "," + std::to_string(node);
-    nodes += "}";
-    auto result = db.Run(RankNodesSql, {std::to_string(RankTree::FieldId(field)), nodes});
-    int64_t total = 0, atOrBelow = 0;
-    for (int row = 0; row < result.Rows(); ++row) {
-        (result.Int64(row, 0) == RankTree::TotalNode ? total : atOrBelow) += result.Int64(row, 1);
-    }
-    return total - atOrBelow;
+// A point is a snapshot of PostgreSQL's: which transactions had committed.
+RankIndex::Reader IndexReader(PostgresStore::Connection& db) {
+    return {[&db](const std::string& point) -> std::optional<RankIndex::Changes> {
+                RankIndex::Changes read;
+                bool behind = true;
+                auto result = db.Run(RankChangesSql, {point});
+                for (int row = 0; row < result.Rows(); ++row) {
+                    if (!result.IsNull(row, 0)) {
+                        read.point = result.Text(row, 0);
+                        behind = result.Text(row, 1) != "f";
+                    } else {
+                        read.changes.push_back({0, static_cast<int>(result.Int64(row, 2)),
+                                                result.Int(row, 3).value_or(0), result.Int64(row, 4)});
+                    }
+                }
+                if (behind) return std::nullopt;
+                return read;
+            },
+            [&db] {
+                RankIndex::Everything read;
+                auto result = db.Run(RankCountsSql, {});
+                read.counts.reserve(static_cast<size_t>(result.Rows()));
+                for (int row = 0; row < result.Rows(); ++row) {
+                    if (!result.IsNull(row, 0)) {
+                        read.point = result.Text(row, 0);
+                    } else {
+                        read.counts.push_back({0, static_cast<int>(result.Int64(row, 1)),
+                                               result.Int(row, 2).value_or(0), result.Int64(row, 3)});
+                    }
+                }
+                return read;
+            }};
 }
 
 }  // namespace
@@ -492,12 +566,12 @@ std::optional<RankingPlace> PostgresStore::Place(RankingField field, const std::
         return std::nullopt;
     }
     int32_t value = result.Int(0, 0).value_or(0);
-    return RankingPlace{value, CountAboveWith(*db.operator->(), field, value)};
+    return RankingPlace{value, index_.Above(field, value, IndexReader(*db.operator->()))};
 }
 
 int64_t PostgresStore::CountAbove(RankingField field, int64_t value) {
     auto db = Acquire();
-    return CountAboveWith(*db.operator->(), field, value);
+    return index_.Above(field, value, IndexReader(*db.operator->()));
 }
 
 std::map<std::string, std::string> PostgresStore::ConfigValues() {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "server/RankIndex.h"
 #include "server/Store.h"
 
 namespace tovira::server {
@@ -48,6 +50,8 @@ private:
     std::mutex mutex_;
     std::vector<std::unique_ptr<Connection>> idle_;
     std::chrono::steady_clock::time_point retryConnectAt_;  // no new connection tried before
+    RankIndex index_;
+    std::atomic<int64_t> countWrites_{0};  // writes of counts by this process, for trimming the log
 };
 
 }  // namespace tovira::server

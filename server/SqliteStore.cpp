@@ -1,6 +1,6 @@
 #include "server/SqliteStore.h"
 
-#include "server/RankTree.h"
+#include "server/RankIndex.h"
 
 #include <sqlite3.h>
 
@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstring>
 #include <unordered_map>
 #include <utility>
@@ -66,8 +67,8 @@ const std::vector<Migration> Migrations = {
         CREATE INDEX documents_ranked_by_boss ON documents(boss DESC, boss_since, user_id, name, score)
             WHERE boss > 0;
     )sql"},
-    // How many players hold each value, as a Fenwick tree (see RankTree), filled from the
-    // documents already there: each value's count climbs to every node above it.
+    // How many players hold each value, as a Fenwick tree, filled from the documents already
+    // there: each value's count climbs to every node above it. Replaced by the next change.
     {3, R"sql(
         CREATE TABLE rank_tree (
             field INTEGER NOT NULL,
@@ -104,6 +105,32 @@ const std::vector<Migration> Migrations = {
         ALTER TABLE events_by_player RENAME TO events;
         CREATE INDEX events_by_received ON events(received_at, uuid);
     )sql"},
+    // How many players hold each value, and a numbered log of the latest changes to it: each
+    // server keeps the tree of counts in memory and reads only what changed since (see
+    // RankIndex). A write touches the counts of its old and new values instead of a path of
+    // tree nodes that every write shares.
+    {5, R"sql(
+        DROP TABLE IF EXISTS rank_tree;
+        CREATE TABLE rank_counts (
+            field INTEGER NOT NULL,
+            value INTEGER NOT NULL,
+            players INTEGER NOT NULL,
+            PRIMARY KEY (field, value)
+        ) WITHOUT ROWID;
+        INSERT INTO rank_counts (field, value, players)
+            SELECT 0, score, count(*) FROM documents WHERE score >= 0 GROUP BY score
+            UNION ALL
+            SELECT 1, boss, count(*) FROM documents WHERE boss >= 0 GROUP BY boss;
+        CREATE TABLE rank_changes (
+            seq INTEGER NOT NULL,
+            field INTEGER NOT NULL,
+            value INTEGER NOT NULL,
+            delta INTEGER NOT NULL,
+            PRIMARY KEY (seq, field, value)
+        ) WITHOUT ROWID;
+        CREATE TABLE rank_sequence (only INTEGER PRIMARY KEY CHECK (only = 1), seq INTEGER NOT NULL);
+        INSERT INTO rank_sequence (only, seq) VALUES (1, 0);
+    )sql"},
 };
 
 const char* const UpsertDocumentSql = R"sql(
@@ -134,14 +161,20 @@ const char* PlaceSql(RankingField field) {
                                         : "SELECT boss FROM documents WHERE user_id = ?1 AND boss > 0";
 }
 
-const char* const RankNodesSql =
-    "SELECT node, players FROM rank_tree WHERE field = ?1 AND node IN (?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
-    "?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, "
-    "?31, "
-    "?32, ?33)";
-const char* const MoveRankSql =
-    "INSERT INTO rank_tree (field, node, players) VALUES (?1, ?2, ?3) "
-    "ON CONFLICT (field, node) DO UPDATE SET players = players + excluded.players";
+const char* const MoveCountSql =
+    "INSERT INTO rank_counts (field, value, players) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT (field, value) DO UPDATE SET players = players + excluded.players";
+const char* const NextRankSeqSql = "UPDATE rank_sequence SET seq = seq + 1 RETURNING seq";
+const char* const LogRankChangeSql =
+    "INSERT INTO rank_changes (seq, field, value, delta) VALUES (?1, ?2, ?3, ?4)";
+const char* const TrimRankChangesSql = "DELETE FROM rank_changes WHERE seq <= ?1";
+// One statement each, so one snapshot: the number and the rows agree.
+const char* const RankChangesSql =
+    "SELECT seq, -1, 0, 0 FROM rank_sequence UNION ALL "
+    "SELECT seq, field, value, delta FROM rank_changes WHERE seq > ?1";
+const char* const RankCountsSql =
+    "SELECT -1, seq, 0 FROM rank_sequence UNION ALL "
+    "SELECT field, value, players FROM rank_counts WHERE players <> 0";
 
 int LatestSchema() { return Migrations.back().version; }
 
@@ -502,17 +535,34 @@ void SqliteStore::WriteDocument(const std::string& userId, const Document& docum
     }
     db->BindInt(statement, 12, now);
     db->Step(statement);
+    int64_t seq = 0;
     for (auto field : {RankingField::Score, RankingField::Boss}) {
-        std::map<int64_t, int64_t> deltas;
         bool isScore = field == RankingField::Score;
-        RankTree::Move(isScore ? oldScore : oldBoss, isScore ? document.score : document.boss, deltas);
-        for (const auto& [node, delta] : deltas) {
-            auto move = db->Prepare(MoveRankSql);
-            db->BindInt(move, 1, RankTree::FieldId(field));
-            db->BindInt(move, 2, node);
+        for (const auto& [value, delta] :
+             RankIndex::Move(isScore ? oldScore : oldBoss, isScore ? document.score : document.boss)) {
+            if (seq == 0) {
+                auto next = db->Prepare(NextRankSeqSql);
+                db->Step(next);
+                seq = sqlite3_column_int64(next, 0);
+                sqlite3_reset(next);
+            }
+            auto move = db->Prepare(MoveCountSql);
+            db->BindInt(move, 1, RankIndex::FieldId(field));
+            db->BindInt(move, 2, value);
             db->BindInt(move, 3, delta);
             db->Step(move);
+            auto log = db->Prepare(LogRankChangeSql);
+            db->BindInt(log, 1, seq);
+            db->BindInt(log, 2, RankIndex::FieldId(field));
+            db->BindInt(log, 3, value);
+            db->BindInt(log, 4, delta);
+            db->Step(log);
         }
+    }
+    if (seq > 0 && seq % RankIndex::TrimEvery == 0) {
+        auto trim = db->Prepare(TrimRankChangesSql);
+        db->BindInt(trim, 1, seq - RankIndex::KeptChanges);
+        db->Step(trim);
     }
     transaction.Commit();
 }
@@ -532,22 +582,46 @@ std::vector<RankingEntry> SqliteStore::Ranking(RankingField field, int limit) {
 
 namespace {
 
-int64_t CountAboveWith(SqliteStore::Connection& db, RankingField field, int64_t value) {
-    auto query = RankTree::Above(value);
-    if (query.none) return 0;
-    auto statement = db.Prepare(RankNodesSql);
-    db.BindInt(statement, 1, RankTree::FieldId(field));
-    db.BindInt(statement, 2, RankTree::TotalNode);
-    for (size_t i = 0; i < query.atOrBelow.size(); ++i) {
-        db.BindInt(statement, static_cast<int>(3 + i), query.atOrBelow[i]);
-    }
-    int64_t total = 0, atOrBelow = 0;
-    while (db.Step(statement)) {
-        int64_t node = sqlite3_column_int64(statement, 0);
-        int64_t players = sqlite3_column_int64(statement, 1);
-        (node == RankTree::TotalNode ? total : atOrBelow) += players;
-    }
-    return total - atOrBelow;
+// A point is the number of the latest write of counts.
+RankIndex::Reader IndexReader(SqliteStore::Connection& db) {
+    return {
+        [&db](const std::string& point) -> std::optional<RankIndex::Changes> {
+            int64_t after = 0;
+            auto [end, error] = std::from_chars(point.data(), point.data() + point.size(), after);
+            if (error != std::errc() || end != point.data() + point.size()) return std::nullopt;
+            std::vector<RankChange> changes;
+            int64_t seq = 0;
+            auto statement = db.Prepare(RankChangesSql);
+            db.BindInt(statement, 1, after);
+            while (db.Step(statement)) {
+                RankChange change{sqlite3_column_int64(statement, 0), sqlite3_column_int(statement, 1),
+                                  static_cast<int32_t>(sqlite3_column_int64(statement, 2)),
+                                  sqlite3_column_int64(statement, 3)};
+                if (change.field < 0) {
+                    seq = change.seq;
+                } else {
+                    changes.push_back(change);
+                }
+            }
+            sqlite3_reset(statement);
+            if (!RankIndex::Follows(changes, after, seq)) return std::nullopt;
+            return RankIndex::Changes{std::to_string(seq), std::move(changes)};
+        },
+        [&db] {
+            RankIndex::Everything read;
+            auto statement = db.Prepare(RankCountsSql);
+            while (db.Step(statement)) {
+                int field = sqlite3_column_int(statement, 0);
+                if (field < 0) {
+                    read.point = std::to_string(sqlite3_column_int64(statement, 1));
+                } else {
+                    read.counts.push_back({0, field, static_cast<int32_t>(sqlite3_column_int64(statement, 1)),
+                                           sqlite3_column_int64(statement, 2)});
+                }
+            }
+            sqlite3_reset(statement);
+            return read;
+        }};
 }
 
 }  // namespace
@@ -561,12 +635,12 @@ std::optional<RankingPlace> SqliteStore::Place(RankingField field, const std::st
     }
     int32_t value = ColumnInt(statement, 0).value_or(0);
     sqlite3_reset(statement);
-    return RankingPlace{value, CountAboveWith(*db, field, value)};
+    return RankingPlace{value, index_.Above(field, value, IndexReader(*db))};
 }
 
 int64_t SqliteStore::CountAbove(RankingField field, int64_t value) {
     auto db = Reader();
-    return CountAboveWith(*db, field, value);
+    return index_.Above(field, value, IndexReader(*db));
 }
 
 std::map<std::string, std::string> SqliteStore::ConfigValues() {

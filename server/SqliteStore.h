@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/RankIndex.h"
 #include "server/Store.h"
 
 struct sqlite3;
@@ -60,6 +61,7 @@ private:
     std::unique_ptr<Connection> writer_;
     std::mutex readersMutex_;
     std::vector<std::unique_ptr<Connection>> idleReaders_;
+    RankIndex index_;
 
     // Folds the write-ahead log back into the file on a thread of its own, so that no request
     // waits for a checkpoint's disk flush.

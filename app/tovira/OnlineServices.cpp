@@ -6,9 +6,11 @@
 #include "services/database/LocalDocumentDatabase.h"
 #include "services/http/HttpDocumentDatabase.h"
 #include "services/http/HttpEventSink.h"
+#include "services/http/HttpPlays.h"
 #include "services/http/HttpRemoteConfig.h"
 #include "services/http/HttpSession.h"
 #include "services/http/HttpSignIn.h"
+#include "services/plays/LocalPlays.h"
 #include "services/remoteconfig/LocalRemoteConfig.h"
 #include "services/signin/LocalSignIn.h"
 #include "services/signin/SignIn.h"
@@ -31,6 +33,7 @@ void UseOnlineServices(const std::filesystem::path& dataDir, const std::optional
         services::RemoteConfig::Use(std::make_shared<services::HttpRemoteConfig>(session));
         services::SignIn::Use(std::make_shared<services::HttpSignIn>(session));
         services::DocumentDatabase::Use(std::make_shared<services::HttpDocumentDatabase>(session));
+        services::Plays::Use(std::make_shared<services::HttpPlays>(session));
         engine::Log::Info("Online services: tovira-server at " + *server);
         return;
     }
@@ -38,6 +41,7 @@ void UseOnlineServices(const std::filesystem::path& dataDir, const std::optional
         std::make_shared<services::LocalRemoteConfig>(dataDir / services::LocalRemoteConfig::FileName));
     services::SignIn::Use(std::make_shared<services::LocalSignIn>(cloud));
     services::DocumentDatabase::Use(std::make_shared<services::LocalDocumentDatabase>(cloud));
+    services::Plays::Use(std::make_shared<services::LocalPlays>(cloud, dataDir));
 }
 
 std::shared_ptr<services::EventSink> ServerEventSink() {
@@ -49,6 +53,7 @@ void StopOnlineServices() {
     Session().reset();
     services::SignIn::Use(nullptr);
     services::DocumentDatabase::Use(nullptr);
+    services::Plays::Use(nullptr);
     services::RemoteConfig::Use(nullptr);
 }
 

@@ -13,6 +13,8 @@
 #include "services/analytics/Uuid.h"
 #include "services/attribution/Attribution.h"
 #include "services/attribution/LocalAttribution.h"
+#include "services/notifications/LocalNotificationScheduler.h"
+#include "services/push/LocalPushMessaging.h"
 
 namespace tovira::app {
 namespace {
@@ -40,6 +42,9 @@ std::optional<std::string> UsePlatformServices(const std::filesystem::path& data
     const std::string session = services::NewUuid();
     services::Analytics::Use(std::make_shared<services::LocalAnalytics>(Delivery(), session));
     services::Attribution::Use(std::make_shared<services::LocalAttribution>(Delivery(), session));
+    services::PushMessaging::Use(std::make_shared<services::LocalPushMessaging>());
+    // A window run puts the desktop's in its place.
+    services::NotificationScheduler::Use(std::make_shared<services::LocalNotificationScheduler>());
     // What an earlier run left queued goes first.
     Delivery()->Schedule();
     engine::Log::Info("Analytics: session " + session);
@@ -58,6 +63,7 @@ void StopPlatformServices() {
     services::Analytics::Use(nullptr);
     services::Attribution::Use(nullptr);
     services::Advertising::Use(nullptr);
+    services::PushMessaging::Use(nullptr);
     Delivery().reset();
 }
 

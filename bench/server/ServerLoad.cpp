@@ -27,7 +27,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char* const RebuildCounts = "DROP TABLE rank_tree; DELETE FROM schema_migrations WHERE version = 3;";
+const char* const RebuildCounts =
+    "DROP TABLE rank_counts; DROP TABLE rank_changes; DROP TABLE IF EXISTS rank_sequence; "
+    "DROP TABLE IF EXISTS rank_trimmed; "
+    "DELETE FROM schema_migrations WHERE version = 5;";
 
 int PopulateSqlite(const std::string& file, long count) {
     sqlite3* db = nullptr;
@@ -83,20 +86,28 @@ int PopulatePostgres(const std::string& url, long count) {
 struct Tally {
     std::mutex mutex;
     std::map<std::string, std::map<int, long>> statuses;  // kind -> status -> count (0: no answer)
-    std::map<std::string, std::vector<double>> latencyMs;
+    std::map<std::string, std::vector<std::pair<double, double>>> latencyMs;  // kind -> (start s, ms)
     long lostWrites = 0;
     long checkedPlayers = 0;
     std::vector<std::pair<double, int>> unavailable;  // seconds since start, status, of 503s
+    std::vector<double> failures;                     // seconds since start of errors
 
     void Add(const std::string& kind, int status, double ms, double at) {
         std::lock_guard guard(mutex);
         ++statuses[kind][status];
-        latencyMs[kind].push_back(ms);
+        latencyMs[kind].emplace_back(at, ms);
         if (status == 503 || status == 0) unavailable.emplace_back(at, status);
+        if (status != 429 && status != 503 && (status < 200 || status >= 300)) failures.push_back(at);
     }
 };
 
-double Percentile(std::vector<double> values, double p) {
+/// The `p` quantile of the latencies of the requests started from `from` s to before `to` s.
+double Percentile(const std::vector<std::pair<double, double>>& timed, double p, double from = -1,
+                  double to = 1e300) {
+    std::vector<double> values;
+    for (const auto& [at, ms] : timed) {
+        if (at >= from && at < to) values.push_back(ms);
+    }
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())))];
@@ -254,7 +265,8 @@ private:
     }
 };
 
-nlohmann::json Summarise(Tally& tally, double seconds) {
+/// `splitAt` >= 0 also gives each kind's p99 before that second and after `splitAt + gap`.
+nlohmann::json Summarise(Tally& tally, double seconds, double splitAt, double gap) {
     nlohmann::json report;
     long errors = 0, limited = 0, unavailable = 0, total = 0;
     for (const auto& [kind, statuses] : tally.statuses) {
@@ -271,6 +283,10 @@ nlohmann::json Summarise(Tally& tally, double seconds) {
         }
         k["p50ms"] = Percentile(tally.latencyMs[kind], 0.50);
         k["p99ms"] = Percentile(tally.latencyMs[kind], 0.99);
+        if (splitAt >= 0) {
+            k["p99msBefore"] = Percentile(tally.latencyMs[kind], 0.99, -1, splitAt);
+            k["p99msAfter"] = Percentile(tally.latencyMs[kind], 0.99, splitAt + gap);
+        }
         report["requests"][kind] = k;
     }
     double firstOut = -1, lastOut = -1;
@@ -286,12 +302,17 @@ nlohmann::json Summarise(Tally& tally, double seconds) {
     report["unavailable503"] = unavailable;
     report["unavailableFromS"] = firstOut;
     report["unavailableToS"] = lastOut;
+    if (!tally.failures.empty()) {
+        report["errorsFromS"] = *std::min_element(tally.failures.begin(), tally.failures.end());
+        report["errorsToS"] = *std::max_element(tally.failures.begin(), tally.failures.end());
+    }
     report["playersChecked"] = tally.checkedPlayers;
     report["lostWrites"] = tally.lostWrites;
     return report;
 }
 
-int Mixed(const std::string& host, int port, int clients, double seconds, const std::string& reportFile) {
+int Mixed(const std::string& host, int port, int clients, double seconds, const std::string& reportFile,
+          double splitAt, double gap) {
     Tally tally;
     const auto start = Clock::now();
     const auto end = start + std::chrono::duration<double>(seconds);
@@ -302,7 +323,7 @@ int Mixed(const std::string& host, int port, int clients, double seconds, const 
     }
     for (auto& thread : threads) thread.join();
 
-    std::string text = Summarise(tally, seconds).dump(2);
+    std::string text = Summarise(tally, seconds, splitAt, gap).dump(2);
     std::printf("%s\n", text.c_str());
     if (!reportFile.empty()) {
         FILE* out = std::fopen(reportFile.c_str(), "w");
@@ -410,6 +431,10 @@ int main(int argc, char** argv) {
     mixed->add_option("--clients", clients)->check(CLI::Range(1, 5000));
     mixed->add_option("--seconds", seconds)->check(CLI::Range(1.0, 3600.0));
     mixed->add_option("--report", report, "also write the JSON report here");
+    double splitAt = -1, gap = 5;
+    mixed->add_option("--split-at", splitAt, "also the p99s before this second and after --split-gap more")
+        ->check(CLI::Range(0.0, 3600.0));
+    mixed->add_option("--split-gap", gap)->check(CLI::Range(0.0, 3600.0));
     int connections = 10000, addresses = 64;
     double trickle = 5;
     auto* idle = cli.add_subcommand("idle", "hold connections open that send a header byte now and then");
@@ -429,5 +454,5 @@ int main(int argc, char** argv) {
     if (*idle) {
         return Idle(std::stoi(url.substr(colon + 1)), connections, addresses, trickle, seconds);
     }
-    return Mixed(host, std::stoi(url.substr(colon + 1)), clients, seconds, report);
+    return Mixed(host, std::stoi(url.substr(colon + 1)), clients, seconds, report, splitAt, gap);
 }

@@ -12,6 +12,7 @@
 #include "game/presentation/LocalizeText.h"
 #include "game/presentation/TweenAlpha.h"
 #include "game/presentation/TweenColor.h"
+#include "game/presentation/TweenMove.h"
 #include "game/presentation/TweenScale.h"
 #include "game/screens/AutoDisable.h"
 #include "game/screens/FollowCanvasPoint.h"
@@ -277,6 +278,27 @@ void AddCoinLanding(engine::SceneObject& display, UiController& ui, engine::Scen
     ui.bigCoin = CoinTemplates::BigCoin();
 }
 
+// The points of a broken rock or ship: small and gold with a dark outline, so they read over
+// the sea and the foam, up and gone in under a second.
+engine::Template ScorePopup() {
+    return engine::Template("ScorePopup", [](engine::SceneObject& root) {
+        root.AddComponent<engine::RectTransform>().sizeDelta = {220, 80};
+        engine::Text& text = UiKit::AddText(root, "+0", 52, Rgb(255, 226, 110));
+        text.outline = 5.0f;
+        text.outlineColor = engine::Color(0.08f, 0.05f, 0.0f, 0.85f);
+        auto& rise = root.AddComponent<TweenMove>();
+        rise.time = 0.8f;
+        rise.easeType = engine::Ease::Type::EaseOutQuad;
+        rise.completeDestroy = true;
+        auto& fade = root.AddComponent<TweenAlpha>();
+        fade.playOnAwake = true;
+        fade.from = 1.0f;
+        fade.to = 0.0f;
+        fade.delay = 0.35f;
+        fade.time = 0.4f;
+    });
+}
+
 // Under every other part, so the counters stay readable through the flash.
 void AddHitFeedback(engine::SceneObject& display, engine::Camera* worldCamera) {
     engine::SceneObject& flash = UiKit::Stretch(display, "HitFlash");
@@ -320,6 +342,7 @@ PlayDisplay::Result PlayDisplay::Build(engine::SceneObject& root, engine::Camera
     AddSuperBombButton(display, ui, out);
     AddControlsHint(display, out);
     AddCoinLanding(display, ui, coinIcon);
+    ui.scorePopup = ScorePopup();
     return out;
 }
 

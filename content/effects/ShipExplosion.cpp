@@ -39,9 +39,7 @@ std::shared_ptr<engine::Mesh> Plank() {
 }  // namespace
 
 engine::Template ShipExplosion::Template() {
-    static engine::Template t;
-    if (t.IsValid()) return t;
-    t = engine::Template("EnemyExplosion", [](engine::SceneObject& root) {
+    return ContentCache::KeptTemplate("EnemyExplosion", [](engine::SceneObject& root) {
         root.AddComponent<AutoDestroy>().time = Duration;
         // Two bursts a moment apart: the magazine goes after the first hit.
         for (int i = 0; i < 2; ++i) {
@@ -103,7 +101,6 @@ engine::Template ShipExplosion::Template() {
             s.AddComponent<RollAnimation>().rollSpeed = {8.0f + i, 5.0f, 3.0f * (i % 3)};
         }
     });
-    return t;
 }
 
 }  // namespace tovira::content

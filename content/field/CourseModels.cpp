@@ -1,7 +1,9 @@
 #include "content/field/CourseModels.h"
 
 #include <functional>
+#include <string>
 
+#include "content/kit/ContentCache.h"
 #include "engine/render/MeshBuilder.h"
 
 namespace tovira::content {
@@ -10,10 +12,10 @@ namespace {
 using engine::MeshBuilder;
 using engine::Rgb;
 
-std::shared_ptr<engine::Mesh> Once(std::shared_ptr<engine::Mesh>& slot,
+// A model made once, under "mesh/course/" + `name`.
+std::shared_ptr<engine::Mesh> Once(const std::string& name,
                                    const std::function<std::shared_ptr<engine::Mesh>()>& make) {
-    if (!slot) slot = make();
-    return slot;
+    return ContentCache::Get<engine::Mesh>("mesh/course/" + name, make);
 }
 
 // The foam that rings anything standing in the sea.
@@ -60,14 +62,12 @@ std::shared_ptr<engine::Mesh> MakeRock(int look) {
 }  // namespace
 
 std::shared_ptr<engine::Mesh> CourseModels::Rock(int look) {
-    static std::shared_ptr<engine::Mesh> rocks[RockLooks];
     if (look < 0 || look >= RockLooks) look = 0;
-    return Once(rocks[look], [look] { return MakeRock(look); });
+    return Once("rock" + std::to_string(look), [look] { return MakeRock(look); });
 }
 
 std::shared_ptr<engine::Mesh> CourseModels::Chest() {
-    static std::shared_ptr<engine::Mesh> mesh;
-    return Once(mesh, [] {
+    return Once("Chest", [] {
         MeshBuilder b;
         const engine::Color wood = Rgb(122, 74, 38), band = Rgb(212, 170, 60), gold = Rgb(250, 208, 70);
         b.Box({0.7f, 0.36f, 0.46f}, wood, MeshBuilder::Place({0, 0.2f, 0}));
@@ -82,8 +82,7 @@ std::shared_ptr<engine::Mesh> CourseModels::Chest() {
 }
 
 std::shared_ptr<engine::Mesh> CourseModels::Coin() {
-    static std::shared_ptr<engine::Mesh> mesh;
-    return Once(mesh, [] {
+    return Once("Coin", [] {
         MeshBuilder b;
         b.Cylinder(0.2f, 0.05f, 12, Rgb(244, 196, 48), MeshBuilder::Place({0, 0, 0}, {90, 0, 0}));
         b.Cylinder(0.13f, 0.06f, 12, Rgb(255, 226, 110), MeshBuilder::Place({0, 0, 0}, {90, 0, 0}));
@@ -92,8 +91,7 @@ std::shared_ptr<engine::Mesh> CourseModels::Coin() {
 }
 
 std::shared_ptr<engine::Mesh> CourseModels::Heart() {
-    static std::shared_ptr<engine::Mesh> mesh;
-    return Once(mesh, [] {
+    return Once("Heart", [] {
         MeshBuilder b;
         const engine::Color red = Rgb(226, 48, 72);
         b.Sphere(0.12f, 8, 5, red, MeshBuilder::Place({-0.09f, 0.06f, 0}));
@@ -104,8 +102,7 @@ std::shared_ptr<engine::Mesh> CourseModels::Heart() {
 }
 
 std::shared_ptr<engine::Mesh> CourseModels::SuperBombPack() {
-    static std::shared_ptr<engine::Mesh> mesh;
-    return Once(mesh, [] {
+    return Once("SuperBombPack", [] {
         MeshBuilder b;
         const engine::Color crate = Rgb(180, 52, 40), bomb = Rgb(36, 34, 40), fire = Rgb(255, 150, 40);
         b.Box({0.56f, 0.18f, 0.4f}, crate, MeshBuilder::Place({0, 0.09f, 0}));
@@ -118,8 +115,7 @@ std::shared_ptr<engine::Mesh> CourseModels::SuperBombPack() {
 }
 
 std::shared_ptr<engine::Mesh> CourseModels::Buoy() {
-    static std::shared_ptr<engine::Mesh> mesh;
-    return Once(mesh, [] {
+    return Once("Buoy", [] {
         MeshBuilder b;
         const engine::Color red = Rgb(214, 46, 40), white = Rgb(240, 240, 236);
         b.Frustum(0.26f, 0.2f, 0.16f, 10, red, MeshBuilder::Place({0, 0.08f, 0}));
@@ -132,8 +128,7 @@ std::shared_ptr<engine::Mesh> CourseModels::Buoy() {
 }
 
 std::shared_ptr<engine::Mesh> CourseModels::Barrel() {
-    static std::shared_ptr<engine::Mesh> mesh;
-    return Once(mesh, [] {
+    return Once("Barrel", [] {
         MeshBuilder b;
         const engine::Color wood = Rgb(150, 96, 52), hoop = Rgb(60, 58, 62);
         b.Cylinder(0.26f, 0.62f, 10, wood, MeshBuilder::Place({0, 0.28f, 0}));
@@ -146,8 +141,7 @@ std::shared_ptr<engine::Mesh> CourseModels::Barrel() {
 }
 
 std::shared_ptr<engine::Mesh> CourseModels::CannonCrate() {
-    static std::shared_ptr<engine::Mesh> mesh;
-    return Once(mesh, [] {
+    return Once("CannonCrate", [] {
         MeshBuilder b;
         const engine::Color wood = Rgb(168, 120, 70), iron = Rgb(44, 44, 50), shell = Rgb(250, 160, 50);
         b.Box({0.6f, 0.3f, 0.5f}, wood, MeshBuilder::Place({0, 0.15f, 0}));

@@ -5,6 +5,7 @@
 #include "content/display/DigitSprites.h"
 #include "content/field/CourseModels.h"
 #include "content/field/FieldSprites.h"
+#include "content/kit/ContentCache.h"
 #include "engine/physics/TriggerVolume.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -47,10 +48,8 @@ void Floating(SceneObject& root, const char* tag, float radius, float height) {
 }
 
 // A template made once: copies share its builder.
-template <class Build>
-const Template& Once(Template& slot, const char* name, Build build) {
-    if (!slot.IsValid()) slot = Template(name, build);
-    return slot;
+Template Once(const std::string& name, Template::Builder build) {
+    return ContentCache::KeptTemplate(name, std::move(build));
 }
 
 void BuildCoin(SceneObject& root) {
@@ -97,16 +96,13 @@ void BuildRock(SceneObject& root, int look) {
 }  // namespace
 
 Template FieldTemplates::Rock(int look) {
-    static std::array<Template, CourseModels::RockLooks> rocks;
     if (look < 0 || look >= CourseModels::RockLooks) look = 0;
     static constexpr std::array<const char*, 3> names{"ROCK1", "ROCK2", "ROCK3"};
-    return Once(rocks[static_cast<std::size_t>(look)], names[static_cast<std::size_t>(look)],
-                [look](SceneObject& root) { BuildRock(root, look); });
+    return Once(names[static_cast<std::size_t>(look)], [look](SceneObject& root) { BuildRock(root, look); });
 }
 
 Template FieldTemplates::Treasure() {
-    static Template t;
-    return Once(t, "TREASURE", [](SceneObject& root) {
+    return Once("TREASURE", [](SceneObject& root) {
         // The chest stands on the course position; its trail of coins lies before it, where the
         // ship meets it first.
         Floating(root, Tags::Coin, 0.42f, 0.3f);
@@ -119,16 +115,14 @@ Template FieldTemplates::Treasure() {
 }
 
 Template FieldTemplates::Cannon() {
-    static Template t;
-    return Once(t, "CANNON", [](SceneObject& root) {
+    return Once("CANNON", [](SceneObject& root) {
         Floating(root, Tags::SuperBombPack, 0.4f, 0.25f);
         Model(root, CourseModels::CannonCrate());
     });
 }
 
 Template FieldTemplates::Barrel() {
-    static Template t;
-    return Once(t, "BARREL", [](SceneObject& root) {
+    return Once("BARREL", [](SceneObject& root) {
         Floating(root, Tags::BombBlocker, 0.36f, 0.3f);
         Model(root, CourseModels::Barrel());
     });
@@ -154,14 +148,10 @@ Template FieldTemplates::ForSlot(RouteManager::PrefabNo no) {
     }
 }
 
-Template FieldTemplates::Coin() {
-    static Template t;
-    return Once(t, Tags::Coin, BuildCoin);
-}
+Template FieldTemplates::Coin() { return Once(Tags::Coin, BuildCoin); }
 
 Template FieldTemplates::Heart() {
-    static Template t;
-    return Once(t, Tags::Heart, [](SceneObject& root) {
+    return Once(Tags::Heart, [](SceneObject& root) {
         Floating(root, Tags::Heart, 0.32f, 0.35f);
         Model(root, CourseModels::Heart(), {0, 0.35f, 0}).AddComponent<RollAnimation>().rollSpeed = {0, 2.0f,
                                                                                                      0};
@@ -169,16 +159,14 @@ Template FieldTemplates::Heart() {
 }
 
 Template FieldTemplates::SuperBombPack() {
-    static Template t;
-    return Once(t, Tags::SuperBombPack, [](SceneObject& root) {
+    return Once(Tags::SuperBombPack, [](SceneObject& root) {
         Floating(root, Tags::SuperBombPack, 0.34f, 0.2f);
         Model(root, CourseModels::SuperBombPack());
     });
 }
 
 Template FieldTemplates::Buoy() {
-    static Template t;
-    return Once(t, Tags::BombBlocker, [](SceneObject& root) {
+    return Once(Tags::BombBlocker, [](SceneObject& root) {
         Floating(root, Tags::BombBlocker, 0.3f, 0.25f);
         Model(root, CourseModels::Buoy());
     });
@@ -193,8 +181,7 @@ Template FieldTemplates::Item(const std::string& name) {
 }
 
 Template FieldTemplates::HitEffect() {
-    static Template t;
-    return Once(t, "HitEffect", [](SceneObject& root) {
+    return Once("HitEffect", [](SceneObject& root) {
         auto& spark = root.AddComponent<engine::SpriteRenderer>();
         spark.sprite = FieldSprites::Spark();
         spark.color = engine::Rgb(255, 220, 150);
@@ -211,8 +198,7 @@ Template FieldTemplates::HitEffect() {
 }
 
 Template FieldTemplates::CrashEffect() {
-    static Template t;
-    return Once(t, "CrashEffect", [](SceneObject& root) {
+    return Once("CrashEffect", [](SceneObject& root) {
         // A grey cloud that outlasts a bright flash; the cloud's end removes both.
         auto& smoke = root.AddComponent<engine::SpriteRenderer>();
         smoke.sprite = FieldSprites::Puff();

@@ -6,6 +6,8 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/scene/Template.h"
+
 namespace tovira::content {
 
 /// Keeps what content makes once per run (meshes, textures, sprites, sound clips) so that a new
@@ -25,6 +27,14 @@ public:
     }
 
     static bool Contains(const std::string& key) { return Find(key) != nullptr; }
+
+    /// The template kept under "template/" + `name`, made from `build` the first time: every
+    /// copy of it shares that builder.
+    static engine::Template KeptTemplate(const std::string& name, engine::Template::Builder build) {
+        return *Get<const engine::Template>("template/" + name, [&] {
+            return std::make_shared<const engine::Template>(name, std::move(build));
+        });
+    }
 
     /// Runs `work` that makes entries ahead of their need: on a worker thread when workers
     /// are allowed (a window, whose frames must not wait for it), at once otherwise (headless

@@ -3,7 +3,13 @@
 #include "content/display/DigitSprites.h"
 #include "content/display/HudSprites.h"
 #include "content/effects/EffectSprites.h"
+#include "content/effects/ShipExplosion.h"
+#include "content/effects/SwallowSplash.h"
+#include "content/field/CourseModels.h"
+#include "content/field/FieldTemplates.h"
 #include "content/screens/GameScreenTemplate.h"
+#include "content/ships/EnemyModels.h"
+#include "content/ships/EnemyShips.h"
 #include "content/ships/ShipModels.h"
 #include "content/sound/PlaySounds.h"
 #include "content/world/SeaTexture.h"
@@ -39,6 +45,25 @@ void PlayScene::Prewarm() {
           &HudSprites::Coin, &HudSprites::Bomb, &HudSprites::SuperBomb, &HudSprites::Skull})
         sprite();
     EffectSprites::Flames();
+    // What the course, its enemies and their ends copy during the play, and the models they show.
+    for (int look = 0; look < CourseModels::RockLooks; ++look) {
+        FieldTemplates::Rock(look);
+        CourseModels::Rock(look);
+    }
+    for (auto* model :
+         {&CourseModels::Chest, &CourseModels::Coin, &CourseModels::Heart, &CourseModels::SuperBombPack,
+          &CourseModels::Buoy, &CourseModels::Barrel, &CourseModels::CannonCrate})
+        model();
+    for (auto* made : {&FieldTemplates::Treasure, &FieldTemplates::Cannon, &FieldTemplates::Barrel,
+                       &FieldTemplates::Coin, &FieldTemplates::Heart, &FieldTemplates::SuperBombPack,
+                       &FieldTemplates::Buoy, &FieldTemplates::HitEffect, &FieldTemplates::CrashEffect,
+                       &EnemyShips::Boss, &ShipExplosion::Template, &SwallowSplash::Template})
+        made();
+    for (int size = 0; size < EnemyModels::SizeCount; ++size) {
+        EnemyShips::Ship(size);
+        EnemyModels::Ship(size);
+    }
+    for (int look = 0; look < EnemyModels::BossLooks; ++look) EnemyModels::Boss(look);
 }
 
 void PlayScene::StartAt(const Handles& play, float distance) {

@@ -9,6 +9,7 @@
 #include "content/effects/ShipExplosion.h"
 #include "content/effects/SwallowSplash.h"
 #include "content/field/FieldTemplates.h"
+#include "content/kit/ContentCache.h"
 #include "content/kit/SceneKit.h"
 #include "content/ships/BombTemplates.h"
 #include "content/ships/EnemyModels.h"
@@ -159,24 +160,18 @@ void BuildBoss(SceneObject& root) {
 
 // A template made once: copies share its builder.
 template <class Build>
-const engine::Template& Once(engine::Template& slot, const char* name, Build build) {
-    if (!slot.IsValid()) slot = engine::Template(name, build);
-    return slot;
+engine::Template Once(const std::string& name, Build build) {
+    return ContentCache::KeptTemplate(name, std::move(build));
 }
 
 }  // namespace
 
 engine::Template EnemyShips::Ship(int size) {
-    static std::array<engine::Template, EnemyModels::SizeCount> ships;
     if (size < 0 || size >= EnemyModels::SizeCount) size = 0;
     static constexpr std::array<const char*, EnemyModels::SizeCount> names{"ENEMY1", "ENEMY2", "ENEMY3"};
-    return Once(ships[static_cast<std::size_t>(size)], names[static_cast<std::size_t>(size)],
-                [size](SceneObject& root) { BuildShip(root, size); });
+    return Once(names[static_cast<std::size_t>(size)], [size](SceneObject& root) { BuildShip(root, size); });
 }
 
-engine::Template EnemyShips::Boss() {
-    static engine::Template t;
-    return Once(t, "ENEMY4", BuildBoss);
-}
+engine::Template EnemyShips::Boss() { return Once("ENEMY4", BuildBoss); }
 
 }  // namespace tovira::content

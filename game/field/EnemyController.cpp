@@ -176,7 +176,8 @@ void EnemyController::OnTrigger(engine::SceneObject& other) {
     if (other.CompareTag(Tags::PlayerBomb)) {
         if (HitBomb(other) && !isBoss)
             if (auto* score = ScoreSink::Current())
-                score->AddScore(GameConst::EnemyScore[static_cast<std::size_t>(EnemyType)]);
+                score->AddScoreAt(GameConst::EnemyScore[static_cast<std::size_t>(EnemyType)],
+                                  GetTransform().Position());
     } else if (other.CompareTag(Tags::BossBomb)) {
         HitBomb(other);
     } else if (other.CompareTag(Tags::ClearingBoundary)) {

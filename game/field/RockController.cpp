@@ -19,7 +19,8 @@ void RockController::OnCreate() {
 void RockController::OnTrigger(engine::SceneObject& other) {
     if (other.CompareTag(Tags::PlayerBomb)) {
         if (HitBomb(other))
-            if (auto* score = ScoreSink::Current()) score->AddScore(GameConst::RockScore);
+            if (auto* score = ScoreSink::Current())
+                score->AddScoreAt(GameConst::RockScore, GetTransform().Position());
     } else if (other.CompareTag(Tags::EnemyBomb) || other.CompareTag(Tags::BossBomb)) {
         HitBomb(other);
     } else if (other.CompareTag(Tags::ClearingBoundary)) {

@@ -46,9 +46,11 @@ void HitFeedback::WatchBoss(float dt) {
     const bool hit = lastBossHp > 0 && hp >= 0 && hp < lastBossHp && !SaveData::ReducedMotion();
     lastBossHp = hp;
     if (hit && bossFlashed.empty()) {
-        // One white material for the moment of the flash; the hull's own ones come back after.
+        // One material for the moment of the flash; the hull's own ones come back after. The
+        // hull's colours are in its vertices, which the material multiplies: a plain white
+        // would only unshade them, so it is over-bright, and the dark wood shows near white.
         static const std::shared_ptr<engine::Material> white = engine::Material::Create(
-            "boss-hit-flash", engine::Color(1.0f, 0.97f, 0.9f, 1.0f), engine::Material::Shading::Unlit);
+            "boss-hit-flash", engine::Color(3.0f, 2.9f, 2.7f, 1.0f), engine::Material::Shading::Unlit);
         for (engine::MeshRenderer* r : boss->Owner().GetComponentsInChildren<engine::MeshRenderer>()) {
             bossFlashed.push_back({r, r->material});
             r->material = white;

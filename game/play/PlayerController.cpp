@@ -264,12 +264,14 @@ void PlayerController::OnCollider(engine::SceneObject& other) {
     const std::string& tag = other.Tag();
 
     if (tag == Tags::Rock) {
-        if (!Hit(HitBy::Ramming, GameConst::RockDamage) && ui) ui->AddScore(GameConst::RockScore);
+        if (!Hit(HitBy::Ramming, GameConst::RockDamage) && ui)
+            ui->AddScoreAt(GameConst::RockScore, other.GetTransform().Position());
     } else if (tag == Tags::SmallEnemy || tag == Tags::MediumEnemy || tag == Tags::BigEnemy) {
         const std::size_t i = static_cast<std::size_t>(
             std::find(Tags::EnemyShips.begin(), Tags::EnemyShips.end(), tag) - Tags::EnemyShips.begin());
         engine::Trace::Write("enemy", {{"kind", PlayStats::EnemyKindName(i)}, {"what", "rammed"}});
-        if (!Hit(HitBy::Ramming, GameConst::EnemyDamage[i]) && ui) ui->AddScore(GameConst::EnemyScore[i]);
+        if (!Hit(HitBy::Ramming, GameConst::EnemyDamage[i]) && ui)
+            ui->AddScoreAt(GameConst::EnemyScore[i], other.GetTransform().Position());
     } else if (tag == Tags::Boss) {
         Hit(HitBy::RammingTheBoss, GameConst::EnemyDamage[3]);
     } else if (tag == Tags::EnemyBomb || tag == Tags::BossBomb) {

@@ -108,23 +108,38 @@ void UiController::AddScore(int count) {
     engine::Trace::Write("score", {{"score", score}});
 }
 
+void UiController::AddScoreAt(int count, const glm::vec3& where) {
+    AddScore(count);
+    if (count <= 0 || SaveData::ReducedMotion() || !scorePopup.IsValid()) return;
+    engine::SceneObject& popup = GetScene().CreateCopy(scorePopup, &GetTransform());
+    if (auto* text = popup.GetComponent<engine::Text>()) text->text = "+" + std::to_string(count);
+    const glm::vec2 at = DisplayPoint(where);
+    popup.SetActive(true);
+    if (auto* rise = popup.GetComponent<TweenMove>()) {
+        rise->isLocal = true;
+        rise->Run({at.x, at.y, 0.0f}, {at.x, at.y + PopupRise, 0.0f}, -1.0f, 0.0f);
+    } else {
+        popup.GetTransform().SetLocalPosition({at.x, at.y, 0.0f});
+    }
+}
+
 void UiController::AddBoss() {
     bossCount = AddClamped(bossCount, 1, SaveData::BossMax);
     RankingManager::UpdateBoss(bossCount);
 }
 
 void UiController::AddCoin(glm::vec3 position, int count, Coin type) {
-    glm::vec2 uiPos{0.0f};
-    if (type == Coin::Small) {
-        glm::vec2 screen{0.0f};
-        if (auto* camera = worldCamera.Get())
-            screen = glm::vec2(camera->WorldToScreenPoint(position, engine::Input::ScreenSize()));
-        const glm::vec2 canvasPoint = engine::Canvas::ScreenToCanvas(screen);
-        uiPos = canvasPoint;
-        if (auto* rect = rectTransform.Get())
-            uiPos = glm::vec2(glm::inverse(rect->CanvasMatrix()) * glm::vec4(canvasPoint, 0.0f, 1.0f));
-    }
-    AddCoin(uiPos, count, type, 1.0f);
+    AddCoin(type == Coin::Small ? DisplayPoint(position) : glm::vec2(0.0f), count, type, 1.0f);
+}
+
+glm::vec2 UiController::DisplayPoint(glm::vec3 world) const {
+    glm::vec2 screen{0.0f};
+    if (auto* camera = worldCamera.Get())
+        screen = glm::vec2(camera->WorldToScreenPoint(world, engine::Input::ScreenSize()));
+    const glm::vec2 canvasPoint = engine::Canvas::ScreenToCanvas(screen);
+    if (auto* rect = rectTransform.Get())
+        return glm::vec2(glm::inverse(rect->CanvasMatrix()) * glm::vec4(canvasPoint, 0.0f, 1.0f));
+    return canvasPoint;
 }
 
 void UiController::AddCoin(glm::vec2 uiPos, int count, Coin type, float scale) {

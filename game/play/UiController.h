@@ -48,6 +48,11 @@ public:
     engine::Ref<engine::SceneObject> hiScore;
     engine::Ref<engine::SceneObject> loading;
     engine::Ref<engine::Camera> worldCamera;
+    /// The points of something broken, rising where it broke: a text with a `TweenMove` (its
+    /// rise, from the break) that fades and destroys itself. None under reduced motion.
+    engine::Template scorePopup;
+    /// How far a pop-up rises, in display units.
+    static constexpr float PopupRise = 90.0f;
 
     int Score() const { return score; }
     int Boss() const { return bossCount; }
@@ -65,6 +70,7 @@ public:
     void SubSuperBombCount();
 
     void AddScore(int count) override;
+    void AddScoreAt(int count, const glm::vec3& where) override;
     void AddBoss();
     /// The small coin of a pick-up, or the big coin of a boss.
     enum class Coin { Small, Big };
@@ -107,6 +113,8 @@ private:
     engine::Routine SuperBombButtonRoutine();
     void ShowSuperBombButtonCount();
     void ShowTimer();
+    /// A world position as a point of this display.
+    glm::vec2 DisplayPoint(glm::vec3 world) const;
 
     int score = 0;
     /// The coins on the counter: those credited once their coin has landed.

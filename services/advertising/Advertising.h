@@ -59,7 +59,8 @@ public:
     /// Banner views that exist (shown or loading).
     virtual int BannerCount() const = 0;
 
-    /// The service the game uses: the one given to `Use`, else one that never loads an ad.
+    /// The service the game uses: the one given to `Use`, else a null one (it logs once that
+    /// nothing was wired; every load and show fails).
     static Advertising& Instance();
     static void Use(std::shared_ptr<Advertising> service);
 };

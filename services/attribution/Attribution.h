@@ -16,7 +16,8 @@ public:
     /// Returns the id the event was given (empty when it went nowhere).
     virtual std::string TrackEvent(const std::string& name, const Values& values) = 0;
 
-    /// The service the game uses: the one given to `Use`, else one that keeps nothing.
+    /// The service the game uses: the one given to `Use`, else a null one that keeps
+    /// nothing and logs once that nothing was wired.
     static Attribution& Instance();
     static void Use(std::shared_ptr<Attribution> service);
 };

@@ -10,9 +10,4 @@ std::shared_ptr<store::DocumentStore> LocalCloud::Open(const std::filesystem::pa
     return std::shared_ptr<store::DocumentStore>(std::move(opened.store));
 }
 
-std::shared_ptr<store::DocumentStore> LocalCloud::Memory() {
-    static std::shared_ptr<store::DocumentStore> memory = store::DocumentStore::OpenMemory();
-    return memory;
-}
-
 }  // namespace tovira::services

@@ -15,8 +15,6 @@ public:
     /// aside, a folder that cannot be written) is logged as one error, and a store is returned
     /// all the same, in memory when the file cannot be used.
     static std::shared_ptr<store::DocumentStore> Open(const std::filesystem::path& dir);
-    /// The in-memory store behind the services' defaults, made on first use.
-    static std::shared_ptr<store::DocumentStore> Memory();
 };
 
 }  // namespace tovira::services

@@ -4,9 +4,10 @@
 
 namespace tovira::services {
 
-/// Where the game finds its service of interface `I`: the one given to `Use`, else the one the
-/// interface's fallback makes the first time it is asked for. The one copy of that lookup for
-/// every service; `Use(nullptr)` goes back to the fallback.
+/// Where the game finds its service of interface `I`: the one given to `Use`, else the null one
+/// the interface makes the first time it is asked for (it does nothing and logs once, since a
+/// service nobody wired is a mistake). The one copy of that lookup for every service;
+/// `Use(nullptr)` goes back to the null one.
 template <class I>
 class Locator {
 public:

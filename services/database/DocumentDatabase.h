@@ -73,8 +73,8 @@ public:
     virtual void CountAbove(const std::string& collection, const std::string& field, std::int64_t value,
                             Source source, Completion<CountResult> done) = 0;
 
-    /// The database the game uses: the one given to `Use`, else the local one over the
-    /// in-memory cloud (nothing is kept).
+    /// The database the game uses: the one given to `Use`, else a null one (it logs
+    /// once that nothing was wired; every request fails).
     static DocumentDatabase& Instance();
     static void Use(std::shared_ptr<DocumentDatabase> service);
 };

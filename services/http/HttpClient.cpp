@@ -84,7 +84,9 @@ void HttpClient::Run() {
         }
         curl_slist* headers = nullptr;
         for (const auto& header : request.headers) headers = curl_slist_append(headers, header.c_str());
-        headers = curl_slist_append(headers, "Content-Type: application/json");
+        const bool typed = std::any_of(request.headers.begin(), request.headers.end(),
+                                       [](const std::string& h) { return h.rfind("Content-Type:", 0) == 0; });
+        if (!typed) headers = curl_slist_append(headers, "Content-Type: application/json");
         headers = curl_slist_append(headers, "Expect:");
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);

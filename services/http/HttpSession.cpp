@@ -48,10 +48,11 @@ std::string HttpSession::Keep(const std::string& userId, const std::string& toke
 
 namespace {
 
-HttpSession::Answer Judge(const std::string& path, const HttpClient::Response& response) {
+HttpSession::Answer Judge(const std::string& path, HttpClient::Response& response, bool bytes) {
     HttpSession::Answer answer;
     answer.status = response.status;
     answer.reached = response.status > 0 && response.status < 500;
+    const bool taken = bytes && response.status >= 200 && response.status < 300;
     answer.body = nlohmann::json::parse(response.body, nullptr, false);
     if (response.status == 0) {
         answer.error = "The server could not be reached: " + response.error;
@@ -61,6 +62,8 @@ HttpSession::Answer Judge(const std::string& path, const HttpClient::Response& r
                 ? answer.body["error"].get<std::string>()
                 : "no explanation";
         answer.error = "The server refused " + path + " (" + std::to_string(response.status) + "): " + why;
+    } else if (taken) {
+        answer.bytes = std::move(response.body);
     } else if (answer.body.is_discarded() && !response.body.empty()) {
         answer.reached = false;
         answer.error = "The server's answer to " + path + " was not JSON";
@@ -81,31 +84,39 @@ std::string Renamed(std::string text, const std::string& from, const std::string
 
 void HttpSession::Call(const std::string& method, const std::string& path, const std::string& body,
                        bool signedIn, std::function<void(Answer)> done) {
-    Send(method, path, body, signedIn, true, std::move(done));
+    Send(method, path, body, signedIn, true, false, std::move(done));
+}
+
+void HttpSession::CallBytes(const std::string& method, const std::string& path, std::string bytes,
+                            bool signedIn, std::function<void(Answer)> done) {
+    Send(method, path, std::move(bytes), signedIn, true, true, std::move(done));
 }
 
 void HttpSession::Send(std::string method, std::string path, std::string body, bool signedIn, bool mayHeal,
-                       std::function<void(Answer)> done) {
+                       bool bytes, std::function<void(Answer)> done) {
     const std::string token = signedIn ? Token() : "";
     const std::string userId = signedIn ? UserId() : "";
     HttpClient::Request request{method, serverUrl_ + path, body, {}};
     if (signedIn) {
         request.headers.push_back("Authorization: Bearer " + token);
     }
-    client_.Send(std::move(request),
-                 [this, method = std::move(method), path = std::move(path), body = std::move(body), signedIn,
-                  mayHeal, token, userId, done = std::move(done)](HttpClient::Response response) mutable {
-                     if (signedIn && mayHeal && response.status == 401 && !token.empty()) {
-                         Heal(token, [this, method = std::move(method), path = std::move(path),
-                                      body = std::move(body), userId, done = std::move(done)]() mutable {
-                             const std::string now = UserId();
-                             Send(std::move(method), Renamed(path, userId, now), Renamed(body, userId, now),
-                                  true, false, std::move(done));
-                         });
-                         return;
-                     }
-                     done(Judge(path, response));
-                 });
+    if (bytes) request.headers.push_back("Content-Type: application/octet-stream");
+    client_.Send(std::move(request), [this, method = std::move(method), path = std::move(path),
+                                      body = std::move(body), signedIn, mayHeal, bytes, token, userId,
+                                      done = std::move(done)](HttpClient::Response response) mutable {
+        if (signedIn && mayHeal && response.status == 401 && !token.empty()) {
+            Heal(token, [this, method = std::move(method), path = std::move(path), body = std::move(body),
+                         userId, bytes, done = std::move(done)]() mutable {
+                const std::string now = UserId();
+                // Bytes are no document naming the player: they go as they were.
+                std::string again = bytes ? std::move(body) : Renamed(body, userId, now);
+                Send(std::move(method), Renamed(path, userId, now), std::move(again), true, false, bytes,
+                     std::move(done));
+            });
+            return;
+        }
+        done(Judge(path, response, bytes));
+    });
 }
 
 void HttpSession::Heal(const std::string& refused, std::function<void()> then) {

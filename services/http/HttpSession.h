@@ -36,6 +36,7 @@ public:
         int status = 0;
         nlohmann::json body;  // discarded when the answer was not JSON
         std::string error;    // a sentence when the call did not succeed with 2xx
+        std::string bytes;    // the answer as it came, for a call of `CallBytes`
     };
     /// Sends a request (with the token when `signedIn`) and hands the answer to `done` on the
     /// worker thread. A signed-in request refused with 401 means the server no longer knows the
@@ -45,6 +46,12 @@ public:
     void Call(const std::string& method, const std::string& path, const std::string& body, bool signedIn,
               std::function<void(Answer)> done);
 
+    /// As `Call`, for a body and an answer that are bytes (`application/octet-stream`) rather
+    /// than JSON: a 2xx answer is taken whatever it holds, and handed over in `bytes` (and in
+    /// `body` too when it is JSON).
+    void CallBytes(const std::string& method, const std::string& path, std::string bytes, bool signedIn,
+                   std::function<void(Answer)> done);
+
     /// The text field `name` of a JSON object, or "" when it is missing or not text.
     static std::string Text(const nlohmann::json& body, const char* name);
 
@@ -52,7 +59,7 @@ public:
     static std::string Escape(const std::string& text);
 
 private:
-    void Send(std::string method, std::string path, std::string body, bool signedIn, bool mayHeal,
+    void Send(std::string method, std::string path, std::string body, bool signedIn, bool mayHeal, bool bytes,
               std::function<void(Answer)> done);
     /// Signs up anew after `refused` was refused, then runs `then` (also when that failed).
     void Heal(const std::string& refused, std::function<void()> then);

@@ -22,8 +22,8 @@ public:
     virtual void AddSchedule(const std::string& title, const std::string& message, int badgeCount,
                              int elapsedSeconds) = 0;
 
-    /// The scheduler the game uses: the one given to `Use`, else one that is not available
-    /// (nothing reaches the desktop).
+    /// The scheduler the game uses: the one given to `Use`, else a null one, not
+    /// available, that logs once that nothing was wired.
     static NotificationScheduler& Instance();
     static void Use(std::shared_ptr<NotificationScheduler> scheduler);
 };

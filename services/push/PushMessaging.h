@@ -18,7 +18,8 @@ public:
     virtual int AddTokenListener(TokenListener listener) = 0;
     virtual void RemoveTokenListener(int id) = 0;
 
-    /// The service the game uses: the one given to `Use`, else one without tokens.
+    /// The service the game uses: the one given to `Use`, else a null one without tokens
+    /// that logs once that nothing was wired.
     static PushMessaging& Instance();
     static void Use(std::shared_ptr<PushMessaging> service);
 };

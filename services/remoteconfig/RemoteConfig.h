@@ -42,8 +42,8 @@ public:
     /// "true" (any case) or "1" read as true; everything else as false.
     virtual bool GetBool(const std::string& key) const = 0;
 
-    /// The service the game uses: the one given to `Use`, else the local one without a file
-    /// (the defaults).
+    /// The service the game uses: the one given to `Use`, else a null one (it logs once
+    /// that nothing was wired; requests fault, values are empty).
     static RemoteConfig& Instance();
     static void Use(std::shared_ptr<RemoteConfig> service);
 

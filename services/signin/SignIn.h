@@ -27,8 +27,8 @@ public:
     /// Forgets the current user on this device; the next sign-in makes a new one.
     virtual void SignOut() = 0;
 
-    /// The service the game uses: the one given to `Use`, else the local one over the
-    /// in-memory cloud (nothing is kept).
+    /// The service the game uses: the one given to `Use`, else a null one (it logs once
+    /// that nothing was wired; nobody is signed in and signing in fails).
     static SignIn& Instance();
     static void Use(std::shared_ptr<SignIn> service);
 };

@@ -22,7 +22,7 @@ foreach(word --listen --data-dir --database --threads --rate-limit --rate-burst 
 endforeach()
 
 run(0 migrate)
-if(NOT out MATCHES "schema version 4 \\(applied 1 2 3 4\\)")
+if(NOT out MATCHES "schema version 5 \\(applied 1 2 3 4 5\\)")
   message(FATAL_ERROR "the first migrate applies migration 1: ${out}")
 endif()
 run(0 migrate)

@@ -57,11 +57,70 @@ TEST_P(RankingStoreTest, PlacesAndCountsAgreeWithEveryDocumentWhicheverProcessWr
         Document document;
         document.score = values[random() % values.size()];
         document.boss = values[random() % values.size()];
-        (step % 2 ? *second : *store_).WriteDocument(user, document, step);
+        (step % 3 ? *second : *store_).WriteDocument(user, document, step);
         model.scores[user] = document.score;
+        // Both servers answer right after every write, whichever made it: what either holds
+        // in memory follows the other's writes at once.
+        for (Store* server : {store_.get(), second.get()}) {
+            EXPECT_EQ(server->CountAbove(RankingField::Score, 4), model.Above(4)) << "step " << step;
+            auto place = server->Place(RankingField::Score, user);
+            ASSERT_EQ(place.has_value(), document.score > 0) << "step " << step;
+            if (place) {
+                EXPECT_EQ(place->ahead, model.Above(*document.score)) << "step " << step;
+            }
+        }
     }
     ExpectAgreement(*store_, model);
     ExpectAgreement(*second, model);
+}
+
+// A server that fell behind what the store keeps of the changes, or whose store went back to
+// an older state, reads every count again instead of answering from what it had.
+TEST_P(RankingStoreTest, AServerThatCannotFollowTheChangesReadsEveryCountAgain) {
+    struct Case {
+        const char* name;
+        const char* sql;
+        bool keepsDocuments;
+    };
+    const bool sqlite = GetParam() == StoreKind::Sqlite;
+    const Case cases[] = {
+        {"the changes it missed were dropped",
+         sqlite
+             ? "DELETE FROM rank_changes"
+             : "DELETE FROM rank_changes; UPDATE rank_trimmed SET below = pg_current_xact_id()::text::bigint",
+         true},
+        // A PostgreSQL database is restored with its servers stopped (see the server's README).
+        {"the store was restored from an older backup",
+         sqlite ? "DELETE FROM rank_changes; DELETE FROM rank_counts; DELETE FROM documents; "
+                  "UPDATE rank_sequence SET seq = 0"
+                : nullptr,
+         false},
+    };
+    for (const auto& c : cases) {
+        if (!c.sql) continue;
+        SCOPED_TRACE(c.name);
+        TestStore shared(GetParam());
+        auto reader = shared.Open(), writer = shared.Open();
+        Model model;
+        for (int i = 0; i < 6; ++i) {
+            std::string user = fmt::format("{:032x}", i + 1);
+            writer->CreateUser(user, fmt::format("hash{}", i), 1);
+            Document document;
+            document.score = 10 + i;
+            writer->WriteDocument(user, document, i);
+            model.scores[user] = document.score;
+            if (i == 2) {
+                EXPECT_EQ(reader->CountAbove(RankingField::Score, 0), 3);  // it loads here
+            }
+        }
+        shared.Execute(c.sql);
+        if (!c.keepsDocuments) model.scores.clear();
+        Document document;
+        document.score = 12;
+        writer->WriteDocument(fmt::format("{:032x}", 1), document, 9);
+        model.scores[fmt::format("{:032x}", 1)] = 12;
+        ExpectAgreement(*reader, model);
+    }
 }
 
 TEST_P(RankingStoreTest, TheCountsAreBuiltFromTheDocumentsAStoreAlreadyHas) {
@@ -75,7 +134,9 @@ TEST_P(RankingStoreTest, TheCountsAreBuiltFromTheDocumentsAStoreAlreadyHas) {
         model.scores[user] = document.score;
     }
     // As a store of the schema before the counts: documents, and no counts.
-    testStore_->Execute("DROP TABLE rank_tree; DELETE FROM schema_migrations WHERE version = 3");
+    testStore_->Execute(
+        "DROP TABLE rank_counts; DROP TABLE rank_changes; DROP TABLE IF EXISTS rank_sequence; "
+        "DROP TABLE IF EXISTS rank_trimmed; DELETE FROM schema_migrations WHERE version = 5");
     auto upgraded = testStore_->Open();
     ExpectAgreement(*upgraded, model);
 }

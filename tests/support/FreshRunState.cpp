@@ -1,6 +1,6 @@
 // Every test starts as a fresh program does, whatever ran before it in the same process (the
 // suites run shuffled in one process too): the engine's clock, input and preferences, the data
-// folder from the settings, no service wired, and the game's run state.
+// folder from the settings, services that keep nothing, and the game's run state.
 #include <gtest/gtest.h>
 #include <csignal>
 
@@ -10,14 +10,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/time/Time.h"
-#include "services/advertising/Advertising.h"
-#include "services/analytics/Analytics.h"
-#include "services/attribution/Attribution.h"
-#include "services/database/DocumentDatabase.h"
-#include "services/notifications/NotificationScheduler.h"
-#include "services/push/PushMessaging.h"
-#include "services/remoteconfig/RemoteConfig.h"
-#include "services/signin/SignIn.h"
+#include "services/core/InMemoryServices.h"
 
 namespace {
 
@@ -28,15 +21,7 @@ class FreshRunState final : public ::testing::EmptyTestEventListener {
         engine::Environment::Reset();
         engine::Resources::SetDataDir(std::nullopt);
         engine::Preferences::UseMemory();
-        using namespace tovira::services;
-        Advertising::Use(nullptr);
-        Analytics::Use(nullptr);
-        Attribution::Use(nullptr);
-        DocumentDatabase::Use(nullptr);
-        NotificationScheduler::Use(nullptr);
-        PushMessaging::Use(nullptr);
-        RemoteConfig::Use(nullptr);
-        SignIn::Use(nullptr);
+        tovira::services::UseInMemoryServices();
         tovira::content::ResetRunState();
     }
 };

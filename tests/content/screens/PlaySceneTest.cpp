@@ -422,8 +422,10 @@ TEST_F(PlaySceneTest, ANewPlayReusesWhatTheFirstOneMade) {
 TEST_F(PlaySceneTest, PrewarmingMakesTheSoundsAndPicturesBeforeThePlay) {
     tovira::content::ContentCache::Clear();
     PlayScene::Prewarm();
-    for (const char* key : {"clip/stage-music", "clip/boss-music", "clip/rain", "clip/click",
-                            "texture/sea-calm", "texture/digits", "ship/5", "sprites/flames"})
+    for (const char* key :
+         {"clip/stage-music", "clip/boss-music", "clip/rain", "clip/click", "texture/sea-calm",
+          "texture/digits", "ship/5", "sprites/flames", "template/ROCK3", "template/ENEMY4",
+          "template/EnemyExplosion", "mesh/course/Chest", "enemy/2"})
         EXPECT_TRUE(tovira::content::ContentCache::Contains(key)) << key;
     const std::size_t made = tovira::content::ContentCache::Size();
     const auto music = tovira::content::ContentCache::Get<const engine::SoundClip>("clip/stage-music", [] {

@@ -277,3 +277,47 @@ TEST(UiControllerIndicators, WarningBossGameOverHighScoreAndLoading) {
     play.ui->loading->SetActive(true);
     EXPECT_TRUE(play.ui->IsShowLoading());
 }
+
+TEST(UiControllerScore, TheScoreOfABreakRisesWhereItBrokeAndGoesUnlessMotionIsReduced) {
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        PlayScreen play;
+        SaveData::SetReducedMotion(reduced);
+        play.ui->scorePopup = engine::Template("ScorePopup", [](SceneObject& o) {
+            o.AddComponent<engine::RectTransform>();
+            o.AddComponent<engine::Text>();
+            auto& rise = o.AddComponent<TweenMove>();
+            rise.time = 0.8f;
+            rise.completeDestroy = true;
+        });
+        play.world.Step();
+        const auto popups = [&play] {
+            std::vector<engine::Ref<SceneObject>> out;
+            for (engine::Transform* child : play.ui->GetTransform().Children())
+                if (child->Owner().IsAlive() && child->Owner().Name() == "ScorePopup")
+                    out.push_back(child->Owner());
+            return out;
+        };
+        play.ui->AddScoreAt(10, glm::vec3(0, 3, 10));  // straight ahead of the camera
+        play.ui->AddScoreAt(0, glm::vec3(0, 3, 10));   // nothing earned, nothing shown
+        EXPECT_EQ(play.ui->Score(), 10) << "the points count either way";
+        EXPECT_EQ(play.scoreText->text, "10");
+        const auto shown = popups();
+        if (reduced) {
+            EXPECT_TRUE(shown.empty());
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0]->GetComponent<engine::Text>()->text, "+10");
+        const glm::vec3 start = shown[0]->GetTransform().LocalPosition();
+        EXPECT_NEAR(start.x, 0.0f, 1e-3f) << "where it broke";
+        EXPECT_NEAR(start.y, 0.0f, 1e-3f);
+        play.world.RunSeconds(0.4);
+        ASSERT_EQ(popups().size(), 1u);
+        const float risen = shown[0]->GetTransform().LocalPosition().y - start.y;
+        EXPECT_GT(risen, 0.0f);
+        EXPECT_LE(risen, tovira::UiController::PopupRise);
+        play.world.RunSeconds(0.6);
+        EXPECT_TRUE(popups().empty()) << "gone in under a second";
+    }
+}
