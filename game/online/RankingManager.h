@@ -120,6 +120,10 @@ private:
     static bool CheckSuccess(bool succeeded, const std::string& error);
     /// Takes the cloud's record of the player into the device's saved data.
     static void MergeCloudRecord(PlayerRecord cloud);
+    /// The sign-in may name another player than `userId` after a reply: the server forgot
+    /// this game's token and signed it up anew. Takes that player at once.
+    static void FollowSignedInPlayer();
+    engine::Routine MergeForNewPlayer(MODE mode, SortType sortType);
     static bool IsFailure(RESULT r) {
         return r == RESULT::INIT_ERROR || r == RESULT::LOGIN_ERROR || r == RESULT::ACCESS_ERROR;
     }
@@ -135,6 +139,8 @@ private:
     // change does not clear the mark for that change.
     static inline std::uint64_t needUpdateSerial = 0;
     static inline bool isTimeOut = false;
+    // A new player was taken during the running step; its merge follows the step.
+    static inline bool rejoined = false;
     static inline RESULT result = RESULT::SUCCESS;
     static inline std::string userId;
     static inline std::string logString;

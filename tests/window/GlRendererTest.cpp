@@ -456,3 +456,53 @@ TEST_F(GlRendererUiTest, RichTextSpansTakeTheirColours) {
 }
 
 }  // namespace
+
+namespace {
+
+// Once the interface has stayed the same for a while it is laid from a picture drawn once,
+// under what still changes every frame: the screen must look as when each quad was drawn.
+TEST_F(GlRendererUiTest, AnInterfaceLaidFromItsLayerLooksAsWhenDrawn) {
+    TOVIRA_NEED_WINDOW();
+    AddCamera().backgroundColor = engine::Rgb(40, 120, 90);
+    auto& card = Add({0, 0}, {900, 1500});
+    card.shape = engine::Image::Shape::Rounded;
+    card.cornerRadius = 100;
+    card.color = engine::Rgb(20, 40, 200, 150);
+    auto& over = Add({200, 300}, {500, 500});
+    over.shape = engine::Image::Shape::Circle;
+    over.color = engine::Rgb(250, 200, 20, 100);
+    auto& label = Add<engine::Text>({0, -400}, {1000, 300});
+    label.text = "HHH";
+    label.fontSize = 200;
+    label.color = engine::Rgb(255, 255, 255, 200);
+    label.outline = 20;
+    auto& blinking = Add({-200, 600}, {300, 300});  // changes every frame, over the card
+    auto& cover = Add({-200, 650}, {300, 200});     // and one that covers it
+    cover.color = engine::Rgb(200, 30, 30, 120);
+
+    const auto frame = [&](int f) {
+        blinking.color = f % 2 ? engine::Rgb(255, 0, 255, 180) : engine::Rgb(0, 255, 0, 180);
+        return DrawUi();
+    };
+    const Picture drawn = frame(0);
+    ASSERT_EQ(Stats().layerQuads, 0);
+    Picture laid;
+    int redraws = 0;
+    for (int f = 1; f <= 2 * engine::UiLayer::StableFrames; ++f) {
+        laid = frame(f);
+        redraws += Stats().layerRedrawn ? 1 : 0;
+    }
+    EXPECT_GT(Stats().layerQuads, 0);
+    EXPECT_EQ(redraws, 1);
+    int off = 0, worst = 0;
+    for (std::size_t i = 0; i < drawn.pixels.size(); ++i) {
+        const int d = std::abs(static_cast<int>(drawn.pixels[i]) - static_cast<int>(laid.pixels[i]));
+        off += d > 0 ? 1 : 0;
+        worst = std::max(worst, d);
+    }
+    // Colours multiplied by their alpha before they are laid round once more.
+    EXPECT_LE(worst, 2);
+    EXPECT_LT(off, static_cast<int>(drawn.pixels.size()) / 4);
+}
+
+}  // namespace

@@ -19,6 +19,12 @@ public:
 
     /// (Re)creates it at `size`; false when the driver refuses.
     bool Create(glm::ivec2 size);
+    /// (Re)creates it at `size` as a colour texture to be drawn from, without depth.
+    bool CreateSampled(glm::ivec2 size);
+    /// The colour texture of a sampled one (0 otherwise).
+    GLuint ColorTexture() const { return texture_; }
+    /// Lets the pictures go.
+    void Release();
     void Bind() const;
     /// Back to the window's own framebuffer.
     static void BindWindow();
@@ -29,8 +35,7 @@ public:
     static std::vector<std::uint8_t> ReadPixels(glm::ivec2 size);
 
 private:
-    void Release();
-    GLuint fbo_ = 0, color_ = 0, depth_ = 0;
+    GLuint fbo_ = 0, color_ = 0, depth_ = 0, texture_ = 0;
     glm::ivec2 size_{0};
 };
 

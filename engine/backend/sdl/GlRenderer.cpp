@@ -56,7 +56,8 @@ bool GlRenderer::Init(std::string& error) {
         !uiPrograms_[static_cast<std::size_t>(UiBatch::Program::Shaped)].Build(
             "ui shaped", shaders::UiVertex, shaders::UiFragment(false, true).c_str(), error) ||
         !uiPrograms_[static_cast<std::size_t>(UiBatch::Program::Glyphs)].Build(
-            "ui", shaders::UiVertex, shaders::UiFragment(true, true).c_str(), error))
+            "ui", shaders::UiVertex, shaders::UiFragment(true, true).c_str(), error) ||
+        !uiLayerProgram_.Build("ui layer", shaders::UiVertex, shaders::UiLayerFragment, error))
         return false;
     for (const GlProgram* p : {&worldProgram_, &spriteProgram_}) {
         p->Use();
@@ -67,6 +68,8 @@ bool GlRenderer::Init(std::string& error) {
         glUniform1i(p.Uniform("uTexture"), TextureUnit);
         glUniform1i(p.Uniform("uAtlas"), AtlasUnit);
     }
+    uiLayerProgram_.Use();
+    glUniform1i(uiLayerProgram_.Uniform("uTexture"), TextureUnit);
 
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceBuffer_);
@@ -403,8 +406,14 @@ void GlRenderer::DrawUi(glm::ivec2 size) {
         uiBatch_.Add(q);
     }
     if (uiBatch_.QuadCount() == 0) return;
+    // Textures re-sent (or an atlas that forgot its glyphs) may have changed the layer's pixels.
+    bool invalidate = cache_.TextureUploads() > 0 || fonts_.Atlas().Generation() != atlasGeneration_;
+    atlasGeneration_ = fonts_.Atlas().Generation();
+    const int uploads = stats_.textureUploads;
     UploadAtlas();
-    EnsureQuadIndices(uiBatch_.QuadCount());
+    invalidate = invalidate || stats_.textureUploads != uploads;
+    uiLayer_.Plan(uiBatch_.Quads(), size, invalidate);
+    if (uiLayer_.FramesUnused() >= UiLayer::StableFrames && layerTarget_.Id()) layerTarget_.Release();
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -414,16 +423,36 @@ void GlRenderer::DrawUi(glm::ivec2 size) {
         p.Use();
         glUniform2f(p.Uniform("uScreen"), static_cast<float>(size.x), static_cast<float>(size.y));
     }
-    glBindVertexArray(uiVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(uiBatch_.Vertices().size() * sizeof(UiBatch::Vertex)),
-                 uiBatch_.Vertices().data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0 + AtlasUnit);
     glBindTexture(GL_TEXTURE_2D, atlas_);
     glActiveTexture(GL_TEXTURE0 + TextureUnit);
+    if (!uiLayer_.Used()) {
+        DrawUiBatch(uiBatch_);
+    } else {
+        layerBatch_.Clear();
+        liveBatch_.Clear();
+        const std::vector<UiBatch::Quad>& quads = uiBatch_.Quads();
+        for (std::size_t i = 0; i < quads.size(); ++i)
+            (uiLayer_.InLayer(i) ? layerBatch_ : liveBatch_).Add(quads[i]);
+        stats_.layerQuads = static_cast<int>(layerBatch_.QuadCount());
+        if (DrawUiLayer(size, uiLayer_.Redraw())) {
+            if (liveBatch_.QuadCount() > 0) DrawUiBatch(liveBatch_);
+        } else {
+            stats_.layerQuads = 0;
+            DrawUiBatch(uiBatch_);
+        }
+    }
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::DrawUiBatch(const UiBatch& batch) {
+    EnsureQuadIndices(batch.QuadCount());
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.Vertices().size() * sizeof(UiBatch::Vertex)),
+                 batch.Vertices().data(), GL_STREAM_DRAW);
     std::size_t inUse = UiBatch::Programs;
-    for (const UiBatch::Run& run : uiBatch_.Runs()) {
+    for (const UiBatch::Run& run : batch.Runs()) {
         if (const auto program = static_cast<std::size_t>(run.program); program != inUse) {
             uiPrograms_[program].Use();
             inUse = program;
@@ -434,7 +463,47 @@ void GlRenderer::DrawUi(glm::ivec2 size) {
             Offset(static_cast<std::size_t>(run.firstQuad) * IndicesPerQuad * sizeof(std::uint32_t)));
         ++stats_.drawCalls;
     }
-    glDisable(GL_BLEND);
+}
+
+bool GlRenderer::DrawUiLayer(glm::ivec2 size, bool redraw) {
+    if (layerTarget_.Size() != size) {
+        if (!layerTarget_.CreateSampled(size)) return false;
+        redraw = true;
+    }
+    if (redraw) {
+        GLint target = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+        layerTarget_.Bind();
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        // The same blending as on the screen leaves colours multiplied by their alpha and the
+        // alpha the screen would have gained, so laying it over gives the same picture.
+        DrawUiBatch(layerBatch_);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        stats_.layerRedrawn = true;
+    }
+    spanBatch_.Clear();
+    for (const glm::ivec4& span : uiLayer_.Spans()) {
+        UiBatch::Quad q;
+        const glm::vec2 a(span.x, span.y), b(span.x + span.z, span.y + span.w);
+        q.corners = {a, glm::vec2(b.x, a.y), b, glm::vec2(a.x, b.y)};
+        spanBatch_.Add(q);
+    }
+    EnsureQuadIndices(spanBatch_.QuadCount());
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(spanBatch_.Vertices().size() * sizeof(UiBatch::Vertex)),
+                 spanBatch_.Vertices().data(), GL_STREAM_DRAW);
+    uiLayerProgram_.Use();
+    glUniform2f(uiLayerProgram_.Uniform("uScreen"), static_cast<float>(size.x), static_cast<float>(size.y));
+    glBindTexture(GL_TEXTURE_2D, layerTarget_.ColorTexture());
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(spanBatch_.QuadCount() * IndicesPerQuad),
+                   GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    return true;
 }
 
 void GlRenderer::DrawWorld(bool gradient) {

@@ -12,6 +12,7 @@
 #include "engine/backend/sdl/GlResourceCache.h"
 #include "engine/backend/sdl/TextBatcher.h"
 #include "engine/backend/sdl/UiBatch.h"
+#include "engine/backend/sdl/UiLayer.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/Renderer.h"
@@ -35,6 +36,10 @@ public:
         int meshesDrawn = 0;
         int meshUploads = 0;
         int textureUploads = 0;
+        /// Interface quads laid from the layer rather than drawn, and whether the layer's
+        /// picture was drawn again in this frame.
+        int layerQuads = 0;
+        bool layerRedrawn = false;
     };
 
     explicit GlRenderer(FontLibrary& fonts);
@@ -86,6 +91,10 @@ private:
     void DrawWorld(bool gradient);
     void DrawBlended();
     void DrawUi(glm::ivec2 size);
+    void DrawUiBatch(const UiBatch& batch);
+    /// Draws the layer's quads into its picture when they changed and lays it on the target;
+    /// false when the driver refused the picture.
+    bool DrawUiLayer(glm::ivec2 size, bool redraw);
     void UploadAtlas();
     void WarmUpScaledWorld();
 
@@ -93,6 +102,7 @@ private:
     TextBatcher text_;
     GlProgram worldProgram_, spriteProgram_, skyProgram_;
     GlProgram uiPrograms_[UiBatch::Programs];  // by UiBatch::Program
+    GlProgram uiLayerProgram_;
     GLuint emptyVao_ = 0;
     GLuint instanceBuffer_ = 0;
     GLuint spriteVao_ = 0, spriteBuffer_ = 0;
@@ -111,6 +121,10 @@ private:
     RenderQueue queue_;
     UiDrawList ui_;
     UiBatch uiBatch_;
+    UiLayer uiLayer_;
+    UiBatch layerBatch_, liveBatch_, spanBatch_;
+    GlFramebuffer layerTarget_;
+    std::uint32_t atlasGeneration_ = 0;
     struct Group {
         std::size_t draw;  // the run's first draw in the queue
         std::size_t firstInstance, count;

@@ -134,6 +134,16 @@ void main() {
 }
 )";
 
+// The interface's layer holds colours already multiplied by their alpha, pixel for pixel
+// with the screen.
+const char* const UiLayerFragment = R"(#version 330 core
+out vec4 fragColor;
+uniform sampler2D uTexture;
+void main() {
+    fragColor = texelFetch(uTexture, ivec2(gl_FragCoord.xy), 0);
+}
+)";
+
 // Shapes are cut by their signed distance in pixels, which gives a one-pixel smooth edge.
 // Glyphs lay their fill over their outline in one go. A software rasteriser pays every
 // pixel for the whole shader, whichever way its branches go: the interface's large plain and

@@ -27,6 +27,7 @@ extern const char* const SpriteVertex;
 extern const char* const SkyVertex;
 extern const char* const SkyFragment;
 extern const char* const UiVertex;
+extern const char* const UiLayerFragment;
 /// The interface's fragment shader: with the glyphs' part or only a texture's, with the
 /// shapes' cut or without.
 std::string UiFragment(bool glyphs, bool shapes);

@@ -9,6 +9,7 @@ constexpr float SmallQuadPixels = 64.0f * 64.0f;
 }  // namespace
 
 void UiBatch::Add(const Quad& q) {
+    quads_.push_back(q);
     const glm::vec2 uv[4] = {{q.uvRect.x, q.uvRect.y},
                              {q.uvRect.x + q.uvRect.z, q.uvRect.y},
                              {q.uvRect.x + q.uvRect.z, q.uvRect.y + q.uvRect.w},

@@ -60,14 +60,18 @@ public:
     void Clear() {
         vertices_.clear();
         runs_.clear();
+        quads_.clear();
     }
     void Add(const Quad& q);
 
     const std::vector<Vertex>& Vertices() const { return vertices_; }
     const std::vector<Run>& Runs() const { return runs_; }
     std::size_t QuadCount() const { return vertices_.size() / 4; }
+    /// The quads as they were added.
+    const std::vector<Quad>& Quads() const { return quads_; }
 
 private:
+    std::vector<Quad> quads_;
     std::vector<Vertex> vertices_;
     std::vector<Run> runs_;
 };
