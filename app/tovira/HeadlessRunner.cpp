@@ -4,8 +4,10 @@
 #include "app/tovira/RunSummary.h"
 #include "app/tovira/Session.h"
 
+#include <chrono>
 #include <cmath>
 #include <iostream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -90,11 +92,16 @@ int RunHeadless(const Options& options) {
 
     const RunSummary run;
     long frames = 0;
+    const auto started = std::chrono::steady_clock::now();
     while (frames < frameLimit && !engine::Application::IsQuitRequested()) {
         const bool more = loop.Frame(runner);
         if (code != 0) break;
         ++frames;
         if (!more) break;
+        // The same ticks as ever, only no sooner than the wall clock reaches them.
+        if (options.realTime)
+            std::this_thread::sleep_until(started +
+                                          std::chrono::duration<double>(static_cast<double>(frames) * dt));
     }
 
     nlohmann::ordered_json summary = run.Json(frames, engine::Time::RealTime());
