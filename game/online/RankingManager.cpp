@@ -51,6 +51,17 @@ void RankingManager::MarkNeedUpdate() {
     ++needUpdateSerial;
 }
 
+void RankingManager::TakeVerified(int score, int boss) {
+    if (score > userData.score) {
+        userData.score = score;
+        scoreRankingCacheTime = 0;
+    }
+    if (boss > userData.boss) {
+        userData.boss = boss;
+        bossRankingCacheTime = 0;
+    }
+}
+
 bool RankingManager::UpdateScore(int score) {
     if (!SaveData::RaiseHiScore(score)) return false;
     MarkNeedUpdate();

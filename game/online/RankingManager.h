@@ -65,6 +65,9 @@ public:
     static bool UpdateScore(int score);
     /// The same for the most bosses sunk in one play.
     static bool UpdateBoss(int boss);
+    /// What the verifier answered for one of the player's plays: the player's best shown
+    /// (and the lists to load again) when it is above the one known.
+    static void TakeVerified(int score, int boss);
     /// Stores a changed user name (cleaned: no control characters or characters outside the
     /// basic multilingual plane, at most `MaxNameLength` characters), marks it for upload and
     /// writes it into the player's entry of the loaded score ranking. False when unchanged.

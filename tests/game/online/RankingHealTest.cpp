@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <type_traits>
 
 #include "game/core/SaveData.h"
 #include "game/online/CloudManager.h"
@@ -20,9 +21,11 @@
 namespace tovira {
 namespace {
 
+template <class Kind>
 class RankingHeal : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (IsSkipped()) return;  // no PostgreSQL here
         RankingManager::ResetState();
         CloudManager::Reset();
         CloudManager::Init();
@@ -48,19 +51,24 @@ protected:
     /// The server forgets the game's token, as a revoke or a restored backup does.
     void ForgetTheToken() { server.GetStore().RevokeToken(*server::Token::Hash(session->Token())); }
 
-    testing::LoopbackServer<server::test::StoreKind::Sqlite> server;
+    testing::LoopbackServer<Kind::value> server;
     std::shared_ptr<services::HttpSession> session =
         std::make_shared<services::HttpSession>(server.Url(), store::DocumentStore::OpenMemory());
     testing::TestWorld world;
     RankingManager* manager = nullptr;
 };
 
+template <server::test::StoreKind K>
+using On = std::integral_constant<server::test::StoreKind, K>;
+using Stores = ::testing::Types<On<server::test::StoreKind::Sqlite>, On<server::test::StoreKind::Postgres>>;
+TYPED_TEST_SUITE(RankingHeal, Stores);
+
 struct Trigger {
     const char* what;
     std::function<void(RankingManager&)> start;
 };
 
-TEST_F(RankingHeal, TheNewPlayerIsTheGamesOwnAtOnceAndGetsTheDevicesProgress) {
+TYPED_TEST(RankingHeal, TheNewPlayerIsTheGamesOwnAtOnceAndGetsTheDevicesProgress) {
     const Trigger triggers[] = {
         {"a save", [](RankingManager& m) { m.SaveUserData(); }},
         {"a ranking load", [](RankingManager& m) { m.LoadScoreRanking(); }},
@@ -71,28 +79,28 @@ TEST_F(RankingHeal, TheNewPlayerIsTheGamesOwnAtOnceAndGetsTheDevicesProgress) {
     SaveData::SetHiBoss(2);
     SaveData::SetCoin(40);
     SaveData::SetShipList({1, 1, 0, 0, 0, 0});
-    manager->Setup();
-    RunUntilIdle();
+    this->manager->Setup();
+    this->RunUntilIdle();
     ASSERT_TRUE(RankingManager::IsLoaded());
     int best = 500;
     for (const Trigger& trigger : triggers) {
         SCOPED_TRACE(trigger.what);
         testing::LogCapture log({engine::LogType::Warning, engine::LogType::Error});
         const std::string former = RankingManager::UserId();
-        ASSERT_TRUE(server.GetStore().ReadDocument(former)) << "the former player's document is there";
-        ForgetTheToken();
+        ASSERT_TRUE(this->server.GetStore().ReadDocument(former)) << "the former player's document is there";
+        this->ForgetTheToken();
         // A record set in the play, not yet uploaded.
         ASSERT_TRUE(RankingManager::UpdateScore(best += 100));
-        trigger.start(*manager);
-        RunUntilIdle();
+        trigger.start(*this->manager);
+        this->RunUntilIdle();
 
-        const std::string now = session->UserId();
+        const std::string now = this->session->UserId();
         ASSERT_FALSE(now.empty());
         EXPECT_NE(now, former);
         EXPECT_EQ(RankingManager::UserId(), now);
         EXPECT_EQ(RankingManager::PlayerData().userId, now);
         EXPECT_FALSE(RankingManager::IsNeedUpdate()) << "the progress went up at once";
-        const auto stored = server.GetStore().ReadDocument(now);
+        const auto stored = this->server.GetStore().ReadDocument(now);
         ASSERT_TRUE(stored) << "the new player's document";
         EXPECT_EQ(stored->name, "Mio");
         EXPECT_EQ(stored->score, best);
@@ -100,8 +108,8 @@ TEST_F(RankingHeal, TheNewPlayerIsTheGamesOwnAtOnceAndGetsTheDevicesProgress) {
         EXPECT_EQ(stored->coin, 40);
         EXPECT_EQ(stored->ship[1], 1);
 
-        manager->LoadScoreRanking();
-        RunUntilIdle();
+        this->manager->LoadScoreRanking();
+        this->RunUntilIdle();
         const auto& list = RankingManager::ScoreRankingList();
         ASSERT_TRUE(list);
         const int own = RankingManager::UserRankingIndex();
