@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/audio/Synth.h"
 #include "engine/input/InputScript.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/Scene.h"
@@ -71,6 +72,13 @@ int RunHeadless(const Options& options) {
     else
         frameLimit = std::lround(60.0 / dt);  // a minute when nothing is said
 
+    // No sound device listens: sounds are made silent, of their true lengths, which is all the
+    // null backend's voices go by.
+    struct Unheard {
+        bool was = engine::Synth::Audible();
+        Unheard() { engine::Synth::SetAudible(false); }
+        ~Unheard() { engine::Synth::SetAudible(was); }
+    } unheard;
     engine::Time::Reset();
     engine::Scene scene;
     engine::Application::SetLifecycleListener([&scene](bool isFocus, bool value) {
