@@ -5,13 +5,20 @@
 
 namespace engine {
 
+std::uint32_t detail::NewComponentTypeId() {
+    static std::uint32_t last = 0;  // 0 stays "unknown"
+    return ++last;
+}
+
 Transform& Component::GetTransform() const { return owner_->GetTransform(); }
 Scene& Component::GetScene() const { return owner_->GetScene(); }
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (owner_) GetScene().Refresh(*this);
+    if (!owner_) return;
+    GetScene().StructureChanged();
+    GetScene().Refresh(*this);
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "engine/routines/Routine.h"
@@ -10,6 +12,18 @@ namespace engine {
 class SceneObject;
 class Scene;
 class Transform;
+
+namespace detail {
+std::uint32_t NewComponentTypeId();
+}
+
+/// A small number of its own for each class, handed out on first use: lets the scene find
+/// components by type without searching the class hierarchy every time.
+template <class T>
+std::uint32_t ComponentTypeId() {
+    static const std::uint32_t id = detail::NewComponentTypeId();
+    return id;
+}
 
 /// Base of every piece of behaviour attached to a scene object.
 ///
@@ -31,9 +45,15 @@ public:
     void SetEnabled(bool enabled);
     /// Enabled, created, alive, and its object active in the hierarchy.
     bool IsActiveAndEnabled() const { return live_ && IsAlive(); }
+    /// `ComponentTypeId` of the class it was made as; 0 before it is added to an object.
+    std::uint32_t TypeId() const { return typeId_; }
 
     template <class T>
     T* GetComponent() const;
+
+    /// `dynamic_cast<T*>(component)`, each class's answer for T learnt once.
+    template <class T>
+    static T* Cast(Component* component);
 
     /// Runs `routine` up to its first wait now, then once per frame after `OnUpdate`.
     /// The routine stops when this component is destroyed or its object deactivated.
@@ -61,11 +81,32 @@ private:
     friend class SceneObject;
 
     SceneObject* owner_ = nullptr;
+    std::uint32_t typeId_ = 0;
     bool enabled_ = true;
     bool created_ = false;  // OnCreate has run
     bool started_ = false;  // OnStart has run
     bool live_ = false;     // OnEnable has run without a matching OnDisable
 };
+
+template <class T>
+T* Component::Cast(Component* component) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return component;
+    } else {
+        const std::uint32_t type = component->typeId_;
+        if constexpr (std::is_base_of_v<Component, T>)
+            if (type == ComponentTypeId<T>()) return static_cast<T*>(component);
+        // Main thread only, like the rest of the scene. By class id: 1 a T, -1 not, 0 not yet asked.
+        static std::vector<std::int8_t> known;
+        if (type < known.size() && known[type] < 0) return nullptr;
+        T* t = dynamic_cast<T*>(component);
+        if (type != 0) {
+            if (type >= known.size()) known.resize(type + 1, 0);
+            known[type] = t ? 1 : -1;
+        }
+        return t;
+    }
+}
 
 }  // namespace engine
 

@@ -51,6 +51,7 @@ SceneObject& Scene::CreateCopy(const Template& tmpl, Transform* parent) {
 void Scene::AttachComponent(SceneObject& object, std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = &object;
+    StructureChanged();
     object.components_.push_back(std::move(component));
     components_.push_back(&c);
     if (!object.IsAlive()) {
@@ -99,6 +100,7 @@ void Scene::RefreshSubtree(SceneObject& object) {
 void Scene::MarkDead(Component& c) {
     if (!c.IsAlive()) return;
     c.MarkDead();
+    StructureChanged();
     routines_.StopAll(&c);
     dying_.push_back(&c);
     hasDead_ = true;

@@ -46,19 +46,30 @@ public:
 
     /// The first component of type T, in creation order, that is enabled on an object active
     /// in the hierarchy.
+    /// The answer is kept until a component is added, enabled, disabled or destroyed, or an
+    /// object's active state in the hierarchy changes: asking every frame costs nothing.
     template <class T>
     T* FindFirst() const {
+        const std::uint32_t key = ComponentTypeId<T>();
+        if (key < found_.size() && found_[key].version == version_) return static_cast<T*>(found_[key].hit);
+        T* hit = nullptr;
         for (Component* c : components_)
-            if (c->IsAlive() && c->enabled_ && c->owner_->ActiveInHierarchy())
-                if (auto* t = dynamic_cast<T*>(c)) return t;
-        return nullptr;
+            if (auto* t = Component::Cast<T>(c))
+                if (c->IsAlive() && c->enabled_ && c->owner_->ActiveInHierarchy()) {
+                    hit = t;
+                    break;
+                }
+        if (key >= found_.size()) found_.resize(key + 1);
+        found_[key] = Found{version_, hit};
+        return hit;
     }
     template <class T>
     std::vector<T*> FindAll(bool includeInactive = false) const {
         std::vector<T*> out;
         for (Component* c : components_)
-            if (c->IsAlive() && (includeInactive || (c->enabled_ && c->owner_->ActiveInHierarchy())))
-                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            if (auto* t = Component::Cast<T>(c))
+                if (c->IsAlive() && (includeInactive || (c->enabled_ && c->owner_->ActiveInHierarchy())))
+                    out.push_back(t);
         return out;
     }
     /// The first active object with this tag, or null.
@@ -101,6 +112,8 @@ private:
     void AttachComponent(SceneObject& object, std::unique_ptr<Component> component);
     void Refresh(Component& component);
     void RefreshSubtree(SceneObject& object);
+    /// Something `FindFirst` looks at changed: its kept answers are stale.
+    void StructureChanged() { ++version_; }
     void MarkDead(SceneObject& object);
     void MarkDead(Component& component);
     void RunFixedSteps();
@@ -118,6 +131,12 @@ private:
     int buildDepth_ = 0;
     bool hasDead_ = false;
     Scene* previousActive_ = nullptr;
+    struct Found {
+        std::uint64_t version = 0;
+        void* hit = nullptr;  // a T* for the type of its index
+    };
+    std::uint64_t version_ = 1;
+    mutable std::vector<Found> found_;  // by ComponentTypeId
 };
 
 /// Destroys an object or component of the scene it belongs to.

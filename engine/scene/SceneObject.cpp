@@ -8,16 +8,22 @@ SceneObject::SceneObject(Scene& scene, std::string name) : scene_(scene), name_(
 
 SceneObject::~SceneObject() = default;
 
-bool SceneObject::ActiveInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->Parent())
-        if (!t->Owner().activeSelf_) return false;
-    return true;
+void SceneObject::UpdateActiveInHierarchy() {
+    const Transform* parent = transform_.Parent();
+    const bool active = activeSelf_ && (!parent || parent->Owner().activeInHierarchy_);
+    // Below an object whose answer stands, every answer stands too.
+    if (active == activeInHierarchy_) return;
+    activeInHierarchy_ = active;
+    scene_.StructureChanged();
+    for (Transform* child : transform_.Children()) child->Owner().UpdateActiveInHierarchy();
 }
 
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active || !IsAlive()) return;
     const bool was = ActiveInHierarchy();
     activeSelf_ = active;
+    // The whole subtree answers anew before any hook runs, so a hook sees the final state.
+    UpdateActiveInHierarchy();
     if (ActiveInHierarchy() != was) scene_.RefreshSubtree(*this);
 }
 
@@ -26,6 +32,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
 }
 
 void SceneObject::OnHierarchyChanged(bool wasActiveInHierarchy) {
+    UpdateActiveInHierarchy();
     if (ActiveInHierarchy() != wasActiveInHierarchy) scene_.RefreshSubtree(*this);
 }
 

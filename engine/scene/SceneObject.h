@@ -27,8 +27,9 @@ public:
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
 
     bool ActiveSelf() const { return activeSelf_; }
-    /// Active itself and every ancestor active.
-    bool ActiveInHierarchy() const;
+    /// Active itself and every ancestor active. Kept up to date as objects are toggled and
+    /// re-parented, so asking costs nothing however deep the object sits.
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     Transform& GetTransform() { return transform_; }
@@ -41,6 +42,7 @@ public:
     T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
+        ref.typeId_ = ComponentTypeId<T>();
         Attach(std::move(component));
         return ref;
     }
@@ -50,7 +52,7 @@ public:
     T* GetComponent() const {
         for (const auto& c : components_)
             if (c->IsAlive())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = Component::Cast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -58,7 +60,7 @@ public:
         std::vector<T*> out;
         for (const auto& c : components_)
             if (c->IsAlive())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = Component::Cast<T>(c.get())) out.push_back(t);
         return out;
     }
     /// This object's or a descendant's component, depth first; inactive objects are skipped
@@ -92,6 +94,8 @@ private:
     friend class Transform;
     void Attach(std::unique_ptr<Component> component);
     void OnHierarchyChanged(bool wasActiveInHierarchy);
+    /// Works out `activeInHierarchy_` again from the parent's, and below while it changes.
+    void UpdateActiveInHierarchy();
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !ActiveInHierarchy()) return;
@@ -104,6 +108,7 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;  // activeSelf_ and the parent's activeInHierarchy_
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -24,8 +24,9 @@ void HitFeedback::OnUpdate() {
     const int hp = GameData::PlayerHp();
     if (lastHp >= 0 && hp < lastHp) Kick();
     lastHp = hp;
-    // Reduced motion switched on mid-flash ends it at once.
-    if (SaveData::ReducedMotion()) flashLeft = shakeLeft = 0.0f;
+    // Reduced motion switched on mid-flash ends it at once. Asked only while something moves:
+    // the setting is a read of the saved data.
+    if ((flashLeft > 0.0f || shakeLeft > 0.0f) && SaveData::ReducedMotion()) flashLeft = shakeLeft = 0.0f;
 
     const float dt = engine::Time::FrameTime();
     flashLeft = std::max(0.0f, flashLeft - dt);
@@ -58,7 +59,7 @@ void HitFeedback::WatchBoss(float dt) {
     }
     if (hit) bossFlashLeft = BossFlashSeconds;
     bossFlashLeft = std::max(0.0f, bossFlashLeft - dt);
-    if (bossFlashLeft == 0.0f || SaveData::ReducedMotion()) RestoreBoss();
+    if (bossFlashLeft == 0.0f || (!bossFlashed.empty() && SaveData::ReducedMotion())) RestoreBoss();
 }
 
 void HitFeedback::RestoreBoss() {

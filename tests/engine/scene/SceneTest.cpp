@@ -192,3 +192,137 @@ TEST(Scene, FocusAndBackgroundReachActiveComponents) {
     world.Scene().BroadcastFocus(false);
     EXPECT_EQ(l.seen, (std::vector<std::string>{"background", "blur"}));
 }
+
+namespace {
+
+// What ActiveInHierarchy means, walked up the parents each time.
+bool ActiveByWalk(const SceneObject& o) {
+    for (const engine::Transform* t = &o.GetTransform(); t; t = t->Parent())
+        if (!t->Owner().ActiveSelf()) return false;
+    return true;
+}
+
+}  // namespace
+
+TEST(Scene, ActiveInHierarchyStaysRightUnderTogglingAndReparenting) {
+    TestWorld world;
+    std::vector<SceneObject*> objects;
+    for (int i = 0; i < 12; ++i)
+        objects.push_back(&world.Scene().CreateObject(
+            "o" + std::to_string(i), i == 0 ? nullptr : &objects[(i - 1) / 2]->GetTransform()));
+    // A fixed walk of toggles and moves, deep subtrees into inactive ones and back out.
+    std::uint32_t state = 12345;
+    auto next = [&state](std::uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    for (int step = 0; step < 2000; ++step) {
+        SceneObject& o = *objects[next(12)];
+        switch (next(3)) {
+            case 0:
+                o.SetActive(!o.ActiveSelf());
+                break;
+            case 1:
+                o.GetTransform().SetParent(&objects[next(12)]->GetTransform());
+                break;  // cycles refused
+            default:
+                o.GetTransform().SetParent(nullptr);
+                break;
+        }
+        for (const SceneObject* each : objects)
+            ASSERT_EQ(each->ActiveInHierarchy(), ActiveByWalk(*each))
+                << each->Name() << " after step " << step;
+    }
+}
+
+TEST(Scene, HooksSeeTheWholeSubtreeInItsNewState) {
+    TestWorld world;
+    struct Watcher : Component {
+        SceneObject* other;
+        std::vector<bool> seen;
+        explicit Watcher(SceneObject* o) : other(o) {}
+        void OnEnable() override { seen.push_back(other->ActiveInHierarchy()); }
+        void OnDisable() override { seen.push_back(other->ActiveInHierarchy()); }
+    };
+    auto& root = world.Scene().CreateObject("root");
+    auto& a = world.Scene().CreateObject("a", &root.GetTransform());
+    auto& b = world.Scene().CreateObject("b", &root.GetTransform());
+    auto& grandchild = world.Scene().CreateObject("g", &b.GetTransform());
+    // Refreshed after a: its answer must already be the new one when a's hooks run.
+    auto& watcher = a.AddComponent<Watcher>(&grandchild);
+    watcher.seen.clear();
+    root.SetActive(false);
+    root.SetActive(true);
+    EXPECT_EQ(watcher.seen, (std::vector<bool>{false, true}));
+
+    auto& hidden = world.Scene().CreateObject("hidden");
+    hidden.SetActive(false);
+    b.GetTransform().SetParent(&hidden.GetTransform());
+    EXPECT_FALSE(grandchild.ActiveInHierarchy());
+    b.GetTransform().SetParent(&a.GetTransform());
+    EXPECT_TRUE(grandchild.ActiveInHierarchy());
+}
+
+namespace {
+
+struct Hull : Component {};
+struct Cannon : Hull {};
+struct Damageable {
+    virtual ~Damageable() = default;
+};
+struct Mine : Component, Damageable {};
+
+}  // namespace
+
+TEST(Scene, LookupsByTypeFindDerivedClassesAndInterfaces) {
+    TestWorld world;
+    auto& ship = world.Scene().CreateObject("ship");
+    auto& mine = ship.AddComponent<Mine>();
+    auto& cannon = ship.AddComponent<Cannon>();
+    auto& hull = ship.AddComponent<Hull>();
+    // Asked twice: the second answer comes from what the first one learnt.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(ship.GetComponent<Hull>(), &cannon);
+        EXPECT_EQ(ship.GetComponents<Hull>(), (std::vector<Hull*>{&cannon, &hull}));
+        EXPECT_EQ(ship.GetComponent<Cannon>(), &cannon);
+        EXPECT_EQ(ship.GetComponent<Damageable>(), static_cast<Damageable*>(&mine));
+        EXPECT_EQ(ship.GetComponent<Component>(), &mine);
+        EXPECT_EQ(world.Scene().FindAll<Cannon>(), (std::vector<Cannon*>{&cannon}));
+        EXPECT_EQ(world.Scene().FindFirst<Damageable>(), static_cast<Damageable*>(&mine));
+    }
+}
+
+TEST(Scene, FindFirstAnswersAnewAfterEveryChangeThatMatters) {
+    TestWorld world;
+    auto& holder = world.Scene().CreateObject("holder");
+    auto& first = world.Scene().CreateObject("first", &holder.GetTransform()).AddComponent<Hull>();
+    auto& second = world.Scene().CreateObject("second").AddComponent<Hull>();
+    auto& hidden = world.Scene().CreateObject("hidden");
+    hidden.SetActive(false);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Hull* expected;
+    };
+    const std::vector<Case> cases = {
+        {"as made", [] {}, &first},
+        {"disabled", [&] { first.SetEnabled(false); }, &second},
+        {"enabled again", [&] { first.SetEnabled(true); }, &first},
+        {"ancestor deactivated", [&] { holder.SetActive(false); }, &second},
+        {"ancestor active again", [&] { holder.SetActive(true); }, &first},
+        {"moved under an inactive object", [&] { holder.GetTransform().SetParent(&hidden.GetTransform()); },
+         &second},
+        {"moved back out", [&] { holder.GetTransform().SetParent(nullptr); }, &first},
+        {"destroyed", [&] { engine::Destroy(first); }, &second},
+        {"the other destroyed", [&] { engine::Destroy(second.Owner()); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_EQ(world.Scene().FindFirst<Hull>(), c.expected) << c.what;
+        EXPECT_EQ(world.Scene().FindFirst<Hull>(), c.expected) << c.what << ", asked again";
+    }
+    Hull* added = &world.Scene().CreateObject("late").AddComponent<Cannon>();
+    EXPECT_EQ(world.Scene().FindFirst<Hull>(), added) << "a component added after the last answer";
+    world.Step();
+    EXPECT_EQ(world.Scene().FindFirst<Hull>(), added) << "after the dead are freed";
+}
