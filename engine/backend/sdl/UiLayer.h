@@ -27,7 +27,7 @@ public:
     static constexpr int Tile = 32;
     /// The least cost of the layer's quads, as a share of the screen's pixels, that pays for
     /// its picture.
-    static constexpr float MinScreenShare = 0.25f;
+    static constexpr float MinScreenShare = 0.7f;
 
     /// Plans this frame from its quads in drawing order, for a target of `screen` pixels.
     /// `invalidate`: the pixels of the textures the quads use may have changed.
