@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/app/Application.h"
-#include "engine/app/Log.h"
 #include "fuzz/JsonMutator.h"
+#include "fuzz/QuietStart.h"
 #include "fuzz/TableErrors.h"
 #include "services/advertising/HouseAds.h"
 
@@ -21,12 +20,7 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        engine::Log::SetConsoleEnabled(false);
-        engine::Application::BindMainThread();
-        return true;
-    }();
-    (void)quiet;
+    tovira::fuzz::StartQuietly();
     std::string error;
     const auto config =
         HouseAdConfig::Parse(std::string(reinterpret_cast<const char*>(data), size), "ads.json", error);

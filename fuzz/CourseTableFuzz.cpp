@@ -4,11 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/app/Application.h"
-#include "engine/app/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 #include "fuzz/JsonMutator.h"
+#include "fuzz/QuietStart.h"
 #include "game/core/PlayStats.h"
 #include "game/field/RouteManager.h"
 
@@ -22,12 +21,7 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        engine::Log::SetConsoleEnabled(false);
-        engine::Application::BindMainThread();
-        return true;
-    }();
-    (void)quiet;
+    tovira::fuzz::StartQuietly();
     auto tracks =
         RouteManager::ParseTable(std::string(reinterpret_cast<const char*>(data), size), "course.json");
     if (!tracks) return 0;

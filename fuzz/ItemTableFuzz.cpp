@@ -3,10 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/app/Application.h"
-#include "engine/app/Log.h"
 #include "engine/scene/Scene.h"
 #include "fuzz/JsonMutator.h"
+#include "fuzz/QuietStart.h"
 #include "game/core/GameData.h"
 #include "game/field/ItemGenerator.h"
 
@@ -24,12 +23,7 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        engine::Log::SetConsoleEnabled(false);
-        engine::Application::BindMainThread();
-        return true;
-    }();
-    (void)quiet;
+    tovira::fuzz::StartQuietly();
     auto rows = ItemGenerator::ParseTable(std::string(reinterpret_cast<const char*>(data), size),
                                           "items.json", &Lookup);
     if (!rows) return 0;

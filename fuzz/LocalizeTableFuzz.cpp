@@ -4,9 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/app/Application.h"
-#include "engine/app/Log.h"
 #include "fuzz/JsonMutator.h"
+#include "fuzz/QuietStart.h"
 #include "game/presentation/LocalizeManager.h"
 
 using tovira::LocalizeManager;
@@ -18,12 +17,7 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        engine::Log::SetConsoleEnabled(false);
-        engine::Application::BindMainThread();
-        return true;
-    }();
-    (void)quiet;
+    tovira::fuzz::StartQuietly();
     auto list =
         LocalizeManager::Parse(std::string(reinterpret_cast<const char*>(data), size), "LocalizeData.json");
     if (!list) return 0;

@@ -5,9 +5,8 @@
 #include <map>
 #include <string>
 
-#include "engine/app/Application.h"
-#include "engine/app/Log.h"
 #include "fuzz/JsonMutator.h"
+#include "fuzz/QuietStart.h"
 #include "fuzz/TableErrors.h"
 #include "services/remoteconfig/LocalRemoteConfig.h"
 
@@ -20,12 +19,7 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        engine::Log::SetConsoleEnabled(false);
-        engine::Application::BindMainThread();
-        return true;
-    }();
-    (void)quiet;
+    tovira::fuzz::StartQuietly();
     static const std::map<std::string, std::string> defaults = {{"Tovira_current_version", "1.0"},
                                                                 {"Tovira_require_force_update", "false"},
                                                                 {"Tovira_store_url_android", ""},

@@ -5,9 +5,8 @@
 #include <string>
 
 #include "content/ships/ShipTable.h"
-#include "engine/app/Application.h"
-#include "engine/app/Log.h"
 #include "fuzz/JsonMutator.h"
+#include "fuzz/QuietStart.h"
 #include "fuzz/TableErrors.h"
 #include "game/core/GameConst.h"
 
@@ -20,12 +19,7 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        engine::Log::SetConsoleEnabled(false);
-        engine::Application::BindMainThread();
-        return true;
-    }();
-    (void)quiet;
+    tovira::fuzz::StartQuietly();
     tovira::fuzz::TableErrors errors;
     const auto ships = ShipTable::Parse(std::string(reinterpret_cast<const char*>(data), size), "ships.json");
     errors.Check(!ships);

@@ -6,8 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/app/Application.h"
-#include "engine/app/Log.h"
+#include "fuzz/QuietStart.h"
 #include "game/core/SaveData.h"
 #include "game/screens/LogoScreen.h"
 
@@ -41,12 +40,7 @@ std::int32_t Expected(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = [] {
-        engine::Log::SetConsoleEnabled(false);
-        engine::Application::BindMainThread();
-        return true;
-    }();
-    (void)ready;
+    tovira::fuzz::StartQuietly();
     if (size < 1) return 0;
     const bool force = data[0] & 1;
     const bool turnedOff = data[0] & 2;

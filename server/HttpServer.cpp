@@ -213,12 +213,14 @@ public:
           acceptor_(ioc_),
           drainTimer_(ioc_),
           retryAccept_(ioc_),
-          pool_(limits.handlerThreads, limits.handlerQueue) {
+          readPool_(limits.handlerThreads, limits.handlerQueue),
+          writePool_(limits.handlerThreads, limits.handlerQueue) {
         largestBody_ = limits.maxBodyBytes;
     }
     ~Impl() {
         destroying_ = true;
-        pool_.Stop();
+        readPool_.Stop();
+        writePool_.Stop();
     }
 
     const RouteEntry* Find(const std::string& method, std::string_view path, HttpRequest* request) const;
@@ -252,7 +254,10 @@ public:
     tcp::acceptor acceptor_;
     asio::steady_timer drainTimer_;
     asio::steady_timer retryAccept_;
-    HandlerPool pool_;
+    // Reads and writes wait in lanes of their own: a burst of writes, each waiting its turn
+    // at the store, never holds up the reads behind it.
+    HandlerPool readPool_;
+    HandlerPool writePool_;
 };
 
 /// One client connection: reads a request, answers it, reads the next (pipelined requests
@@ -502,14 +507,17 @@ private:
             return;
         }
         const auto queuedAt = Clock::now();
-        bool queued = server_.pool_.TrySubmit([self = shared_from_this(), route, request, queuedAt] {
-            // A request that waited past the queue's timeout (the store slow or away) is answered
-            // busy rather than run for a client that has likely given up.
-            const bool stale = Clock::now() - queuedAt > self->server_.limits_.queueTimeout;
-            auto response = std::make_shared<HttpResponse>(stale ? Busy() : Run(*route, *request));
-            asio::post(self->stream_.get_executor(),
-                       [self, response] { self->Respond(std::move(*response)); });
-        });
+        const bool reads = method_ == "GET" || method_ == "HEAD";
+        bool queued = (reads ? server_.readPool_ : server_.writePool_)
+                          .TrySubmit([self = shared_from_this(), route, request, queuedAt] {
+                              // A request that waited past the queue's timeout (the store slow or away) is
+                              // answered busy rather than run for a client that has likely given up.
+                              const bool stale = Clock::now() - queuedAt > self->server_.limits_.queueTimeout;
+                              auto response =
+                                  std::make_shared<HttpResponse>(stale ? Busy() : Run(*route, *request));
+                              asio::post(self->stream_.get_executor(),
+                                         [self, response] { self->Respond(std::move(*response)); });
+                          });
         if (!queued) {
             Respond(Busy());
         }

@@ -62,9 +62,10 @@ class HttpServer {
 public:
     /// Every limit on what a client may send or hold. The defaults are safe on the open internet.
     struct Limits {
-        int networkThreads = 0;                          // 0: the number of cores, at most 16
-        int handlerThreads = 16;                         // threads running handlers (they block on the store)
-        size_t handlerQueue = 1024;                      // requests waiting for one; past it 503
+        int networkThreads = 0;      // 0: the number of cores, at most 16
+        int handlerThreads = 16;     // threads running handlers (they block on the store), for reads
+                                     // and as many for writes
+        size_t handlerQueue = 1024;  // requests waiting for one, in each; past it 503
         std::chrono::milliseconds queueTimeout{5000};    // a request that waited longer for one: 503
         size_t maxHeaderBytes = 16 * 1024;               // request line and headers together; past it 431
         size_t maxHeaders = 100;                         // header lines; past it 431

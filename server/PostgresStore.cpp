@@ -91,8 +91,8 @@ const std::vector<Migration> Migrations = {
     )sql"},
     // How many players hold each value, and a log of the latest changes to it, each with its
     // transaction's id: each server keeps the counts in memory and reads only the changes
-    // committed since its last snapshot (see RankIndex). A write touches the counts of its old
-    // and new values, and no row that every writer would take in turn.
+    // committed since its last snapshot (see RankIndex). A write only adds to the log, so no
+    // row is taken in turn by writers; the log is folded into the counts now and then.
     {5, R"sql(
         DROP TABLE IF EXISTS rank_tree;
         CREATE TABLE rank_counts (
@@ -161,17 +161,22 @@ const Statement PlaceBossSql{"place_boss", "SELECT boss FROM documents WHERE use
 const Statement LockUserSql{"lock_user", "SELECT 1 FROM users WHERE user_id = $1 FOR NO KEY UPDATE"};
 const Statement OldValuesSql{"old_values", "SELECT score, boss FROM documents WHERE user_id = $1"};
 // The rows go in ascending (field, value), the order every writer locks them in: no deadlock.
-const Statement MoveCountsSql{
-    "move_counts",
-    "WITH moved AS (INSERT INTO rank_counts (field, value, players) "
-    "    SELECT * FROM unnest($1::smallint[], $2::integer[], $3::bigint[]) "
-    "    ON CONFLICT (field, value) DO UPDATE SET players = rank_counts.players + excluded.players) "
+// A write only adds its changes, each with its transaction's id: no row is shared by writers.
+const Statement LogRankChangesSql{
+    "log_rank_changes",
     "INSERT INTO rank_changes (xid, field, value, delta) "
     "SELECT pg_current_xact_id(), * FROM unnest($1::smallint[], $2::integer[], $3::bigint[])"};
-const Statement TrimRankChangesSql{
-    "trim_rank_changes",
-    "WITH horizon AS (SELECT greatest(pg_current_xact_id()::text::bigint - $1, 0) AS below), "
-    "gone AS (DELETE FROM rank_changes WHERE xid < (SELECT below FROM horizon)::text::xid8) "
+// Now and then the changes of finished transactions older than the ones kept are folded into
+// the counts in one transaction, and the point below which they are gone is moved up.
+const Statement FoldRankChangesSql{
+    "fold_rank_changes",
+    "WITH horizon AS (SELECT least(greatest(pg_current_xact_id()::text::bigint - $1, 0), "
+    "                            pg_snapshot_xmin(pg_current_snapshot())::text::bigint) AS below), "
+    "folded AS (DELETE FROM rank_changes WHERE xid < (SELECT below FROM horizon)::text::xid8 "
+    "           RETURNING field, value, delta), "
+    "counted AS (INSERT INTO rank_counts (field, value, players) "
+    "            SELECT field, value, sum(delta) FROM folded GROUP BY field, value ORDER BY field, value "
+    "            ON CONFLICT (field, value) DO UPDATE SET players = rank_counts.players + excluded.players) "
     "UPDATE rank_trimmed SET below = greatest(rank_trimmed.below, (SELECT below FROM horizon))"};
 // One statement each, so one snapshot, which is the point read. The changes since a point are
 // those of the transactions it did not see; none are missing unless the log was trimmed past
@@ -185,10 +190,12 @@ const Statement RankChangesSql{
     "UNION ALL "
     "SELECT NULL, NULL, field, value, delta FROM rank_changes "
     "WHERE xid >= pg_snapshot_xmin($1::pg_snapshot) AND NOT pg_visible_in_snapshot(xid, $1::pg_snapshot)"};
+// Every count: the folded counts and the changes not folded yet.
 const Statement RankCountsSql{
     "rank_counts",
     "SELECT pg_current_snapshot()::text, NULL::smallint, NULL::integer, NULL::bigint "
-    "UNION ALL SELECT NULL, field, value, players FROM rank_counts WHERE players <> 0"};
+    "UNION ALL SELECT NULL, field, value, players FROM rank_counts WHERE players <> 0 "
+    "UNION ALL SELECT NULL, field, value, delta FROM rank_changes"};
 const Statement NewestSchemaSql{"newest_schema", "SELECT coalesce(max(version), 0) FROM schema_migrations"};
 const Statement ConfigValuesSql{"config_values", "SELECT key, value FROM config"};
 const Statement SetConfigSql{
@@ -496,14 +503,14 @@ void PostgresStore::WriteDocument(const std::string& userId, const Document& doc
         }
     }
     if (!fields.empty()) {
-        db->Run(MoveCountsSql, {"{" + fields + "}", "{" + values + "}", "{" + deltas + "}"});
+        db->Run(LogRankChangesSql, {"{" + fields + "}", "{" + values + "}", "{" + deltas + "}"});
     }
     transaction.Commit();
     if (!fields.empty() && ++countWrites_ % RankIndex::TrimEvery == 0) {
         try {
-            db->Run(TrimRankChangesSql, {std::to_string(RankIndex::KeptChanges)});
+            db->Run(FoldRankChangesSql, {std::to_string(RankIndex::KeptChanges)});
         } catch (const StoreError&) {
-            // The write is in; the log is trimmed by a later one.
+            // The write is in; a later one folds the log.
         }
     }
 }

@@ -10,6 +10,8 @@
 #include "game/core/SaveData.h"
 #include "game/field/WorldManager.h"
 #include "game/play/TitleBot.h"
+#include "game/play/VerifiedPlays.h"
+#include "game/screens/WatchedPlay.h"
 
 namespace tovira::app {
 
@@ -36,6 +38,7 @@ void GameSession::EndRun() {
     if (recordTaken_ || !lastRecord_ || !player_.Get()) return;
     recordTaken_ = true;
     if (settings_.dataDir) OfferBestPlay(*settings_.dataDir, *lastRecord_);
+    VerifiedPlays::PlayEnded(*lastRecord_);
 }
 
 void GameSession::OnWreck() {
@@ -45,6 +48,7 @@ void GameSession::OnWreck() {
         recordTaken_ = true;
         lastRecord_ = content::PlayReplay::RecordOf(PlayHandles());
         if (settings_.dataDir) OfferBestPlay(*settings_.dataDir, *lastRecord_);
+        VerifiedPlays::PlayEnded(*lastRecord_);
     }
     if (!settings_.keepPlaying && settings_.bot) finished_ = true;
 }
@@ -52,11 +56,19 @@ void GameSession::OnWreck() {
 // A play ends when its screen goes (after the game over, or from the pause dialog), not at a
 // wreck, which a continue may follow: what it showed is noted every frame while it lives.
 void GameSession::AfterFrame() {
+    VerifiedPlays::Pump();
     PlayerController* player = scene_.FindFirst<PlayerController>();
     if (player_.Get() == nullptr && playing_) {
         playing_ = false;
         coinsOfEndedPlays_ += lastCoins_;
+        // A play left from the pause ends without a wreck: it goes up as it stood.
+        if (!recordTaken_ && lastRecord_) {
+            recordTaken_ = true;
+            VerifiedPlays::PlayEnded(*lastRecord_);
+        }
     }
+    // A watched play is somebody's record: no play of this run, no record taken of it.
+    if (WatchedPlay::watching) player = nullptr;
     if (player && player != player_.Get()) {
         player_ = player;
         playing_ = true;

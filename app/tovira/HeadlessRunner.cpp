@@ -4,12 +4,15 @@
 #include "app/tovira/RunSummary.h"
 #include "app/tovira/Session.h"
 
+#include <chrono>
 #include <cmath>
 #include <iostream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/audio/Synth.h"
 #include "engine/input/InputScript.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/Scene.h"
@@ -69,6 +72,13 @@ int RunHeadless(const Options& options) {
     else
         frameLimit = std::lround(60.0 / dt);  // a minute when nothing is said
 
+    // No sound device listens: sounds are made silent, of their true lengths, which is all the
+    // null backend's voices go by.
+    struct Unheard {
+        bool was = engine::Synth::Audible();
+        Unheard() { engine::Synth::SetAudible(false); }
+        ~Unheard() { engine::Synth::SetAudible(was); }
+    } unheard;
     engine::Time::Reset();
     engine::Scene scene;
     engine::Application::SetLifecycleListener([&scene](bool isFocus, bool value) {
@@ -90,11 +100,16 @@ int RunHeadless(const Options& options) {
 
     const RunSummary run;
     long frames = 0;
+    const auto started = std::chrono::steady_clock::now();
     while (frames < frameLimit && !engine::Application::IsQuitRequested()) {
         const bool more = loop.Frame(runner);
         if (code != 0) break;
         ++frames;
         if (!more) break;
+        // The same ticks as ever, only no sooner than the wall clock reaches them.
+        if (options.realTime)
+            std::this_thread::sleep_until(started +
+                                          std::chrono::duration<double>(static_cast<double>(frames) * dt));
     }
 
     nlohmann::ordered_json summary = run.Json(frames, engine::Time::RealTime());

@@ -1,6 +1,7 @@
 #include "app/tovira/OnlineServices.h"
 
 #include "engine/app/Log.h"
+#include "game/play/VerifiedPlays.h"
 #include "services/core/LocalCloud.h"
 #include "services/database/DocumentDatabase.h"
 #include "services/database/LocalDocumentDatabase.h"
@@ -44,12 +45,20 @@ void UseOnlineServices(const std::filesystem::path& dataDir, const std::optional
     services::Plays::Use(std::make_shared<services::LocalPlays>(cloud, dataDir));
 }
 
+void StartVerifiedPlays(const std::filesystem::path& dataDir, const std::optional<std::string>& server) {
+    VerifiedPlays::Start(
+        std::make_unique<services::TicketBox>(dataDir, server ? *server : "this device"),
+        services::EventQueue::Open(dataDir, VerifiedPlays::QueueFileName, {"Plays", "play", "plays"}));
+}
+
 std::shared_ptr<services::EventSink> ServerEventSink() {
     if (!Session()) return nullptr;
     return std::make_shared<services::HttpEventSink>(Session());
 }
 
 void StopOnlineServices() {
+    // The last plays go up while the session still stands (a verification takes a moment).
+    VerifiedPlays::Stop(10.0);
     Session().reset();
     services::SignIn::Use(nullptr);
     services::DocumentDatabase::Use(nullptr);

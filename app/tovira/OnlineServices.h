@@ -14,6 +14,11 @@ namespace tovira::app {
 /// in that same file). Call once, after the preferences are open.
 void UseOnlineServices(const std::filesystem::path& dataDir, const std::optional<std::string>& server = {});
 
+/// Starts the game's side of verified plays over the data folder: the tickets kept ahead
+/// and the durable queue of uploads (`plays-queue.sqlite3`), for the server when one is given,
+/// else for the device.
+void StartVerifiedPlays(const std::filesystem::path& dataDir, const std::optional<std::string>& server);
+
 /// Where the analytics go with a server: its sink, signed in as the player; null without one.
 std::shared_ptr<services::EventSink> ServerEventSink();
 

@@ -106,6 +106,9 @@ void AddRunOptions(CLI::App& cli, Options& o, Given& g) {
         cli.add_option("--frames", g.frames,
                        "Stop after this many frames; with --screenshot, the frames to render (default 60)")
             ->check(CLI::Range(1L, MaxFrames));
+    cli.add_flag("--real-time", o.realTime,
+                 "Headless: run at the wall clock's pace instead of as fast as it can (a play sent to a "
+                 "server that checks its time)");
     cli.add_option("--dt", o.dt, "Headless: seconds per frame")
         ->check(FiniteRange(1e-4, 1.0))
         ->capture_default_str();
@@ -169,6 +172,10 @@ void AddPlayOptions(CLI::App& cli, Options& o, Given& g) {
 std::optional<int> Apply(const Given& g, Options& o) {
     if (g.secondsOpt->count() && g.framesOpt->count() && o.headless) {
         std::cerr << "--seconds and --frames cannot be used together; choose one\n";
+        return 2;
+    }
+    if (o.realTime && !o.headless) {
+        std::cerr << "--real-time paces a headless run; a window always runs at the wall clock\n";
         return 2;
     }
     if (g.seedOpt->count()) o.seed = g.seed;

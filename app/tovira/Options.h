@@ -25,6 +25,8 @@ struct Options {
     std::optional<double> seconds;
     std::optional<long> frames;
     double dt = 1.0 / 60.0;
+    /// Headless: each frame waits for the wall clock to reach its time.
+    bool realTime = false;
     std::optional<std::string> inputScript;
     std::optional<std::string> summaryJson;
     std::optional<std::string> trace;

@@ -14,6 +14,7 @@
 #include "game/core/SaveData.h"
 #include "game/online/CloudManager.h"
 #include "game/play/PlayBot.h"
+#include "game/play/VerifiedPlays.h"
 
 namespace tovira::app {
 
@@ -56,6 +57,7 @@ void PlaySession::TakeRecord() {
     recordTaken_ = true;
     lastRecord_ = content::PlayReplay::RecordOf(play_);
     if (settings_.dataDir && !settings_.replay) OfferBestPlay(*settings_.dataDir, *lastRecord_);
+    VerifiedPlays::PlayEnded(*lastRecord_);
 }
 
 std::optional<PlayRecord> PlaySession::LastRecord() const {
@@ -89,6 +91,7 @@ void PlaySession::EndPlay() {
 }
 
 void PlaySession::AfterFrame() {
+    VerifiedPlays::Pump();
     if (startNext_) {
         // The old screen was freed at the end of the last frame; only now is its once-only
         // display gone, so that the new play finds its own.

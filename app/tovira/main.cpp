@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
         std::cerr << "tovira: " << *error << "\n";
         return 2;
     }
+    if (!options.replay && !options.printRanking) tovira::app::StartVerifiedPlays(dataDir, options.server);
     if (options.printRanking) {
         const int printed = tovira::app::PrintRanking(std::cout, std::cerr);
         tovira::app::StopPlatformServices();

@@ -66,7 +66,8 @@ int PopulatePostgres(const std::string& url, long count) {
         return 1;
     }
     std::string sql =
-        "BEGIN; INSERT INTO users (user_id, token_hash, created_at) SELECT lpad(to_hex(x), 32, '0'), "
+        "SET client_min_messages = warning; BEGIN; INSERT INTO users (user_id, token_hash, created_at) "
+        "SELECT lpad(to_hex(x), 32, '0'), "
         "NULL, 0 FROM generate_series(1, " +
         std::to_string(count) +
         ") x; INSERT INTO documents (user_id, name, score, boss, coin, score_since, boss_since, "

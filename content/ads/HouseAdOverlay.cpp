@@ -4,6 +4,7 @@
 #include "content/kit/WidgetKit.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/FitToText.h"
 
 namespace tovira::content {
 namespace {
@@ -27,11 +28,17 @@ HouseAdOverlay::Result HouseAdOverlay::Build(engine::Scene& scene) {
     engine::SceneObject& banner = UiKit::Rect(canvas, "Banner", Bottom, {0, 90}, {1080, 180});
     display.bannerPanel =
         &UiKit::AddPanel(banner, engine::Rgb(30, 90, 160), 0.0f, engine::Image::Shape::Rectangle);
-    // Wide enough for the longest word for "ad" of the eight languages ("ANÚNCIO").
-    engine::SceneObject& adTag = UiKit::Rect(banner, "AdTag", {0.0f, 1.0f}, {106, -30}, {184, 48});
+    // The tag grows to the right with its word ("ANÚNCIO").
+    engine::SceneObject& adTag =
+        UiKit::Rect(banner, "AdTag", {0.0f, 1.0f}, {14, -30}, {184, 48}, {0.0f, 0.5f});
     UiKit::AddPanel(adTag, WidgetKit::Gold, 8.0f);
     engine::SceneObject& adTagLabel = UiKit::Rect(adTag, "Label", Centre, {0, 0}, {176, 48});
     display.bannerTag = &UiKit::AddText(adTagLabel, "", 30, WidgetKit::Ink);
+    display.bannerTag->outline = 0.0f;  // dark ink on gold needs none; it would only smudge it
+    auto& fit = adTag.AddComponent<engine::FitToText>();
+    fit.text = display.bannerTag;
+    fit.padding = 28.0f;
+    fit.minWidth = 96.0f;
     engine::SceneObject& bannerTitle = UiKit::Rect(banner, "Title", Top, {40, -52}, {900, 64});
     display.bannerTitle = &UiKit::AddText(bannerTitle, "", 46, WidgetKit::Gold);
     engine::SceneObject& bannerText = UiKit::Rect(banner, "Text", Bottom, {0, 52}, {1000, 80});

@@ -6,6 +6,7 @@
 #include "content/kit/UiKit.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/FitToText.h"
 #include "game/play/BossHealthBar.h"
 #include "game/play/HitFeedback.h"
 #include "game/presentation/ColorAnimation.h"
@@ -129,8 +130,13 @@ void AddBossIndicator(engine::SceneObject& display, UiController& ui) {
     engine::SceneObject& skull = UiKit::Rect(boss, "Skull", {0, 0.5f}, {60, 0}, {80, 80});
     UiKit::AddImage(skull, HudSprites::Skull());
     engine::SceneObject& bossText = UiKit::Rect(boss, "Text", Centre, {36, 0}, {220, 90});
-    UiKit::AddText(bossText, "BOSS", 60, engine::colors::White);
+    engine::Text& bossWord = UiKit::AddText(bossText, "BOSS", 60, engine::colors::White);
     bossText.AddComponent<LocalizeText>("boss");
+    // The pill grows with the word ("CHEFE"), the skull's room on the left kept.
+    auto& fit = boss.AddComponent<engine::FitToText>();
+    fit.text = &bossWord;
+    fit.padding = 140.0f;
+    fit.minWidth = 320.0f;
     // What is left of the boss, hanging under the pill.
     engine::SceneObject& bar = UiKit::Rect(boss, "HealthBar", {0.5f, 0}, {0, -12}, {300, 30}, {0.5f, 1});
     UiKit::AddPanel(bar, Color(0.05f, 0.02f, 0.04f, 0.8f), 15.0f);

@@ -9,6 +9,7 @@
 #include "content/screens/LogoScreenTemplate.h"
 #include "content/screens/PlayScene.h"
 #include "content/screens/RankingScreenTemplate.h"
+#include "content/screens/ReplayScreenTemplate.h"
 #include "content/screens/TitleScreenTemplate.h"
 #include "content/ships/ShipTable.h"
 #include "content/sound/PlaySounds.h"
@@ -131,6 +132,7 @@ ScreenManager& BuildScreens(engine::Scene& scene, Fade& fade) {
     slot(Num::Ranking) = RankingScreenTemplate::Template();
     slot(Num::AppUpdate) = AppUpdateScreenTemplate::Template();
     slot(Num::Debug) = DebugScreenTemplate::Template();
+    slot(Num::Replay) = ReplayScreenTemplate::Template();
     return manager;
 }
 

@@ -27,13 +27,12 @@
 #include "game/play/PlayEnding.h"
 #include "game/play/PlayInput.h"
 #include "game/play/PlayerController.h"
+#include "game/play/VerifiedPlays.h"
 
 namespace tovira::content {
 
-engine::Template GameScreenTemplate::Template() {
-    return engine::Template(Name, [](engine::SceneObject& root) {
-        // Before anything of the play draws a number: its record starts it the same way.
-        GameData::PlayRandomSeed = Utility::StartPlay(GameData::FixedPlayRandomSeed);
+PlayScene::Handles GameScreenTemplate::BuildPlay(engine::SceneObject& root) {
+    {
         // The sound manager addresses these by position: add them first, in number order.
         for (const PlaySounds::Entry& e : PlaySounds::Entries())
             root.AddComponent<engine::SoundSource>(e.clip, e.loop, e.volume);
@@ -114,6 +113,28 @@ engine::Template GameScreenTemplate::Template() {
         keys.superBombButton = display.superBombButton;
         keys.pauseButton = display.pauseButton;
 
+        PlayScene::Handles handles;
+        handles.screen = &root;
+        handles.field = &field;
+        handles.player = &player;
+        handles.ui = root.GetComponentInChildren<UiController>();
+        handles.world = root.GetComponentInChildren<WorldManager>();
+        return handles;
+    }
+}
+
+engine::Template GameScreenTemplate::Template() {
+    return engine::Template(Name, [](engine::SceneObject& root) {
+        // Before anything of the play draws a number: its record starts it the same way.
+        // A ticket's seed is the whole play's: the course's and the game's own numbers.
+        if (auto ticket = VerifiedPlays::TakeTicket(GameData::FixedPlayRandomSeed.has_value())) {
+            GameData::RandomSeed = *ticket;
+            GameData::PlayRandomSeed =
+                Utility::StartPlay(static_cast<std::uint64_t>(static_cast<std::uint32_t>(*ticket)));
+        } else {
+            GameData::PlayRandomSeed = Utility::StartPlay(GameData::FixedPlayRandomSeed);
+        }
+        BuildPlay(root);
         root.AddComponent<GameScreen>();
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/screens/PlayScene.h"
 #include "engine/scene/Template.h"
 
 namespace tovira::content {
@@ -15,6 +16,8 @@ public:
     static constexpr const char* FieldName = "Field";
 
     static engine::Template Template();
+    /// The play's objects under `root`, its seeds already drawn; no screen component.
+    static PlayScene::Handles BuildPlay(engine::SceneObject& root);
 };
 
 }  // namespace tovira::content

@@ -65,6 +65,16 @@ void BuildRow(engine::SceneObject& row) {
     engine::SceneObject& name =
         UiKit::Rect(data.frame->Owner(), "Name", Left, {176, 0}, {470, 100}, {0, 0.5f});
     data.userName = &UiKit::AddText(name, "", 52, engine::colors::White, Text::Alignment::MiddleLeft);
+    // Watch: a gold disc with the play arrow, between the name and the score.
+    engine::SceneObject& watch = UiKit::Rect(data.frame->Owner(), "Watch", Left, {600, 0}, {84, 84});
+    auto& disc = UiKit::AddPanel(watch, Gold, 42.0f, engine::Image::Shape::Circle);
+    disc.raycastTarget = true;
+    engine::SceneObject& arrow = UiKit::Rect(watch, "Arrow", Centre, {4, 0}, {56, 56});
+    UiKit::AddImage(arrow, RankingSprites::Arrow(true), Rgb(12, 30, 70));
+    auto& button = watch.AddComponent<engine::Button>();
+    button.targetGraphic = &disc;
+    data.watchButton = &button;
+    watch.SetActive(false);
 }
 
 void AddTitle(engine::SceneObject& panel, RankingScreen& screen) {
@@ -111,8 +121,12 @@ void AddOwnRow(engine::SceneObject& panel, RankingScreen& screen) {
     auto& field = fieldObject.AddComponent<engine::InputField>();
     field.targetGraphic = &back;
     field.characterLimit = RankingManager::MaxNameLength;
-    engine::SceneObject& label = UiKit::Rect(fieldObject, "Text", Left, {18, 0}, {440, 90}, {0, 0.5f});
-    field.textComponent = &UiKit::AddText(label, "", 52, engine::colors::White, Text::Alignment::MiddleLeft);
+    engine::SceneObject& label = UiKit::Rect(fieldObject, "Text", Left, {18, 0}, {376, 90}, {0, 0.5f});
+    // Clear of the pencil: a long name ends in an ellipsis before it.
+    engine::Text& name = UiKit::AddText(label, "", 52, engine::colors::White, Text::Alignment::MiddleLeft);
+    name.horizontalOverflow = Text::HorizontalOverflow::Overflow;
+    name.ellipsis = Text::Ellipsis::End;
+    field.textComponent = &name;
     engine::SceneObject& hint = UiKit::Rect(fieldObject, "Placeholder", Left, {18, 0}, {440, 90}, {0, 0.5f});
     auto& hintText =
         Localised(hint, "ranking_name_hint", 46, Color{1, 1, 1, 0.45f}, Text::Alignment::MiddleLeft);

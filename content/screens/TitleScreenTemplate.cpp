@@ -70,7 +70,8 @@ engine::SceneObject& DialogRoot(engine::SceneObject& canvas, const char* name) {
 
 // The world the ship row floats in: the sunset look, a calm sea and the sun.
 void World(engine::SceneObject& root, ShipSelect& select, const std::vector<ShipInfo>& table) {
-    engine::SceneObject& camera = SceneKit::Child(root, "TitleCamera", {0, 1.1f, -9.0f}, {9, 0, 0});
+    // High enough, with the ships' size below, that the tallest mast stays under the BEST pill.
+    engine::SceneObject& camera = SceneKit::Child(root, "TitleCamera", {0, 1.35f, -9.0f}, {9, 0, 0});
     camera.AddComponent<engine::Camera>().fieldOfView = 40.0f;
     engine::SceneObject& sun = SceneKit::Child(root, "TitleLight", {0, 10, 0}, {40, -30, 0});
     auto& light = sun.AddComponent<engine::Light>();
@@ -102,7 +103,7 @@ void World(engine::SceneObject& root, ShipSelect& select, const std::vector<Ship
             SceneKit::Child(row, "ShipModel" + std::to_string(id), {id * ShipSelect::shipPitch, 0, 0});
         engine::SceneObject& spin = SceneKit::Child(model, "Turn", {0, 0, 0}, {0, 35, 0});
         spin.AddComponent<RollAnimation>().rollSpeed = {0, 0.4f, 0};
-        const float scale = 1.6f / std::max(m->length, 0.8f);
+        const float scale = 1.45f / std::max(m->length, 0.8f);
         engine::SceneObject& body = SceneKit::Child(spin, "Body", {0, 0, 0}, {0, 0, 0}, vec3(scale));
         SceneKit::AddMesh(body, m->body, SceneKit::VertexColourMaterial());
         for (const vec3& p : m->wheelPositions) {

@@ -54,6 +54,8 @@ Wave NoteSequence::Render(bool loop) const {
             beat += std::max(n.beats, 0.0f);
             if (n.rest || n.beats <= 0.0f) continue;
             if (at >= total * beatSeconds) break;
+            // Silence mixed into a loop's fixed length changes nothing.
+            if (loop && !Synth::Audible()) continue;
             const Wave sound =
                 v.hits ? v.sample
                        : Synth::Note(v.instrument, n.hz, n.beats * beatSeconds * v.gate, 1.0f, rate_);

@@ -10,6 +10,8 @@ namespace {
 
 constexpr double TwoPi = 2.0 * std::numbers::pi;
 
+bool gAudible = true;
+
 // The step correction that takes the corner off a jump of the waveform (PolyBLEP); `p` is the
 // phase (0…1) and `dt` the phase step of one sample.
 // `p` + `shift` wrapped into 0…1, for phases already in 0…1 (cheaper than fmod per sample).
@@ -55,6 +57,7 @@ double Oscillator(Synth::Waveform waveform, double p, double dt) {
 template <class HzAt>
 Wave Render(Synth::Waveform waveform, double seconds, int rate, HzAt hzAt) {
     Wave w = Wave::Silence(seconds, rate);
+    if (!gAudible) return w;
     auto& s = w.Samples();
     double phase = 0.0;
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -86,8 +89,12 @@ Wave Synth::Sweep(Waveform waveform, float fromHz, float toHz, double seconds, i
                   [=](double t) { return seconds > 0.0 ? from * std::pow(ratio, t / seconds) : from; });
 }
 
+void Synth::SetAudible(bool audible) { gAudible = audible; }
+bool Synth::Audible() { return gAudible; }
+
 Wave Synth::Noise(double seconds, NoiseColour colour, std::uint32_t seed, int rate) {
     Wave w = Wave::Silence(seconds, rate);
+    if (!gAudible) return w;
     std::uint32_t state = seed != 0 ? seed : 0x9e3779b9u;
     auto white = [&state] { return static_cast<double>(XorShift(state)) / 2147483647.5 - 1.0; };
     auto& s = w.Samples();
@@ -126,6 +133,7 @@ Wave Synth::Noise(double seconds, NoiseColour colour, std::uint32_t seed, int ra
 
 Wave Synth::Note(const Instrument& instrument, float hz, double gate, float velocity, int rate) {
     const double seconds = instrument.envelope.Length(std::max(gate, 0.0));
+    if (!gAudible) return Wave::Silence(seconds, rate);
     auto pitched = [&](float cents) {
         const double base = hz * std::pow(2.0, cents / 1200.0);
         if (instrument.vibratoHz <= 0.0f || instrument.vibratoCents == 0.0f)

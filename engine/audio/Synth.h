@@ -45,6 +45,12 @@ public:
     static Wave Note(const Instrument& instrument, float hz, double gate, float velocity = 1.0f,
                      int rate = Wave::DefaultRate);
 
+    /// Off, every tone, sweep, noise and note comes out silent but exactly as long as it would
+    /// be, at next to no cost: for runs that nobody hears (headless), whose sounds must still
+    /// last as long. On by default.
+    static void SetAudible(bool audible);
+    static bool Audible();
+
     /// Equal temperament, MIDI 69 = A4 = 440 Hz.
     static float MidiToHz(float midi);
     /// "C4" → 60, "A4" → 69, "F#3" / "Gb3" → 54, "C-1" → 0; −1 for anything else.

@@ -82,6 +82,7 @@ private:
 
     SceneObject* owner_ = nullptr;
     std::uint32_t typeId_ = 0;
+    std::uint32_t slot_ = 0;  // its place in the scene's list, while it is in it
     bool enabled_ = true;
     bool created_ = false;  // OnCreate has run
     bool started_ = false;  // OnStart has run

@@ -28,6 +28,7 @@ Scene* Scene::Active() { return gActive; }
 
 SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+    StructureChanged();
     SceneObject& object = *objects_.back();
     if (parent) object.GetTransform().SetParent(parent);
     return object;
@@ -53,7 +54,9 @@ void Scene::AttachComponent(SceneObject& object, std::unique_ptr<Component> comp
     c.owner_ = &object;
     StructureChanged();
     object.components_.push_back(std::move(component));
+    c.slot_ = static_cast<std::uint32_t>(components_.size());
     components_.push_back(&c);
+    stepped_.push_back(0);
     if (!object.IsAlive()) {
         MarkDead(c);
         return;
@@ -75,10 +78,10 @@ void Scene::Refresh(Component& c) {
     }
     const bool want = c.owner_->ActiveInHierarchy() && c.enabled_ && c.created_;
     if (want && !c.live_) {
-        c.live_ = true;
+        SetLive(c, true);
         c.OnEnable();
     } else if (!want && c.live_) {
-        c.live_ = false;
+        SetLive(c, false);
         c.OnDisable();
     }
     if (!c.owner_->ActiveInHierarchy()) routines_.StopAll(&c);
@@ -97,9 +100,16 @@ void Scene::RefreshSubtree(SceneObject& object) {
     for (Transform* child : children) RefreshSubtree(child->Owner());
 }
 
+void Scene::SetLive(Component& c, bool live) {
+    c.live_ = live;
+    stepped_[c.slot_] = live && c.IsAlive() ? 1 : 0;
+    if (live && !c.started_) awaitingStart_ = true;
+}
+
 void Scene::MarkDead(Component& c) {
     if (!c.IsAlive()) return;
     c.MarkDead();
+    stepped_[c.slot_] = 0;
     StructureChanged();
     routines_.StopAll(&c);
     dying_.push_back(&c);
@@ -109,6 +119,7 @@ void Scene::MarkDead(Component& c) {
 void Scene::MarkDead(SceneObject& object) {
     if (!object.IsAlive()) return;
     object.MarkDead();
+    StructureChanged();
     hasDead_ = true;
     for (auto& c : object.components_) MarkDead(*c);
     for (Transform* child : object.GetTransform().Children()) MarkDead(child->Owner());
@@ -117,18 +128,25 @@ void Scene::MarkDead(SceneObject& object) {
 void Scene::Destroy(SceneObject& object) { MarkDead(object); }
 void Scene::Destroy(Component& component) { MarkDead(component); }
 
-SceneObject* Scene::FindWithTag(std::string_view tag) const {
-    for (const auto& o : objects_)
-        if (o->IsAlive() && o->tag_ == tag && o->ActiveInHierarchy()) return o.get();
-    return nullptr;
+const std::vector<SceneObject*>& Scene::Tagged(std::string_view tag) const {
+    auto kept =
+        std::find_if(tagged_.begin(), tagged_.end(), [tag](const TagFound& t) { return t.tag == tag; });
+    if (kept == tagged_.end()) kept = tagged_.insert(tagged_.end(), TagFound{std::string(tag), 0, {}});
+    if (kept->version != version_) {
+        kept->version = version_;
+        kept->objects.clear();
+        for (const auto& o : objects_)
+            if (o->IsAlive() && o->tag_ == tag && o->ActiveInHierarchy()) kept->objects.push_back(o.get());
+    }
+    return kept->objects;
 }
 
-std::vector<SceneObject*> Scene::FindAllWithTag(std::string_view tag) const {
-    std::vector<SceneObject*> out;
-    for (const auto& o : objects_)
-        if (o->IsAlive() && o->tag_ == tag && o->ActiveInHierarchy()) out.push_back(o.get());
-    return out;
+SceneObject* Scene::FindWithTag(std::string_view tag) const {
+    const auto& all = Tagged(tag);
+    return all.empty() ? nullptr : all.front();
 }
+
+std::vector<SceneObject*> Scene::FindAllWithTag(std::string_view tag) const { return Tagged(tag); }
 
 SceneObject* Scene::Find(std::string_view name) const {
     for (const auto& o : objects_)
@@ -152,10 +170,8 @@ template <class Fn>
 void Scene::ForEachLive(Fn&& fn) {
     // Components added during the walk wait for the next frame.
     const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c->IsAlive() && c->live_) fn(*c);
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (stepped_[i]) fn(*components_[i]);
 }
 
 void Scene::RunFixedSteps() {
@@ -176,12 +192,15 @@ void Scene::Step(double realSeconds) {
     Application::RunDispatched();
     Time::BeginFrame(realSeconds);
     RunFixedSteps();
-    ForEachLive([](Component& c) {
-        if (!c.started_) {
-            c.started_ = true;
-            c.OnStart();
-        }
-    });
+    if (awaitingStart_) {
+        awaitingStart_ = false;
+        ForEachLive([](Component& c) {
+            if (!c.started_) {
+                c.started_ = true;
+                c.OnStart();
+            }
+        });
+    }
     ForEachLive([](Component& c) {
         if (c.started_) c.OnUpdate();
     });
@@ -211,9 +230,17 @@ void Scene::Flush() {
     routines_.Sweep();
     hasDead_ = false;
 
-    components_.erase(
-        std::remove_if(components_.begin(), components_.end(), [](Component* c) { return !c->IsAlive(); }),
-        components_.end());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (!c->IsAlive()) continue;
+        c->slot_ = static_cast<std::uint32_t>(kept);
+        components_[kept] = c;
+        stepped_[kept] = stepped_[i];
+        ++kept;
+    }
+    components_.resize(kept);
+    stepped_.resize(kept);
     for (auto& o : objects_) {
         auto& list = o->components_;
         list.erase(std::remove_if(list.begin(), list.end(), [](const auto& c) { return !c->IsAlive(); }),

@@ -72,7 +72,8 @@ public:
                     out.push_back(t);
         return out;
     }
-    /// The first active object with this tag, or null.
+    /// The first active object with this tag, or null. Like `FindFirst`, the answers are kept
+    /// until the scene changes.
     SceneObject* FindWithTag(std::string_view tag) const;
     std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
     /// The first active object with this name, or null.
@@ -112,10 +113,12 @@ private:
     void AttachComponent(SceneObject& object, std::unique_ptr<Component> component);
     void Refresh(Component& component);
     void RefreshSubtree(SceneObject& object);
-    /// Something `FindFirst` looks at changed: its kept answers are stale.
+    const std::vector<SceneObject*>& Tagged(std::string_view tag) const;
+    /// Something `FindFirst` or the tag searches look at changed: their kept answers are stale.
     void StructureChanged() { ++version_; }
     void MarkDead(SceneObject& object);
     void MarkDead(Component& component);
+    void SetLive(Component& component, bool live);
     void RunFixedSteps();
     void Flush();
     template <class Fn>
@@ -123,7 +126,11 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
     std::vector<Component*> components_;                 // creation order
-    std::vector<Ref<Component>> pendingRefresh_;         // added while a template was built
+    // Beside components_: 1 for the alive and live, the ones a frame calls. A frame reads
+    // these bytes instead of every component, so hidden screens cost next to nothing.
+    std::vector<std::uint8_t> stepped_;
+    bool awaitingStart_ = false;                  // a component went live since the last OnStart pass
+    std::vector<Ref<Component>> pendingRefresh_;  // added while a template was built
     std::vector<Component*> dying_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     RoutineScheduler routines_;
@@ -137,6 +144,12 @@ private:
     };
     std::uint64_t version_ = 1;
     mutable std::vector<Found> found_;  // by ComponentTypeId
+    struct TagFound {
+        std::string tag;
+        std::uint64_t version = 0;
+        std::vector<SceneObject*> objects;
+    };
+    mutable std::vector<TagFound> tagged_;  // a few tags are asked for, again and again
 };
 
 /// Destroys an object or component of the scene it belongs to.

@@ -8,6 +8,11 @@ SceneObject::SceneObject(Scene& scene, std::string name) : scene_(scene), name_(
 
 SceneObject::~SceneObject() = default;
 
+void SceneObject::SetTag(std::string tag) {
+    tag_ = std::move(tag);
+    scene_.StructureChanged();
+}
+
 void SceneObject::UpdateActiveInHierarchy() {
     const Transform* parent = transform_.Parent();
     const bool active = activeSelf_ && (!parent || parent->Owner().activeInHierarchy_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/ui/Text.h"
 
@@ -14,6 +15,12 @@ public:
     virtual ~FontMetrics() = default;
     /// Horizontal advance of `c` at `fontSize` canvas units.
     virtual float Advance(char32_t c, float fontSize, Text::FontStyle style) = 0;
+    /// The same in the font family `font` ("" the default font), which is what a text is
+    /// drawn in: its layout must leave each character the room it is drawn with.
+    virtual float AdvanceIn(char32_t c, float fontSize, Text::FontStyle style, const std::string& font) {
+        (void)font;
+        return Advance(c, fontSize, style);
+    }
     /// Distance between two baselines at `fontSize`, before the text's line spacing.
     virtual float LineHeight(float fontSize) = 0;
     /// Distance from the top of a line to its baseline at `fontSize`. Fonts that know their

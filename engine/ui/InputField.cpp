@@ -83,7 +83,13 @@ void InputField::OnDisable() { Unfocus(); }
 
 void InputField::OnLateUpdate() {
     // Mirror the entry into its label; the placeholder shows only while it is empty.
-    if (Text* label = textComponent.Get()) label->text = text_ + (focused_ ? composition_ : "");
+    if (Text* label = textComponent.Get()) {
+        label->text = text_ + (focused_ ? composition_ : "");
+        // A name too long for the field shows its start at rest, and where the caret is, its
+        // end, while it is typed.
+        if (label->ellipsis != Text::Ellipsis::None)
+            label->ellipsis = focused_ ? Text::Ellipsis::Start : Text::Ellipsis::End;
+    }
     if (Graphic* p = placeholder.Get()) p->SetEnabled(text_.empty() && composition_.empty());
 }
 

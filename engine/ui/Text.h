@@ -23,6 +23,10 @@ public:
     enum class HorizontalOverflow { Wrap, Overflow };
     enum class VerticalOverflow { Truncate, Overflow };
     enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
+    /// Where a one-line text too wide for its rectangle is cut, an ellipsis standing for what
+    /// is left out: its end, or its start (the end of an entry being typed stays in sight).
+    /// Only without wrapping, line feeds or rich text.
+    enum class Ellipsis { None, End, Start };
 
     std::string text;
     /// Height of a line's em, in canvas units.
@@ -33,6 +37,7 @@ public:
     VerticalOverflow verticalOverflow = VerticalOverflow::Overflow;
     float lineSpacing = 1.0f;
     FontStyle fontStyle = FontStyle::Normal;
+    Ellipsis ellipsis = Ellipsis::None;
     /// A font family name for fontconfig ("" is the default font, which has Japanese glyphs).
     std::string font;
     /// Outline for legibility over the sea, in canvas units; 0 for none.

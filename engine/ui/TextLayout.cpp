@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene/SceneObject.h"
@@ -17,6 +18,40 @@ namespace {
 constexpr float Epsilon = 1e-3f;
 
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
+
+// Marks that close what comes before them: a line never starts with one.
+bool ClosesText(char32_t c) {
+    static constexpr std::u32string_view Marks =
+        U".,!?:;)]}%\u2019\u201d\u2026\u2025\u3001\u3002\u3009\u300b\u300d\u300f\u3011\u3015\u3017\u3019"
+        U"\u30fb\u30fc\u3005\u309d\u309e\u30fd\u30fe\u3041\u3043\u3045\u3047\u3049\u3063\u3083\u3085"
+        U"\u3087\u308e\u30a1\u30a3\u30a5\u30a7\u30a9\u30c3\u30e3\u30e5\u30e7\u30ee\u30f5\u30f6\uff01"
+        U"\uff09\uff0c\uff0e\uff1a\uff1b\uff1f\uff3d\uff5d\uff05\uff61\uff64";
+    return Marks.find(c) != std::u32string_view::npos;
+}
+
+// Marks that open what comes after them: a line never ends with one.
+bool OpensText(char32_t c) {
+    static constexpr std::u32string_view Marks =
+        U"([{\u2018\u201c\u3008\u300a\u300c\u300e\u3010\u3014\u3016\u3018\uff08\uff3b\uff5b";
+    return Marks.find(c) != std::u32string_view::npos;
+}
+
+// Korean sets its words apart with spaces and, like Latin, wraps there rather than inside one.
+bool IsHangul(char32_t c) {
+    return (c >= 0xac00 && c <= 0xd7a3) || (c >= 0x1100 && c <= 0x11ff) || (c >= 0x3130 && c <= 0x318f);
+}
+
+// Chinese and Japanese may wrap on either side of any of their characters.
+bool WrapsAnywhere(char32_t c) { return TextLayout::IsCjk(c) && !IsHangul(c); }
+
+// A line may end between `before` and `after` without a space: on either side of a Chinese or
+// Japanese character, unless that would start a line with a closing mark or end one with an
+// opening.
+bool MayBreakBetween(char32_t before, char32_t after) {
+    if (IsSpace(before) || IsSpace(after)) return false;
+    if (!WrapsAnywhere(before) && !WrapsAnywhere(after)) return false;
+    return !ClosesText(after) && !OpensText(before);
+}
 
 // A line of characters [begin, end); [end, owned) are the spaces it wrapped at and its line
 // feed, which belong to it without being drawn.
@@ -47,9 +82,43 @@ Measured Measure(const std::u32string& source, const Text& text, FontMetrics& me
     m.advance.resize(m.chars.size());
     for (std::size_t i = 0; i < m.chars.size(); ++i) {
         const char32_t c = m.chars[i].code;
-        m.advance[i] = c == U'\n' || c == U'\r' ? 0.0f : metrics.Advance(c, fontSize, text.fontStyle);
+        m.advance[i] =
+            c == U'\n' || c == U'\r' ? 0.0f : metrics.AdvanceIn(c, fontSize, text.fontStyle, text.font);
     }
     return m;
+}
+
+// A one-line text wider than `width` loses characters at the end or the start, a "…" in their
+// place, until it fits; the ellipsis takes the place of the first character it hides.
+void FitWithEllipsis(Measured& m, const Text& text, FontMetrics& metrics, float width) {
+    const int n = m.Count();
+    if (m.Width(0, n) <= width + Epsilon) return;
+    for (int i = 0; i < n; ++i)
+        if (m.Code(i) == U'\n') return;
+    constexpr char32_t Mark = 0x2026;
+    const float mark = metrics.AdvanceIn(Mark, static_cast<float>(text.fontSize), text.fontStyle, text.font);
+    std::vector<RichText::Character> chars;
+    std::vector<float> advance;
+    if (text.ellipsis == Text::Ellipsis::End) {
+        int keep = 0;
+        float used = mark;
+        while (keep < n && used + m.Advance(keep) <= width + Epsilon) used += m.Advance(keep++);
+        while (keep > 0 && IsSpace(m.Code(keep - 1))) --keep;  // no gap before the mark
+        chars.assign(m.chars.begin(), m.chars.begin() + keep);
+        advance.assign(m.advance.begin(), m.advance.begin() + keep);
+        chars.push_back({Mark, text.color, m.chars[static_cast<std::size_t>(keep)].source});
+        advance.push_back(mark);
+    } else {
+        int from = n;
+        float used = mark;
+        while (from > 0 && used + m.Advance(from - 1) <= width + Epsilon) used += m.Advance(--from);
+        chars.push_back({Mark, text.color, m.chars[static_cast<std::size_t>(std::max(from - 1, 0))].source});
+        advance.push_back(mark);
+        chars.insert(chars.end(), m.chars.begin() + from, m.chars.end());
+        advance.insert(advance.end(), m.advance.begin() + from, m.advance.end());
+    }
+    m.chars = std::move(chars);
+    m.advance = std::move(advance);
 }
 
 // Splits [p, e), a stretch between line feeds, into lines no wider than `wrapWidth` (none
@@ -62,8 +131,7 @@ void BreakParagraph(const Measured& m, int p, int e, int owned, float wrapWidth,
     int breakEnd = -1, breakNext = -1;  // the last place this line may wrap
     for (int i = p; i < e; ++i) {
         const char32_t c = m.Code(i);
-        if (i > lineStart && (TextLayout::IsCjk(m.Code(i - 1)) || TextLayout::IsCjk(c)) &&
-            !IsSpace(m.Code(i - 1)) && !IsSpace(c)) {
+        if (i > lineStart && MayBreakBetween(m.Code(i - 1), c)) {
             breakEnd = i;
             breakNext = i;
         }
@@ -77,10 +145,18 @@ void BreakParagraph(const Measured& m, int p, int e, int owned, float wrapWidth,
                 i = lineStart - 1;  // measure the carried-over word again; it may not fit either
                 continue;
             }
-            raw.push_back({lineStart, i, i, width});
-            lineStart = i;
+            // No place to wrap: the word is cut, but a closing mark stays with the character
+            // before it, which goes down with it.
+            int cut = i;
+            while (cut - 1 > lineStart && ClosesText(m.Code(cut))) --cut;
+            raw.push_back({lineStart, cut, cut, m.Width(lineStart, cut)});
+            lineStart = cut;
             width = 0.0f;
             breakEnd = breakNext = -1;
+            if (cut < i) {
+                i = cut - 1;  // measure the carried-over character again
+                continue;
+            }
         }
         if (IsSpace(c)) {
             if (breakNext != i) breakEnd = i;  // a run of spaces wraps at its first
@@ -174,9 +250,11 @@ TextLayout TextLayout::Lay(const Text& text, glm::vec2 size, glm::vec2 origin, b
     const std::u32string source = Utf8::Decode(text.text);
     out.sourceLength = static_cast<int>(source.size());
     FontMetrics& metrics = FontMetrics::Current();
-    const Measured m = Measure(source, text, metrics);
+    Measured m = Measure(source, text, metrics);
 
     const bool wrap = bounded && text.horizontalOverflow == Text::HorizontalOverflow::Wrap && size.x > 0.0f;
+    if (bounded && !wrap && !text.richText && text.ellipsis != Text::Ellipsis::None && size.x > 0.0f)
+        FitWithEllipsis(m, text, metrics, size.x);
     const std::vector<RawLine> raw = BreakLines(m, wrap ? size.x : 0.0f);
 
     const float fontSize = static_cast<float>(text.fontSize);

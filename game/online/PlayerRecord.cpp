@@ -36,8 +36,10 @@ int PlayerRecord::ReadInt(const services::Document& document, const std::string&
 }
 
 PlayerRecord PlayerRecord::EntryFromDocument(const services::Document& document) {
-    return PlayerRecord(document.id, ReadText(document, "name"), ReadInt(document, "score"),
-                        ReadInt(document, "boss"), 0, {});
+    PlayerRecord entry(document.id, ReadText(document, "name"), ReadInt(document, "score"),
+                       ReadInt(document, "boss"), 0, {});
+    entry.replayId = ReadText(document, "replayId");
+    return entry;
 }
 
 PlayerRecord PlayerRecord::FromDocument(const services::Document& document) {

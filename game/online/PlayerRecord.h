@@ -23,6 +23,7 @@ struct PlayerRecord {
     int boss = 0;
     int coin = 0;
     std::vector<int> ship;  // level of each ship, index 0 to 5; 0 = not owned
+    std::string replayId;   // a ranking entry's kept best play, or ""
 
     PlayerRecord() = default;
     PlayerRecord(std::string id, std::string userName, int userScore, int bosses, int coins,

@@ -51,6 +51,17 @@ void RankingManager::MarkNeedUpdate() {
     ++needUpdateSerial;
 }
 
+void RankingManager::TakeVerified(int score, int boss) {
+    if (score > userData.score) {
+        userData.score = score;
+        scoreRankingCacheTime = 0;
+    }
+    if (boss > userData.boss) {
+        userData.boss = boss;
+        bossRankingCacheTime = 0;
+    }
+}
+
 bool RankingManager::UpdateScore(int score) {
     if (!SaveData::RaiseHiScore(score)) return false;
     MarkNeedUpdate();
@@ -208,6 +219,7 @@ engine::Routine RankingManager::StartMode(MODE mode, SortType sortType) {
             co_await Ranking(sortType);
             break;
     }
+    if (std::exchange(rejoined, false)) co_await MergeForNewPlayer(mode, sortType);
     engine::Log::Info("StartMode IsBusy end");
     if (!logString.empty()) WriteLogString(logString);
     if (IsFailure(result)) {
@@ -230,6 +242,39 @@ bool RankingManager::CheckSuccess(bool succeeded, const std::string& error) {
     logString = "#f00RM:Check ERROR";
     if (!error.empty()) engine::Log::Warning("RM:" + error);
     return false;
+}
+
+// ---- A new player on the server ----
+
+void RankingManager::FollowSignedInPlayer() {
+    if (!isLogin) return;
+    const std::string now = services::SignIn::Instance().CurrentUserId();
+    if (now.empty() || now == userId) return;
+    engine::Log::Info("RM:the server knows this game as " + now + " now (no longer " + userId +
+                      "); the progress on this device becomes that player's");
+    userId = now;
+    userData.userId = now;
+    rejoined = true;
+    // The lists hold the former player's row; the next load brings the new one's.
+    scoreRankingCacheTime = bossRankingCacheTime = 0;
+    if (scoreRankingList) SetRankingNum(SortType::Score);
+}
+
+engine::Routine RankingManager::MergeForNewPlayer(MODE mode, SortType sortType) {
+    // What a first sign-in does: the player's document (none, for a new sign-up) merged with
+    // the device's progress, which then goes up as that player's. The step's own outcome
+    // stays the caller's answer.
+    const std::string stepLog = std::exchange(logString, {});
+    const RESULT stepResult = result;
+    if (mode != MODE::LOAD) co_await Load();
+    if (!IsFailure(result)) co_await Save();
+    // Without the new player's document the next start runs the whole sequence again.
+    if (IsFailure(result)) isLoaded = false;
+    if (!logString.empty()) WriteLogString(logString);
+    logString = stepLog;
+    result = stepResult;
+    // A list loaded for the former player lacks the new one's row.
+    if (mode == MODE::RANKING && !IsFailure(result)) co_await Ranking(sortType);
 }
 
 // ---- Steps ----
@@ -257,10 +302,12 @@ engine::Routine RankingManager::Login() {
 engine::Routine RankingManager::Load() {
     engine::Log::Info("Load...");
     result = RESULT::ACCESS_ERROR;
+    FollowSignedInPlayer();
     const auto reply = co_await engine::Await<DocumentDatabase::GetResult>([](auto done) {
         DocumentDatabase::Instance().Get(CollectionName, userId, DocumentDatabase::Source::Default,
                                          std::move(done));
     });
+    FollowSignedInPlayer();
     if (!CheckSuccess(reply.succeeded, reply.error)) co_return;
     if (reply.document) {
         PlayerRecord cloud = PlayerRecord::FromDocument(*reply.document);
@@ -278,11 +325,13 @@ engine::Routine RankingManager::Save() {
     if (!isNeedUpdate) co_return;
     engine::Log::Info("RM:Save...");
     result = RESULT::ACCESS_ERROR;
+    FollowSignedInPlayer();
     const std::uint64_t serial = needUpdateSerial;
     const auto reply = co_await engine::Await<DocumentDatabase::WriteResult>([](auto done) {
         DocumentDatabase::Instance().Replace(CollectionName, PlayerRecord::ToDocument(DeviceRecord()),
                                              std::move(done));
     });
+    FollowSignedInPlayer();
     // A change made while the save was on its way is still to be uploaded.
     if (CheckSuccess(reply.succeeded, reply.error) && serial == needUpdateSerial) isNeedUpdate = false;
 }
@@ -290,6 +339,7 @@ engine::Routine RankingManager::Save() {
 engine::Routine RankingManager::CustomSave() {
     engine::Log::Info("RM:CustomSave...");
     result = RESULT::ACCESS_ERROR;
+    FollowSignedInPlayer();
     const UserData data = customUserData.value_or(UserData{});
     services::Document document{
         data.userId,
@@ -297,16 +347,19 @@ engine::Routine RankingManager::CustomSave() {
     const auto reply = co_await engine::Await<DocumentDatabase::WriteResult>([&document](auto done) {
         DocumentDatabase::Instance().Replace(CollectionName, document, std::move(done));
     });
+    FollowSignedInPlayer();
     CheckSuccess(reply.succeeded, reply.error);
 }
 
 engine::Routine RankingManager::Ranking(SortType sortType) {
     engine::Log::Info("RM:Ranking...");
     result = RESULT::ACCESS_ERROR;
+    FollowSignedInPlayer();
     const auto reply = co_await engine::Await<DocumentDatabase::QueryResult>([sortType](auto done) {
         DocumentDatabase::Instance().Query(CollectionName, {FieldOf(sortType), LoadRankCount},
                                            DocumentDatabase::Source::Default, std::move(done));
     });
+    FollowSignedInPlayer();
     auto& list = sortType == SortType::Boss ? bossRankingList : scoreRankingList;
     list = std::vector<UserData>{};
     if (!CheckSuccess(reply.succeeded, reply.error)) co_return;
@@ -368,7 +421,7 @@ void RankingManager::OnDestroy() {
 void RankingManager::ResetState() {
     if (engine::Scene* scene = engine::Scene::Active())
         for (RankingManager* live : scene->FindAll<RankingManager>(true)) live->StopAllRoutines();
-    isRunning = isLogin = isLoaded = isNeedUpdate = isTimeOut = false;
+    isRunning = isLogin = isLoaded = isNeedUpdate = isTimeOut = rejoined = false;
     needUpdateSerial = 0;
     result = RESULT::SUCCESS;
     userId.clear();

@@ -65,6 +65,9 @@ public:
     static bool UpdateScore(int score);
     /// The same for the most bosses sunk in one play.
     static bool UpdateBoss(int boss);
+    /// What the verifier answered for one of the player's plays: the player's best shown
+    /// (and the lists to load again) when it is above the one known.
+    static void TakeVerified(int score, int boss);
     /// Stores a changed user name (cleaned: no control characters or characters outside the
     /// basic multilingual plane, at most `MaxNameLength` characters), marks it for upload and
     /// writes it into the player's entry of the loaded score ranking. False when unchanged.
@@ -120,6 +123,10 @@ private:
     static bool CheckSuccess(bool succeeded, const std::string& error);
     /// Takes the cloud's record of the player into the device's saved data.
     static void MergeCloudRecord(PlayerRecord cloud);
+    /// The sign-in may name another player than `userId` after a reply: the server forgot
+    /// this game's token and signed it up anew. Takes that player at once.
+    static void FollowSignedInPlayer();
+    engine::Routine MergeForNewPlayer(MODE mode, SortType sortType);
     static bool IsFailure(RESULT r) {
         return r == RESULT::INIT_ERROR || r == RESULT::LOGIN_ERROR || r == RESULT::ACCESS_ERROR;
     }
@@ -135,6 +142,8 @@ private:
     // change does not clear the mark for that change.
     static inline std::uint64_t needUpdateSerial = 0;
     static inline bool isTimeOut = false;
+    // A new player was taken during the running step; its merge follows the step.
+    static inline bool rejoined = false;
     static inline RESULT result = RESULT::SUCCESS;
     static inline std::string userId;
     static inline std::string logString;

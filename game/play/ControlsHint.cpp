@@ -1,5 +1,7 @@
 #include "game/play/ControlsHint.h"
 
+#include "game/screens/WatchedPlay.h"
+
 #include "engine/time/Time.h"
 #include "game/core/SaveData.h"
 #include "game/core/Show.h"
@@ -21,7 +23,7 @@ void ControlsHint::OnUpdate() {
         const PlayerController::Status s = p->GetStatus();
         learned = s == PlayerController::Status::Left || s == PlayerController::Status::Right;
     }
-    if (learned) SaveData::SetControlsLearned(true);
+    if (learned && !WatchedPlay::watching) SaveData::SetControlsLearned(true);
     if (learned || shownFor >= seconds) {
         showing = false;
         Show(hint, false);

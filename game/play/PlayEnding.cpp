@@ -287,8 +287,11 @@ void PlayEnding::OnEnd() {
     SaveData::Checkpoint();
     engine::Trace::Write("playEnd", {{"interstitialCount", GameData::InterstitialCount}});
     // A play built on its own (tests, benchmarks) has no screens to go back to.
+    // A watched play goes back to the ranking it was chosen from.
     if (ScreenManager* manager = GetScene().FindFirst<ScreenManager>())
-        manager->SwitchTo(ScreenManager::ScreenNum::Title);
+        manager->SwitchTo(manager->CurrentScreenNum() == ScreenManager::ScreenNum::Replay
+                              ? ScreenManager::ScreenNum::Ranking
+                              : ScreenManager::ScreenNum::Title);
 }
 
 }  // namespace tovira

@@ -1,5 +1,7 @@
 #include "game/play/UiController.h"
 
+#include "game/screens/WatchedPlay.h"
+
 #include <algorithm>
 
 #include <glm/mat4x4.hpp>
@@ -104,7 +106,8 @@ void UiController::AddScore(int count) {
     if (auto* tween = scoreTween.Get()) tween->Run(-1.0f, 0.0f, 0.0f);
     score = AddClamped(score, count, SaveData::ScoreMax);
     SetText(scoreText, std::to_string(score));
-    isNewScore = RankingManager::UpdateScore(score);
+    // A watched play is somebody else's: it raises no best of the player's.
+    isNewScore = !WatchedPlay::watching && RankingManager::UpdateScore(score);
     engine::Trace::Write("score", {{"score", score}});
 }
 
@@ -125,7 +128,7 @@ void UiController::AddScoreAt(int count, const glm::vec3& where) {
 
 void UiController::AddBoss() {
     bossCount = AddClamped(bossCount, 1, SaveData::BossMax);
-    RankingManager::UpdateBoss(bossCount);
+    if (!WatchedPlay::watching) RankingManager::UpdateBoss(bossCount);
 }
 
 void UiController::AddCoin(glm::vec3 position, int count, Coin type) {
@@ -193,6 +196,7 @@ void UiController::Landed(int value, Coin type, bool credited) {
 
 int UiController::Credit(int value, Coin type) {
     GameData::SetCoin(AddClamped(GameData::Coin(), value, SaveData::CoinMax));
+    if (WatchedPlay::watching) return SaveData::Coin();
     const int saved = SaveData::AddCoin(value);
     // The doubling comes after the wreck's write-through, and the title may be left with a
     // kill: a damaged journal must not take these coins away.

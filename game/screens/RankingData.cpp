@@ -9,6 +9,11 @@ namespace tovira {
 
 void RankingData::Setup() {
     if (engine::Image* f = frame.Get()) f->Owner().SetActive(false);
+    ShowWatch(false);
+}
+
+void RankingData::ShowWatch(bool shown) {
+    if (engine::Button* watch = watchButton.Get()) watch->Owner().SetActive(shown);
 }
 
 void RankingData::Setup(int rank, const std::string& name, int score, bool isUser,

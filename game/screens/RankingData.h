@@ -6,6 +6,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
@@ -31,6 +32,8 @@ public:
     engine::Ref<engine::InputField> userNameEdit;
     engine::Ref<engine::Text> userScore;
     engine::Ref<engine::Image> rankIcon;
+    /// Shown on a row whose player has a kept best play to watch.
+    engine::Ref<engine::Button> watchButton;
 
     /// An empty row: its frame is hidden.
     void Setup();
@@ -38,6 +41,8 @@ public:
     /// the icon is hidden.
     void Setup(int rank, const std::string& name, int score, bool isUser,
                std::shared_ptr<engine::Sprite> sprite);
+    /// Shows or hides the watch button.
+    void ShowWatch(bool shown);
     /// The text in the row's name field ("" without one).
     std::string UserName() const;
     /// Writes `name` into the name text and the name field, whichever exist. The text of a

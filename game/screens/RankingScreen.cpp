@@ -1,5 +1,6 @@
 #include "game/screens/RankingScreen.h"
 
+#include "engine/app/Log.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
@@ -8,6 +9,8 @@
 #include "game/presentation/LocalizeText.h"
 #include "game/presentation/SoundManager.h"
 #include "game/screens/ScreenManager.h"
+#include "game/screens/WatchedPlay.h"
+#include "services/plays/Plays.h"
 
 namespace tovira {
 
@@ -142,6 +145,13 @@ void RankingScreen::ShowRanking() {
         }
         const auto& entry = (*rankingList)[static_cast<std::size_t>(index)];
         data->Setup(entry.rank, entry.name, entry.score, index == userIndex, IconOf(entry.rank));
+        data->ShowWatch(!entry.replayId.empty());
+        if (engine::Button* watch = data->watchButton.Get()) {
+            engine::Ref<RankingScreen> self(this);
+            watch->onClick.AddListener([self, index] {
+                if (RankingScreen* s = self.Get()) s->OnWatch(index);
+            });
+        }
     }
 }
 
@@ -183,6 +193,38 @@ void RankingScreen::OnUserNameInput() {
     if (rankingList && index >= 0 && index < static_cast<int>(rankingList->size()))
         (*rankingList)[static_cast<std::size_t>(index)].name = name;
     EventManager::Send(EventManager::EVENT_TRIGGER::regist_user_name);
+}
+
+void RankingScreen::OnWatch(int index) {
+    if (isBusy || downloading || !rankingList || index < 0 || index >= static_cast<int>(rankingList->size()))
+        return;
+    const RankingManager::UserData entry = (*rankingList)[static_cast<std::size_t>(index)];
+    if (entry.replayId.empty()) return;
+    PlayClick();
+    downloading = true;
+    ShowError("replay_loading");
+    SetActive(loading, true);
+    engine::Ref<RankingScreen> self(this);
+    services::Plays::Instance().DownloadReplay(
+        entry.replayId, [self, entry](services::Plays::RecordResult got) {
+            RankingScreen* s = self.Get();
+            if (!s) return;  // left meanwhile
+            s->downloading = false;
+            s->SetActive(s->loading, false);
+            if (!got.succeeded) {
+                engine::Log::Warning("Ranking: the play of " + entry.userId +
+                                     " could not be downloaded: " + got.error);
+                s->ShowError(got.notFound ? "replay_missing" : "replay_failed");
+                return;
+            }
+            s->errorKey.clear();
+            s->SetActive(s->errorMessage, false);
+            if (s->isBusy) return;
+            s->isBusy = true;
+            WatchedPlay::Next() = WatchedPlay{std::move(got.record), entry.name, entry.score};
+            if (ScreenManager* screens = s->GetScene().FindFirst<ScreenManager>())
+                screens->SwitchTo(ScreenManager::ScreenNum::Replay);
+        });
 }
 
 void RankingScreen::OnExit() {

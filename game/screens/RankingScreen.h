@@ -50,6 +50,10 @@ public:
     /// An entry of the player's name is finished.
     void OnUserNameInput();
     void OnExit() override;
+    /// The watch button of the row at `index` of the list: downloads its player's kept best
+    /// play (the loading ring and a message show meanwhile), then shows it; a failure says so.
+    void OnWatch(int index);
+    bool IsDownloading() const { return downloading; }
 
     int Page() const { return page; }
     int MaxPage() const { return maxPage; }
@@ -78,6 +82,7 @@ private:
     engine::Ref<RankingData> inListUserRankingData;
     float maxWaitTime = 0.0f;
     bool isBusy = false;
+    bool downloading = false;
     std::string errorKey;
 };
 

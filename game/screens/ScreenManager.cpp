@@ -11,8 +11,8 @@
 namespace tovira {
 
 const char* ScreenManager::ScreenName(ScreenNum num) {
-    static constexpr const char* Names[ScreenCount] = {"Logo",    "Title",     "Game",
-                                                       "Ranking", "AppUpdate", "Debug"};
+    static constexpr const char* Names[ScreenCount] = {"Logo",      "Title", "Game",  "Ranking",
+                                                       "AppUpdate", "Debug", "Replay"};
     const auto i = static_cast<std::size_t>(num);
     return i < ScreenCount ? Names[i] : "?";
 }

@@ -28,10 +28,11 @@ public:
         Game = 2,
         Ranking = 3,
         AppUpdate = 4,
-        Debug = 5
+        Debug = 5,
+        Replay = 6
     };
-    static constexpr std::size_t ScreenCount = 6;
-    /// "Logo", "Title", "Game", "Ranking", "AppUpdate", "Debug".
+    static constexpr std::size_t ScreenCount = 7;
+    /// "Logo", "Title", "Game", "Ranking", "AppUpdate", "Debug", "Replay".
     static const char* ScreenName(ScreenNum num);
 
     /// One switch of screens, the seconds its cover takes each way, and what asks for it.
@@ -53,6 +54,9 @@ public:
         {ScreenNum::Game, ScreenNum::Title, 1.0f,
          "the play ends (after its game over, or left from the pause)"},
         {ScreenNum::Ranking, ScreenNum::Title, 1.0f, "the ranking's back button or the Back key"},
+        {ScreenNum::Ranking, ScreenNum::Replay, 1.0f, "a row's watch button, once its play is downloaded"},
+        {ScreenNum::Replay, ScreenNum::Ranking, 1.0f,
+         "the watched play's back button, the Back key, or a moment after the play's end"},
         {ScreenNum::Debug, ScreenNum::Logo, 1.0f, "leaving the debug screen starts the game again"},
     });
     static constexpr const ScreenChange* FindScreenChange(ScreenNum from, ScreenNum to) {

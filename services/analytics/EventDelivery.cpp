@@ -77,7 +77,8 @@ void EventDelivery::Settle(const std::vector<AnalyticsEvent>& batch, EventSink::
                               [&](const AnalyticsEvent& b) { return b.uuid == r.uuid; });
         if (e == batch.end()) continue;
         dropped.push_back(r.uuid);
-        engine::Log::Error("Analytics: the event \"" + e->name + "\" (" + e->uuid +
+        const QueueWording& w = queue_->Wording();
+        engine::Log::Error(w.label + ": the " + w.one + " \"" + e->name + "\" (" + e->uuid +
                            ") was refused for good and is dropped: " + r.reason);
     }
     if (!dropped.empty() && queue_->Remove(dropped)) refused_ += static_cast<int>(dropped.size());
@@ -105,7 +106,8 @@ void EventDelivery::Settle(const std::vector<AnalyticsEvent>& batch, EventSink::
         const double wait = std::min(60.0, std::pow(2.0, failures_ - 1));
         retryAt_ = Now() + Jittered(wait);
         if (failures_ == 1)
-            engine::Log::Warning("Analytics: events could not be delivered (" + result.error +
+            engine::Log::Warning(queue_->Wording().label + ": " + queue_->Wording().many +
+                                 " could not be delivered (" + result.error +
                                  "); they stay queued and are tried again");
     }
     if (queue_->Count() > 0) Schedule();

@@ -35,7 +35,8 @@ std::string Stamp() {
 
 }  // namespace
 
-sqlite3* EventQueue::OpenFile(const std::filesystem::path& path, std::string& error, bool& damaged) {
+sqlite3* EventQueue::OpenFile(const std::filesystem::path& path, std::string& error, bool& damaged,
+                              const QueueWording& wording) {
     // At NORMAL a commit is in the log, not yet on the disk: a killed program keeps it, only a
     // power cut may lose the last few. FULL would sync the disk on every event, a stall of many
     // milliseconds on the frame that sends it.
@@ -56,20 +57,21 @@ sqlite3* EventQueue::OpenFile(const std::filesystem::path& path, std::string& er
         return nullptr;
     }
     if (!opened.lostJournal.empty())
-        engine::Log::Error("Analytics: the journal of " + path.string() + "-wal was damaged (" +
-                           opened.lostJournal +
-                           "); the events queued just before the program last stopped are lost");
+        engine::Log::Error(wording.label + ": the journal of " + path.string() + "-wal was damaged (" +
+                           opened.lostJournal + "); the " + wording.many +
+                           " queued just before the program last stopped are lost");
     return opened.db;
 }
 
-std::unique_ptr<EventQueue> EventQueue::Open(const std::filesystem::path& dir) {
-    const std::filesystem::path path = dir / FileName;
+std::unique_ptr<EventQueue> EventQueue::Open(const std::filesystem::path& dir, const std::string& fileName,
+                                             QueueWording wording) {
+    const std::filesystem::path path = dir / fileName;
     std::error_code ec;
     engine::sqlite::MakePrivateFolder(dir);
     std::string error;
     bool damaged = false;
-    if (sqlite3* db = OpenFile(path, error, damaged))
-        return std::unique_ptr<EventQueue>(new EventQueue(db, false));
+    if (sqlite3* db = OpenFile(path, error, damaged, wording))
+        return std::unique_ptr<EventQueue>(new EventQueue(db, false, wording));
 
     // Only damage moves the file: what cannot be written now keeps its events for a later run.
     if (damaged) {
@@ -82,26 +84,27 @@ std::unique_ptr<EventQueue> EventQueue::Open(const std::filesystem::path& dir) {
             }
             std::string again;
             const bool restored = engine::sqlite::RestoreFromJournal(aside, path, kSchema);
-            if (sqlite3* db = OpenFile(path, again, damaged)) {
-                engine::Log::Error("Analytics: " + error + "; it was moved aside as " + aside.string() +
-                                   (restored ? " and the events its journal held were recovered"
-                                             : " and a new queue started"));
-                return std::unique_ptr<EventQueue>(new EventQueue(db, false));
+            if (sqlite3* db = OpenFile(path, again, damaged, wording)) {
+                engine::Log::Error(wording.label + ": " + error + "; it was moved aside as " +
+                                   aside.string() +
+                                   (restored ? " and the " + wording.many + " its journal held were recovered"
+                                             : std::string(" and a new queue started")));
+                return std::unique_ptr<EventQueue>(new EventQueue(db, false, wording));
             }
             error = again;
         }
     }
-    engine::Log::Error("Analytics: " + error +
-                       "; events are queued in memory for this run and are lost if it stops before "
+    engine::Log::Error(wording.label + ": " + error + "; " + wording.many +
+                       " are queued in memory for this run and are lost if it stops before "
                        "they are delivered");
-    return OpenMemory();
+    return OpenMemory(wording);
 }
 
-std::unique_ptr<EventQueue> EventQueue::OpenMemory() {
+std::unique_ptr<EventQueue> EventQueue::OpenMemory(QueueWording wording) {
     sqlite3* db = nullptr;
     sqlite3_open(":memory:", &db);
     sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
-    return std::unique_ptr<EventQueue>(new EventQueue(db, true));
+    return std::unique_ptr<EventQueue>(new EventQueue(db, true, std::move(wording)));
 }
 
 EventQueue::~EventQueue() {
@@ -126,8 +129,9 @@ bool EventQueue::Append(const AnalyticsEvent& event) {
     // A queue that fails once fails for every event of the run: one line says so.
     if (!appendFailureReported_) {
         appendFailureReported_ = true;
-        engine::Log::Error(std::string("Analytics: the event \"") + event.name + "\" could not be queued (" +
-                           error + "); later events that fail in this run are not reported again");
+        engine::Log::Error(wording_.label + ": the " + wording_.one + " \"" + event.name +
+                           "\" could not be queued (" + error + "); later " + wording_.many +
+                           " that fail in this run are not reported again");
     }
     return false;
 }
@@ -144,7 +148,8 @@ std::vector<AnalyticsEvent> EventQueue::Oldest(int limit) const {
         if (auto e = AnalyticsEvent::FromJson(json, error))
             events.push_back(std::move(*e));
         else
-            engine::Log::Error("Analytics: a queued event cannot be read (" + error + "); it is skipped");
+            engine::Log::Error(wording_.label + ": a queued " + wording_.one + " cannot be read (" + error +
+                               "); it is skipped");
     }
     return events;
 }
@@ -164,8 +169,9 @@ bool EventQueue::Remove(const std::vector<std::string>& uuids) {
     }
     if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok) {
-        engine::Log::Error(std::string("Analytics: delivered events could not be taken off the queue (") +
-                           sqlite3_errmsg(db_) + "); they will be delivered again, and dropped as repeats");
+        engine::Log::Error(wording_.label + ": delivered " + wording_.many +
+                           " could not be taken off the queue (" + sqlite3_errmsg(db_) +
+                           "); they will be delivered again, and dropped as repeats");
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     return ok;

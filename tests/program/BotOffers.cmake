@@ -113,10 +113,11 @@ expect_in_order(fail "${sequence}"
 message(STATUS "the offers, the declines and the failures ended as they should")
 
 # The bot pauses 20 s into its first play, at about 30 s of the run, for 3 s: the distance
-# sailed stands still while the dialog is open.
+# sailed stands still while the dialog is open. One seed for both runs: without one, each play
+# sails the seed of a ticket of its own.
 foreach(seconds 31 33)
   file(REMOVE_RECURSE ${WORK}/pause-${seconds})
-  execute_process(COMMAND ${TOVIRA} --headless --bot --bot-pause --seconds ${seconds}
+  execute_process(COMMAND ${TOVIRA} --headless --bot --bot-pause --seed 3 --seconds ${seconds}
                           --data-dir ${WORK}/pause-${seconds} --summary-json ${WORK}/pause-${seconds}.json
                   RESULT_VARIABLE rc ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)

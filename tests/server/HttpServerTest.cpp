@@ -73,10 +73,12 @@ protected:
                        [](const HttpRequest& req, HttpResponse& res) { res.body = req.body; });
         server_->Route("GET", "/items/{id}", {},
                        [](const HttpRequest& req, HttpResponse& res) { res.body = req.Param("id"); });
-        server_->Route("GET", "/wait", {}, [this](const HttpRequest&, HttpResponse& res) {
-            gate_.Wait();
-            res.body = "waited";
-        });
+        for (const char* method : {"GET", "POST"}) {
+            server_->Route(method, "/wait", {}, [this](const HttpRequest&, HttpResponse& res) {
+                gate_.Wait();
+                res.body = "waited";
+            });
+        }
         ASSERT_TRUE(server_->Bind("127.0.0.1", 0));
         served_ = std::async(std::launch::async, [this] { server_->Serve(); });
     }
@@ -377,6 +379,21 @@ TEST_F(HttpServerTest, ARequestThatWaitedPastTheQueuesTimeoutIsAnswered503NotRun
     EXPECT_EQ(answer->status, 503);
     EXPECT_TRUE(answer->Has("Retry-After: 1"));
     EXPECT_EQ(running.Read()->body, "waited");
+}
+
+TEST_F(HttpServerTest, ReadsAreAnsweredWhileEveryWriteThreadWaits) {
+    auto limits = SmallLimits();
+    limits.handlerThreads = 1;
+    Start(limits);
+    RawClient writing(Port()), reading(Port());
+    writing.Send("POST /wait HTTP/1.1\r\nHost: t\r\nContent-Length: 0\r\n\r\n");
+    ASSERT_TRUE(gate_.AwaitWaiting(1));
+    reading.Send(kHello);
+    auto answer = reading.Read(std::chrono::seconds(3));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+    gate_.Open();
+    EXPECT_EQ(writing.Read()->body, "waited");
 }
 
 TEST_F(HttpServerTest, AStopFinishesTheRequestsInFlightAndClosesTheRest) {

@@ -84,10 +84,14 @@ TEST_P(RankingStoreTest, AServerThatCannotFollowTheChangesReadsEveryCountAgain) 
     };
     const bool sqlite = GetParam() == StoreKind::Sqlite;
     const Case cases[] = {
-        {"the changes it missed were dropped",
+        // What the servers do to the log now and then, done at once.
+        {"the changes it missed were folded into the counts",
          sqlite
              ? "DELETE FROM rank_changes"
-             : "DELETE FROM rank_changes; UPDATE rank_trimmed SET below = pg_current_xact_id()::text::bigint",
+             : "WITH folded AS (DELETE FROM rank_changes RETURNING field, value, delta) "
+               "INSERT INTO rank_counts SELECT field, value, sum(delta) FROM folded GROUP BY field, value "
+               "ON CONFLICT (field, value) DO UPDATE SET players = rank_counts.players + excluded.players; "
+               "UPDATE rank_trimmed SET below = pg_current_xact_id()::text::bigint",
          true},
         // A PostgreSQL database is restored with its servers stopped (see the server's README).
         {"the store was restored from an older backup",

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +25,23 @@ inline int WaitChild(pid_t pid) {
 }
 
 inline int RunChild(const std::function<int()>& body) { return WaitChild(StartChild(body)); }
+
+/// Runs `body` in a forked copy of the test and kills that copy with SIGKILL once `body`
+/// returns, as a crash or a pulled plug would (a write inside `body` may kill it sooner). A
+/// copy that exits instead fails, its exit code saying why (`body` may `_exit` on a refusal).
+inline ::testing::AssertionResult KilledBySignal(const std::function<void()>& body) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return ::testing::AssertionFailure() << "fork failed";
+    if (pid == 0) {
+        body();
+        ::raise(SIGKILL);
+        ::_exit(4);
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return ::testing::AssertionFailure() << "the child was lost";
+    if (WIFSIGNALED(status)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the child exited with " << WEXITSTATUS(status) << " instead";
+}
 
 /// In a child: becomes a user who owns nothing of the test's files, when the test runs as
 /// root, since root may write anything whatever its permissions say. False when it cannot.

@@ -10,6 +10,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/time/Time.h"
+#include "game/play/VerifiedPlays.h"
 #include "services/core/InMemoryServices.h"
 
 namespace {
@@ -23,6 +24,8 @@ class FreshRunState final : public ::testing::EmptyTestEventListener {
         engine::Preferences::UseMemory();
         tovira::services::UseInMemoryServices();
         tovira::content::ResetRunState();
+        // Started by the program, not by a run: what a test started goes with it.
+        tovira::VerifiedPlays::Reset();
     }
 };
 

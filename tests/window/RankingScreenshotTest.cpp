@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLayout.h"
 #include "game/core/SaveData.h"
 #include "game/online/CloudManager.h"
 #include "game/online/RankingManager.h"
@@ -127,4 +128,38 @@ TEST_F(RankingScreenshot, ConnectionError) {
     EXPECT_EQ(screen->ErrorKey(), "connection_error");
     const Picture shot = Shoot("ranking-connection-error.png");
     EXPECT_GT(shot.Count(0, 300, Size.x, 600, {255, 200, 120}, 30), 300) << "the error's text is shown";
+}
+
+TEST_F(RankingScreenshot, ALongOwnNameEndsInAnEllipsisBeforeThePencilAndShowsItsEndWhileTyped) {
+    TOVIRA_NEED_WINDOW();
+    Players(3);
+    const std::string name = "ながいなまえのせんちょう";  // 12 wide characters
+    tovira::SaveData::SetUserName(name);
+    tovira::SaveData::SetHiScore(1234);
+    auto& screen = Open();
+    engine::InputField* field = screen.userRank->userNameEdit.Get();
+    ASSERT_TRUE(field);
+    engine::Text* label = field->textComponent.Get();
+    ASSERT_TRUE(label);
+    const auto shown = [&] {
+        world.Step(1);
+        const engine::TextLayout layout = engine::TextLayout::Build(*label);
+        std::u32string s;
+        for (const auto& g : layout.glyphs) s += g.code;
+        const float width = label->Owner().GetComponent<engine::RectTransform>()->Size().x;
+        EXPECT_LE(layout.lines.empty() ? 0.0f : layout.lines[0].width, width + 0.01f) << "within the field";
+        return s;
+    };
+    Shoot("ranking-long-name.png");
+    const std::u32string atRest = shown();
+    ASSERT_FALSE(atRest.empty());
+    EXPECT_EQ(atRest.back(), U'…');
+    EXPECT_EQ(atRest.front(), U'な');
+    field->Focus();
+    const std::u32string typed = shown();
+    ASSERT_FALSE(typed.empty());
+    EXPECT_EQ(typed.front(), U'…');
+    EXPECT_EQ(typed.back(), U'う') << "the end, where the caret is";
+    field->Unfocus();
+    EXPECT_EQ(shown().back(), U'…');
 }

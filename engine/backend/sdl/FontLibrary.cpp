@@ -94,6 +94,7 @@ FontLibrary::Face* FontLibrary::Load(const std::string& family, const std::strin
     auto face = std::make_unique<Face>();
     face->family = family;
     face->path = path;
+    face->index = index;
     if (FT_New_Face(ft_, path.c_str(), index, &face->ft) != 0) return nullptr;
     hb_blob_t* blob = hb_blob_create_from_file(path.c_str());
     hb_face_t* hbFace = hb_face_create(blob, static_cast<unsigned>(index));
@@ -148,8 +149,9 @@ FontLibrary::Face& FontLibrary::FaceFor(const std::string& family) {
     Face* face = &DefaultFace();
     Found found;
     if (Match(family, false, found)) {
-        auto same =
-            std::find_if(faces_.begin(), faces_.end(), [&](const auto& f) { return f->path == found.path; });
+        auto same = std::find_if(faces_.begin(), faces_.end(), [&](const auto& f) {
+            return f->path == found.path && f->index == found.index;
+        });
         if (same != faces_.end())
             face = same->get();
         else if (Face* loaded = Load(found.family, found.path, found.index))
@@ -217,8 +219,8 @@ FontLibrary::Face* FontLibrary::Fallback(char32_t c) {
             FcPatternGetInteger(match, FC_INDEX, 0, &index);
             FcPatternGetString(match, FC_FAMILY, 0, &family);
             const std::string path = reinterpret_cast<const char*>(file);
-            auto same =
-                std::find_if(faces_.begin(), faces_.end(), [&](const auto& f) { return f->path == path; });
+            auto same = std::find_if(faces_.begin(), faces_.end(),
+                                     [&](const auto& f) { return f->path == path && f->index == index; });
             found = same != faces_.end()
                         ? same->get()
                         : Load(family ? reinterpret_cast<const char*>(family) : "", path, index);

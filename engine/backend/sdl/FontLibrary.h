@@ -28,6 +28,9 @@ public:
     struct Face {
         std::string family;
         std::string path;
+        /// Which face of a collection: the Chinese, Japanese and Korean faces of one file
+        /// differ in their punctuation's forms.
+        int index = 0;
         FT_FaceRec_* ft = nullptr;
         hb_font_t* hb = nullptr;
         float unitsPerEm = 1000.0f;

@@ -5,7 +5,12 @@
 namespace engine {
 
 float FreeTypeFontMetrics::Advance(char32_t c, float fontSize, Text::FontStyle style) {
-    float em = fonts_.Advance(fonts_.DefaultFace(), c);
+    return AdvanceIn(c, fontSize, style, "");
+}
+
+float FreeTypeFontMetrics::AdvanceIn(char32_t c, float fontSize, Text::FontStyle style,
+                                     const std::string& font) {
+    float em = fonts_.Advance(font.empty() ? fonts_.DefaultFace() : fonts_.FaceFor(font), c);
     if (em > 0.0f && (style == Text::FontStyle::Bold || style == Text::FontStyle::BoldAndItalic))
         em += FontLibrary::BoldExtra;
     return em * fontSize;

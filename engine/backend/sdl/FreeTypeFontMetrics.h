@@ -12,6 +12,7 @@ class FreeTypeFontMetrics final : public FontMetrics {
 public:
     explicit FreeTypeFontMetrics(FontLibrary& fonts) : fonts_(fonts) {}
     float Advance(char32_t c, float fontSize, Text::FontStyle style) override;
+    float AdvanceIn(char32_t c, float fontSize, Text::FontStyle style, const std::string& font) override;
     float LineHeight(float fontSize) override;
     float Ascent(float fontSize) override;
 

@@ -8,13 +8,18 @@
 
 namespace engine {
 
+namespace {
+// The part of a text's outline that CJK characters get.
+constexpr float DenseOutline = 0.5f;
+}  // namespace
+
 // Coloured spans are laid out with the text's colour in them; plain texts take their colour
 // when drawn, so that a fading label is not laid out again every frame.
 bool TextBatcher::Settings::Matches(const Text& t, glm::vec4 r) const {
     return text == t.text && fontSize == t.fontSize && alignment == t.alignment && richText == t.richText &&
            horizontal == t.horizontalOverflow && vertical == t.verticalOverflow &&
-           lineSpacing == t.lineSpacing && style == t.fontStyle && font == t.font && rect == r &&
-           color == (t.richText ? t.color : Color(0.0f)) && metrics == &FontMetrics::Current();
+           lineSpacing == t.lineSpacing && style == t.fontStyle && ellipsis == t.ellipsis && font == t.font &&
+           rect == r && color == (t.richText ? t.color : Color(0.0f)) && metrics == &FontMetrics::Current();
 }
 
 void TextBatcher::Settings::Take(const Text& t, glm::vec4 r) {
@@ -26,6 +31,7 @@ void TextBatcher::Settings::Take(const Text& t, glm::vec4 r) {
     vertical = t.verticalOverflow;
     lineSpacing = t.lineSpacing;
     style = t.fontStyle;
+    ellipsis = t.ellipsis;
     font = t.font;
     rect = r;
     color = t.richText ? t.color : Color(0.0f);
@@ -55,8 +61,8 @@ void TextBatcher::LayOut(const Text& text, Layout& layout) {
             if (s.cluster != lastCluster) pen = source.position;
             lastCluster = s.cluster;
             if (source.code >= 0x20 && source.code != U' ' && source.code != 0x3000)
-                layout.glyphs.push_back(
-                    {s.face, s.glyph, pen + s.offset * size, source.color, text.richText});
+                layout.glyphs.push_back({s.face, s.glyph, pen + s.offset * size, source.color, text.richText,
+                                         TextLayout::IsCjk(source.code)});
             pen.x += s.advance * size;
         }
     }
@@ -83,6 +89,10 @@ void TextBatcher::Add(const UiDrawList::Item& item, UiBatch& batch) {
     const float groupAlpha = text.color.a > 0.0f ? item.alpha / text.color.a : 0.0f;
     const int outline =
         text.outline > 0.0f ? std::max(1, static_cast<int>(std::lround(text.outline * item.pixelScale))) : 0;
+    // An outline as wide as a Latin letter's fills the gaps between a CJK character's strokes.
+    const int denseOutline =
+        outline > 0 ? std::max(1, static_cast<int>(std::lround(static_cast<float>(outline) * DenseOutline)))
+                    : 0;
 
     Color outlineColor = text.outlineColor;
     outlineColor.a = outline > 0 ? outlineColor.a * groupAlpha : 0.0f;
@@ -90,7 +100,8 @@ void TextBatcher::Add(const UiDrawList::Item& item, UiBatch& batch) {
         Color color = p.tinted ? p.color : text.color;
         color.a *= groupAlpha;
         if (color.a <= 0.0f && outlineColor.a <= 0.0f) continue;
-        const FontLibrary::Glyph* g = fonts_.Rasterize(*p.face, p.glyph, px, text.fontStyle, outline);
+        const FontLibrary::Glyph* g =
+            fonts_.Rasterize(*p.face, p.glyph, px, text.fontStyle, p.dense ? denseOutline : outline);
         if (!g) continue;
         glm::vec2 origin = glm::vec2(item.toScreen * glm::vec4(p.pen, 0.0f, 1.0f));
         if (upright) origin = glm::round(origin);  // whole pixels keep small glyphs sharp

@@ -37,6 +37,8 @@ private:
         glm::vec2 pen;  // on the baseline, in the widget's local canvas units
         Color color;    // the span's, used when `tinted`, else the widget's colour
         bool tinted;
+        /// A Chinese, Japanese or Korean character: its close strokes take a thinner outline.
+        bool dense;
     };
     struct Settings {
         std::string text;
@@ -47,6 +49,7 @@ private:
         Text::VerticalOverflow vertical = Text::VerticalOverflow::Overflow;
         float lineSpacing = 1.0f;
         Text::FontStyle style = Text::FontStyle::Normal;
+        Text::Ellipsis ellipsis = Text::Ellipsis::None;
         std::string font;
         glm::vec4 rect{0.0f};
         Color color{0.0f};

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/screens/PlayReplay.h"
 #include "engine/app/Application.h"
 #include "engine/app/Trace.h"
 #include "engine/audio/Audio.h"
@@ -23,6 +24,7 @@
 #include "game/online/HouseAdDisplay.h"
 #include "game/online/RankingManager.h"
 #include "game/play/GameScreen.h"
+#include "game/play/PlayRecord.h"
 #include "game/play/PlayerController.h"
 #include "game/presentation/LocalizeText.h"
 #include "game/screens/AboutDialog.h"
@@ -33,9 +35,11 @@
 #include "game/screens/SettingsDialog.h"
 #include "game/screens/ShipSelect.h"
 #include "game/screens/TitleScreen.h"
+#include "game/screens/WatchedPlay.h"
 #include "services/advertising/FakeAdvertising.h"
 #include "services/advertising/LocalAdvertising.h"
 #include "services/database/FakeDocumentDatabase.h"
+#include "services/plays/FakePlays.h"
 #include "services/remoteconfig/FakeRemoteConfig.h"
 #include "services/signin/FakeSignIn.h"
 #include "tests/support/ScreenManagerTestAccess.h"
@@ -465,3 +469,52 @@ TEST_F(Flow, ARequiredNoticeCannotBeClosedAndTheBackKeyQuits) {
 }
 
 }  // namespace
+
+// Watching the best: a ranking row's watch button downloads that player's kept play and shows
+// it with the player's ship; it returns to the ranking at its end or with Back, and nothing of
+// it is the watcher's (no coins, no best, the selected ship as it was).
+TEST_F(Flow, TheWatchButtonPlaysARowsKeptPlayAndReturnsToTheRanking) {
+    auto signIn = std::make_shared<tovira::services::FakeSignIn>();
+    auto db = std::make_shared<tovira::services::FakeDocumentDatabase>();
+    auto plays = std::make_shared<tovira::services::FakePlays>();
+    tovira::services::SignIn::Use(signIn);
+    tovira::services::DocumentDatabase::Use(db);
+    tovira::services::Plays::Use(plays);
+    tovira::PlayRecord record;
+    record.gameVersion = engine::Application::Version();
+    record.tables = tovira::content::PlayReplay::TablesDigest();
+    record.courseSeed = 7;
+    record.randomSeed = 7;
+    record.ship = 1;
+    record.ticks = 120;
+    record.score = 40;
+    plays->replays["r1"] = record.Write();
+    db->Put("Tovira", {"other", {{"name", "Sora"}, {"score", std::int64_t{90}}, {"replayId", "r1"}}});
+    tovira::SaveData::SetSelectShip(0);
+    const int coins = tovira::SaveData::Coin();
+
+    ASSERT_TRUE(RunUntilShown(Num::Title));
+    for (const bool leaveWithBack : {false, true}) {
+        SCOPED_TRACE(leaveWithBack ? "left with Back" : "to its end");
+        ASSERT_TRUE(Tap("RankingButton"));
+        ASSERT_TRUE(RunUntilShown(Num::Ranking, 3.0));
+        world.Step(90);
+        ASSERT_TRUE(Tap("Watch"));
+        ASSERT_TRUE(RunUntilShown(Num::Replay, 4.0));
+        EXPECT_TRUE(tovira::WatchedPlay::watching);
+        EXPECT_EQ(tovira::SaveData::SelectShip(), 1) << "the watched player's ship sails";
+        if (leaveWithBack) PressBack();
+        ASSERT_TRUE(RunUntilShown(Num::Ranking, 8.0));
+        EXPECT_FALSE(tovira::WatchedPlay::watching);
+        EXPECT_EQ(tovira::SaveData::SelectShip(), 0) << "the player's own ship is selected again";
+        EXPECT_EQ(tovira::SaveData::Coin(), coins);
+        PressBack();
+        ASSERT_TRUE(RunUntilShown(Num::Title, 3.0));
+    }
+    EXPECT_EQ(plays->downloads, 2);
+    EXPECT_EQ(ScreensTraced(), (std::vector<std::string>{"Logo", "Title", "Ranking", "Replay", "Ranking",
+                                                         "Title", "Ranking", "Replay", "Ranking", "Title"}));
+    tovira::services::SignIn::Use(nullptr);
+    tovira::services::DocumentDatabase::Use(nullptr);
+    tovira::services::Plays::Use(nullptr);
+}

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "engine/audio/NoteSequence.h"
 #include "engine/audio/Wave.h"
@@ -248,4 +250,43 @@ TEST(NoteSequence, HitsPlaceTheSampleAtEveryNoteWithItsVelocity) {
     EXPECT_FLOAT_EQ(w[500], 0.0f);
     EXPECT_FLOAT_EQ(w[1000], 0.5f);  // the fourth note begins at the end and is left out
     EXPECT_FLOAT_EQ(w.Peak(), 1.0f);
+}
+
+// What a headless run makes must last exactly as long as what a window run plays: the null
+// backend's voices end, and the game waits for them, by the clips' lengths.
+TEST(Synth, UnheardWavesAreSilentButExactlyAsLongAsHeardOnes) {
+    const Synth::Instrument warm{Waveform::Saw, {0.01f, 0.1f, 0.7f, 0.25f}, 0.8f, 12.0f, 5.0f, 20.0f,
+                                 2000.0f};
+    const Synth::Instrument plain{Waveform::Square, {0.005f, 0.05f, 0.5f, 0.1f}};
+    auto song = [&](bool loop) {
+        NoteSequence s(140, 22050);
+        s.AddVoice(warm, NoteSequence::Parse("C4:0.5 E4 G4:1.5 r:0.5 C5:2"))
+            .AddVoice(plain, NoteSequence::Parse("C2:3 G1:3"), 0.6f)
+            .AddHits(Synth::Noise(0.1, Synth::NoiseColour::White, 3, 22050),
+                     NoteSequence::Parse("x:1 x x x x"));
+        return s.Render(loop);
+    };
+    struct Case {
+        const char* what;
+        std::function<Wave()> make;
+    };
+    const std::vector<Case> cases = {
+        {"tone", [] { return Synth::Tone(Waveform::Triangle, 330, 0.37, 22050); }},
+        {"sweep", [] { return Synth::Sweep(Waveform::Sine, 200, 900, 0.61, 22050); }},
+        {"pink noise", [] { return Synth::Noise(0.45, Synth::NoiseColour::Pink, 9, 22050); }},
+        {"brown noise", [] { return Synth::Noise(1.2, Synth::NoiseColour::Brown, 9, 22050); }},
+        {"detuned note with vibrato", [&] { return Synth::Note(warm, 220, 0.33, 0.9f, 22050); }},
+        {"song as a loop", [&] { return song(true); }},
+        {"song played once", [&] { return song(false); }},
+    };
+    ASSERT_TRUE(Synth::Audible()) << "audible by default";
+    for (const Case& c : cases) {
+        const Wave heard = c.make();
+        Synth::SetAudible(false);
+        const Wave unheard = c.make();
+        Synth::SetAudible(true);
+        EXPECT_GT(heard.Peak(), 0.0f) << c.what;
+        EXPECT_EQ(unheard.Size(), heard.Size()) << c.what;
+        EXPECT_EQ(unheard.Peak(), 0.0f) << c.what;
+    }
 }

@@ -326,3 +326,64 @@ TEST(Scene, FindFirstAnswersAnewAfterEveryChangeThatMatters) {
     world.Step();
     EXPECT_EQ(world.Scene().FindFirst<Hull>(), added) << "after the dead are freed";
 }
+
+TEST(Scene, HiddenObjectsAreNotSteppedAndStartOnceWhenShown) {
+    std::vector<std::string> log;
+    TestWorld world;
+    auto& screen = world.Scene().CreateObject("screen");
+    screen.AddComponent<Journal>(&log, "s");
+    auto& other = world.Scene().CreateObject("other");
+    other.SetActive(false);
+    other.AddComponent<Journal>(&log, "o");
+    // Shown mid-frame by a component that comes after it: its start waits for the next frame.
+    auto& shower = world.Scene().CreateObject("shower").AddComponent<Journal>(&log, "w");
+    shower.onUpdate = [&](Journal&) { other.SetActive(true); };
+    world.Step();
+    screen.SetActive(false);
+    log.clear();
+    world.Step(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"o.start", "o.update", "w.update", "o.late", "w.late",
+                                             "o.update", "w.update", "o.late", "w.late"}));
+    log.clear();
+    screen.SetActive(true);
+    world.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"s.enable", "s.update", "o.update", "w.update", "s.late",
+                                             "o.late", "w.late"}))
+        << "shown again: no second start";
+}
+
+TEST(Scene, TagSearchesAnswerAnewAfterEveryChangeThatMatters) {
+    TestWorld world;
+    engine::Scene& scene = world.Scene();
+    auto& fleet = scene.CreateObject("fleet");
+    auto& a = scene.CreateObject("a", &fleet.GetTransform());
+    a.SetTag("Boss");
+    auto& b = scene.CreateObject("b");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<SceneObject*> expected;
+    };
+    auto& c = scene.CreateObject("c");
+    auto& hidden = scene.CreateObject("hidden");
+    hidden.SetActive(false);
+    const std::vector<Case> cases = {
+        {"as made", [] {}, {&a}},
+        {"tagged", [&] { b.SetTag("Boss"); }, {&a, &b}},
+        {"ancestor deactivated", [&] { fleet.SetActive(false); }, {&b}},
+        {"ancestor active again", [&] { fleet.SetActive(true); }, {&a, &b}},
+        {"tag taken off", [&] { a.SetTag("Untagged"); }, {&b}},
+        {"another tagged", [&] { c.SetTag("Boss"); }, {&b, &c}},
+        {"moved under an inactive object", [&] { c.GetTransform().SetParent(&hidden.GetTransform()); }, {&b}},
+        {"moved back out", [&] { c.GetTransform().SetParent(nullptr); }, {&b, &c}},
+        {"destroyed, without components", [&] { engine::Destroy(b); }, {&c}},
+        {"the frame frees the dead", [&] { world.Step(); }, {&c}},
+    };
+    for (const Case& each : cases) {
+        each.change();
+        for (int ask = 0; ask < 2; ++ask) {
+            EXPECT_EQ(scene.FindAllWithTag("Boss"), each.expected) << each.what;
+            EXPECT_EQ(scene.FindWithTag("Boss"), each.expected.front()) << each.what;
+        }
+    }
+}

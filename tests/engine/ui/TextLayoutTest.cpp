@@ -65,6 +65,73 @@ TEST_F(TextLayoutTest, JapaneseWrapsOnEitherSideOfAnyCharacter) {
     EXPECT_EQ(Lines("abc日本", {45, 100}), (Strings{"abc日", "本"}));
 }
 
+TEST_F(TextLayoutTest, PunctuationStaysWithItsWordAndNoLineStartsWithAClosingMark) {
+    struct Case {
+        const char* source;
+        float width;
+        Strings lines;
+    };
+    const Case cases[] = {
+        // A full stop or comma after the last character that fits takes that character along.
+        {"日本語で。", 40, {"日本語", "で。"}},
+        {"日本語、です", 30, {"日本", "語、で", "す"}},
+        {"日本語，です", 30, {"日本", "語，で", "す"}},
+        // Korean wraps between its words, the full stop with the last one.
+        {"가나 다라.", 40, {"가나", "다라."}},
+        {"가나다라마", 30, {"가나다", "라마"}},
+        {"日本!", 20, {"日", "本!"}},
+        {"日本？", 20, {"日", "本？"}},
+        {"日本:", 20, {"日", "本:"}},
+        {"日本）", 20, {"日", "本）"}},
+        {"日本」", 20, {"日", "本」"}},
+        {"日本ー", 20, {"日", "本ー"}},
+        // An opening mark goes down with what it opens.
+        {"日本「語」", 30, {"日本", "「語」"}},
+        {"日本（語）", 30, {"日本", "（語）"}},
+        // A Latin word cut for want of a space keeps its full stop too.
+        {"abcd.", 40, {"abc", "d."}},
+        // Nothing to hold back where there is no closing mark.
+        {"日本語です", 25, {"日本", "語で", "す"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        const Strings lines = Lines(c.source, {c.width, 200});
+        EXPECT_EQ(lines, c.lines);
+        for (std::size_t k = 1; k < lines.size(); ++k)
+            for (const char* mark : {"。", "、", "，", ".", ",", "!", "?", "？", ":", ")", "）", "」"})
+                EXPECT_NE(lines[k].rfind(mark, 0), 0u) << "line " << k << " starts with " << mark;
+    }
+}
+
+TEST_F(TextLayoutTest, AOneLineTextTooWideEndsOrStartsWithAnEllipsisWhenAsked) {
+    text.horizontalOverflow = Text::HorizontalOverflow::Overflow;
+    struct Case {
+        Text::Ellipsis ellipsis;
+        const char* source;
+        float width;
+        Strings lines;
+    };
+    const Case cases[] = {
+        {Text::Ellipsis::End, "abcdefgh", 50, {"abcd…"}},
+        {Text::Ellipsis::Start, "abcdefgh", 50, {"…efgh"}},
+        {Text::Ellipsis::End, "abcd", 40, {"abcd"}},      // it fits: nothing cut
+        {Text::Ellipsis::End, "abc efgh", 50, {"abc…"}},  // no gap left before the mark
+        {Text::Ellipsis::End, "名前がとても長い", 50, {"名前がと…"}},
+        {Text::Ellipsis::End, "abc", 5, {"…"}},
+        {Text::Ellipsis::None, "abcdefgh", 50, {"abcdefgh"}},
+        {Text::Ellipsis::End, "abcdefgh\nij", 50, {"abcdefgh", "ij"}},  // only one line is cut
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        text.ellipsis = c.ellipsis;
+        EXPECT_EQ(Lines(c.source, {c.width, 100}), c.lines);
+    }
+    // A wrapping text wraps instead.
+    text.horizontalOverflow = Text::HorizontalOverflow::Wrap;
+    text.ellipsis = Text::Ellipsis::End;
+    EXPECT_EQ(Lines("abcdefgh", {50, 100}), (Strings{"abcde", "fgh"}));
+}
+
 TEST_F(TextLayoutTest, LineFeedsBreakAndNothingWrapsWhenOverflowIsAllowed) {
     text.horizontalOverflow = Text::HorizontalOverflow::Overflow;
     EXPECT_EQ(Lines("aaa bbb ccc\nd", {30, 100}), (Strings{"aaa bbb ccc", "d"}));

@@ -1,8 +1,6 @@
 // The end of a play: the continue offer, the game over, the coin doubling, the interstitial
 // and the pause, with a fake advertising network and the attribution service recording.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,6 +15,7 @@
 #include "services/advertising/FakeAdvertising.h"
 #include "services/attribution/FakeAttribution.h"
 #include "tests/game/play/PlayScreen.h"
+#include "tests/support/ChildProcess.h"
 
 namespace tovira {
 namespace {
@@ -475,9 +474,7 @@ TEST_F(EndOfPlay, AKillWhileTheDoublingsCoinFliesKeepsTheDoubling) {
         fs::remove_all(dir);
         fs::create_directories(dir);
         const fs::path file = dir / engine::Preferences::FileName;
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        ASSERT_TRUE(tovira::testing::KilledBySignal([&] {
             std::string error;
             bool damaged = false;
             auto store = engine::SqlitePreferenceStore::Open(file, error, damaged);
@@ -491,12 +488,7 @@ TEST_F(EndOfPlay, AKillWhileTheDoublingsCoinFliesKeepsTheDoubling) {
             play->world.Step(3);
             WatchVideo(true);
             play->world.RunSeconds(killAfter);
-            ::raise(SIGKILL);
-            ::_exit(4);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+        }));
         std::string error;
         bool damaged = false;
         auto store = engine::SqlitePreferenceStore::Open(file, error, damaged);

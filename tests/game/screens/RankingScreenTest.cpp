@@ -17,7 +17,9 @@
 #include "game/presentation/SoundManager.h"
 #include "game/screens/Fade.h"
 #include "game/screens/ScreenManager.h"
+#include "game/screens/WatchedPlay.h"
 #include "services/database/FakeDocumentDatabase.h"
+#include "services/plays/FakePlays.h"
 #include "services/signin/FakeSignIn.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestWorld.h"
@@ -325,4 +327,52 @@ TEST_F(RankingScreenTest, BackTwiceLoadsTheTitleOnce) {
     EXPECT_EQ(std::count(clicks.begin(), clicks.end(), "play click"), 1) << "one exit, one click";
     EXPECT_EQ(titles, 1);
     EXPECT_EQ(screens.CurrentScreenNum(), tovira::ScreenManager::ScreenNum::Title);
+}
+
+// The watch button: on the rows whose player has a kept play, which it downloads for the replay
+// screen; a failed download says which way it failed and leaves the ranking as it was.
+TEST_F(RankingScreenTest, TheWatchButtonDownloadsARowsKeptPlayOrSaysWhyNot) {
+    auto plays = std::make_shared<tovira::services::FakePlays>();
+    tovira::services::Plays::Use(plays);
+    plays->replays["r-top"] = "a record";
+    Players({900, 800, 700});
+    db->Put("Tovira", {"p0", {{"name", "n0"}, {"score", std::int64_t{900}}, {"replayId", "r-top"}}});
+    db->Put("Tovira", {"p2", {{"name", "n2"}, {"score", std::int64_t{700}}, {"replayId", "r-gone"}}});
+    RankingScreen& screen = Open();
+    ASSERT_EQ(screen.ErrorKey(), "");
+    std::vector<bool> watchable;
+    for (engine::Transform* t : screen.listParent->GetTransform().Children())
+        if (const RankingData* data = t->Owner().GetComponent<RankingData>(); data && t->Owner().IsAlive())
+            watchable.push_back(data->watchButton->Owner().ActiveSelf());
+    ASSERT_GE(watchable.size(), 3u);
+    EXPECT_EQ(std::vector<bool>(watchable.begin(), watchable.begin() + 4),
+              (std::vector<bool>{true, false, true, false}))
+        << "only the rows with a kept play, and no empty row";
+
+    struct Case {
+        const char* what;
+        int index;
+        int failures;
+        const char* errorKey;
+    };
+    for (const Case& c : {Case{"gone", 2, 0, "replay_missing"}, Case{"offline", 0, 1, "replay_failed"},
+                          Case{"kept", 0, 0, ""}}) {
+        SCOPED_TRACE(c.what);
+        tovira::WatchedPlay::Next().reset();
+        plays->FailNext(c.failures);
+        screen.OnWatch(c.index);
+        EXPECT_TRUE(screen.IsDownloading());
+        EXPECT_EQ(screen.ErrorKey(), "replay_loading");
+        EXPECT_TRUE(screen.loading->ActiveSelf()) << "the download shows its progress";
+        world.Step(3);
+        EXPECT_FALSE(screen.IsDownloading());
+        EXPECT_FALSE(screen.loading->ActiveSelf());
+        EXPECT_EQ(screen.ErrorKey(), c.errorKey);
+        EXPECT_EQ(tovira::WatchedPlay::Next().has_value(), *c.errorKey == '\0');
+    }
+    EXPECT_EQ(tovira::WatchedPlay::Next()->record, "a record");
+    EXPECT_EQ(tovira::WatchedPlay::Next()->name, "n0");
+    EXPECT_EQ(tovira::WatchedPlay::Next()->score, 900);
+    tovira::WatchedPlay::Next().reset();
+    tovira::services::Plays::Use(nullptr);
 }

@@ -49,7 +49,7 @@ struct RecordingScreen : ScreenBase {
     }
 };
 
-const char* const Names[] = {"Logo", "Title", "Game", "Ranking", "AppUpdate", "Debug"};
+const char* const Names[] = {"Logo", "Title", "Game", "Ranking", "AppUpdate", "Debug", "Replay"};
 
 // The persistent part of the scene: sound manager, cover, screen parent and the manager
 // with one recording screen template per screen number.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +26,7 @@
 #include "game/presentation/SoundManager.h"
 #include "game/presentation/TweenMove.h"
 #include "services/notifications/FakeNotificationScheduler.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestWorld.h"
 
@@ -439,22 +439,14 @@ TEST(ShipPurchase, AKillAtAnyWriteLeavesTheOldStateOrTheNewOneOnDisk) {
             store->SetInt("Coin", 1000);
             store->SetInt("Ship0", 1);
         }
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        ASSERT_TRUE(tovira::testing::KilledBySignal([&] {
             std::string error;
             bool damaged = false;
             auto store = engine::SqlitePreferenceStore::Open(file, error, damaged);
             if (!store) ::_exit(3);
             engine::Preferences::Use(std::make_unique<KilledAfter>(std::move(store), killAt));
             ShipSelect::Purchase(1, 400);
-            // Killed after the commit when no write inside killed it.
-            ::raise(SIGKILL);
-            ::_exit(4);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+        }));
         std::string error;
         bool damaged = false;
         auto store = engine::SqlitePreferenceStore::Open(file, error, damaged);
@@ -495,9 +487,7 @@ TEST_F(Shop, AKillAtAnyWriteOfTheItemPaymentLeavesItUnpaidOrPaidWhole) {
             store->SetInt("Ship0", 1);
             store->SetInt(SaveData::ItemSelectKey(0, 0), 1);
         }
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        ASSERT_TRUE(tovira::testing::KilledBySignal([&] {
             std::string error;
             bool damaged = false;
             auto store = engine::SqlitePreferenceStore::Open(file, error, damaged);
@@ -505,12 +495,7 @@ TEST_F(Shop, AKillAtAnyWriteOfTheItemPaymentLeavesItUnpaidOrPaidWhole) {
             engine::Preferences::Use(std::make_unique<KilledAfter>(std::move(store), killAt));
             Open();
             select->OnStartButton();
-            ::raise(SIGKILL);
-            ::_exit(4);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+        }));
         std::string error;
         bool damaged = false;
         auto store = engine::SqlitePreferenceStore::Open(file, error, damaged);
