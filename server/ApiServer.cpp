@@ -2,7 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <sodium.h>
+
 #include <charconv>
+#include <cmath>
+#include <thread>
 
 #include "server/RemoteConfig.h"
 #include "server/Token.h"
@@ -107,7 +111,11 @@ ApiServer::ApiServer(Store& store, Settings settings, AccessLog& log)
       limiter_(settings.rateLimit, settings.rateBurst),
       addressLimiter_(settings.addressRateLimit, settings.addressRateBurst),
       eventQuota_(settings.eventsPerHour / 3600, settings.eventsPerHour),
-      http_(WithProxies(settings.http, settings.trustedProxies)) {
+      http_(WithProxies(settings.http, settings.trustedProxies)),
+      verifier_(settings.verifiers, settings.verifyLimits),
+      verifyQueue_(settings.verifyRunning > 0 ? settings.verifyRunning
+                                              : static_cast<size_t>(HttpServer::UsableCores()),
+                   settings.verifyWaiting, settings.verifyQueueTimeout) {
     http_.SetObserver([this](const HttpExchange& exchange) {
         metrics_.Record(exchange.route, exchange.status, exchange.seconds);
         log_.Write(exchange.client, exchange.method, exchange.route, exchange.status, exchange.seconds * 1000,
@@ -125,6 +133,10 @@ ApiServer::ApiServer(Store& store, Settings settings, AccessLog& log)
     Route("GET", "/v1/ranking/count", &ApiServer::Count);
     Route("GET", "/v1/public/ranking", &ApiServer::PublicRanking);
     for (const WebFile& file : WebFiles()) Route("GET", std::string(file.path).c_str(), &ApiServer::Page);
+    Route("POST", "/v1/plays", &ApiServer::IssueTicket);
+    Route("PUT", "/v1/plays/{playId}", &ApiServer::UploadPlay,
+          {.maxBodyBytes = settings.maxRecordBytes, .contentEncodings = {}, .inlineHandler = false});
+    Route("GET", "/v1/replays/{replayId}", &ApiServer::Replay);
     Route("GET", "/v1/config", &ApiServer::Config);
     Route("POST", "/v1/events", &ApiServer::Events);
     Route("GET", "/healthz", &ApiServer::Health,
@@ -310,8 +322,13 @@ void ApiServer::WriteDocument(Call& call) {
         Fail(call.res, 400, parsed.error);
         return;
     }
-    store_.WriteDocument(call.userId, *parsed.document, NowMicros());
-    Reply(call.res, 200, parsed.document->ToJson(call.userId));
+    if (settings_.trustDocumentScores) {
+        store_.WriteDocument(call.userId, *parsed.document, NowMicros());
+        Reply(call.res, 200, parsed.document->ToJson(call.userId));
+        return;
+    }
+    Document stored = store_.WriteDocumentKeepingValues(call.userId, *parsed.document, NowMicros());
+    Reply(call.res, 200, stored.ToJson(call.userId));
 }
 
 void ApiServer::Ranking(Call& call) {
@@ -341,8 +358,10 @@ void ApiServer::Ranking(Call& call) {
         for (size_t i = 0; i < entries.size(); ++i) {
             const auto& entry = entries[i];
             if (i > 0) body += ',';
-            body += fmt::format("{{\"userId\":{},\"name\":{},\"score\":{},\"boss\":{}}}", Dump(entry.userId),
+            body += fmt::format("{{\"userId\":{},\"name\":{},\"score\":{},\"boss\":{}", Dump(entry.userId),
                                 Dump(entry.name), entry.score, entry.boss);
+            if (entry.replayId) body += ",\"replayId\":" + Dump(*entry.replayId);
+            body += '}';
         }
         body += "]}";
         return body;
@@ -397,7 +416,9 @@ void ApiServer::PublicRanking(Call& call) {
             const int64_t value = *field == RankingField::Score ? ranking[i].score : ranking[i].boss;
             if (value != previous) place = static_cast<int>(i) + 1;
             previous = value;
-            entries.push_back({{"place", place}, {"name", ranking[i].name}, {"value", value}});
+            nlohmann::json entry = {{"place", place}, {"name", ranking[i].name}, {"value", value}};
+            if (ranking[i].replayId) entry["replayId"] = *ranking[i].replayId;
+            entries.push_back(std::move(entry));
         }
         return Dump({{"by", by}, {"entries", entries}});
     });
@@ -482,6 +503,172 @@ void ApiServer::Events(Call& call) {
           {{"received", batch.events.size()},
            {"stored", stored},
            {"duplicates", batch.events.size() - stored}});
+}
+
+namespace {
+
+void Refuse(HttpResponse& res, const std::string& reason, const std::string& message) {
+    Reply(res, 422, {{"error", message}, {"reason", reason}});
+}
+
+// What a client may name a ticket or a replay with: the ids this server makes, and a little more.
+bool IsId(const std::string& text) {
+    return !text.empty() && text.size() <= 64 && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+    });
+}
+
+std::string RecordDigest(const std::string& record) {
+    unsigned char hash[crypto_generichash_BYTES];
+    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(record.data()),
+                       record.size(), nullptr, 0);
+    char hex[sizeof hash * 2 + 1];
+    sodium_bin2hex(hex, sizeof hex, hash, sizeof hash);
+    return hex;
+}
+
+int64_t NowSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+nlohmann::json PlayAnswer(int32_t score, int32_t boss, bool best,
+                          const std::optional<std::string>& replayId) {
+    nlohmann::json answer = {{"score", score}, {"boss", boss}, {"best", best}};
+    if (replayId) answer["replayId"] = *replayId;
+    return answer;
+}
+
+}  // namespace
+
+void ApiServer::IssueTicket(Call& call) {
+    if (!Authenticate(call)) return;
+    if (!call.req.body.empty()) {
+        auto body = ParseBody(call.req, call.res);
+        if (!body) return;
+        if (!body->is_object() || !body->empty()) {
+            Fail(call.res, 400, "a ticket is asked for with an empty body or {}");
+            return;
+        }
+    }
+    if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
+    PlayTicket ticket;
+    ticket.playId = Token::GenerateUserId();
+    ticket.userId = call.userId;
+    ticket.seed = static_cast<int32_t>(randombytes_uniform(2147483647u)) + 1;
+    ticket.issuedAt = NowSeconds();
+    ticket.expiresAt = ticket.issuedAt + settings_.ticketSeconds;
+    if (!store_.IssueTicket(ticket, settings_.maxOpenTickets)) {
+        metrics_.CountRateLimited();
+        call.res.SetHeader("Retry-After", "3600");
+        Fail(call.res, 429,
+             fmt::format("a player may hold {} unused tickets; play or let some expire first",
+                         settings_.maxOpenTickets));
+        return;
+    }
+    Reply(call.res, 201, {{"playId", ticket.playId}, {"seed", ticket.seed}, {"expiresAt", ticket.expiresAt}});
+}
+
+void ApiServer::UploadPlay(Call& call) {
+    if (!Authenticate(call)) return;
+    const std::string& playId = call.req.Param("playId");
+    const std::string& record = call.req.body;
+    std::optional<PlayTicket> ticket;
+    if (IsId(playId)) ticket = store_.FindTicket(playId);
+    if (!ticket || ticket->userId != call.userId) {
+        Refuse(call.res, "ticket-unknown", "this server gave you no ticket of that id");
+        return;
+    }
+    const std::string digest = RecordDigest(record);
+    auto answerAgain = [&](const PlayTicket& used) {
+        if (used.recordDigest != digest) {
+            Refuse(call.res, "ticket-used", "this ticket's play was uploaded already, with another record");
+            return;
+        }
+        // A retry after a lost answer: the same answer again.
+        Reply(call.res, 200, PlayAnswer(used.score, used.boss, used.best, store_.BestReplayId(call.userId)));
+    };
+    if (ticket->used) {
+        answerAgain(*ticket);
+        return;
+    }
+    const int64_t now = NowSeconds();
+    if (now >= ticket->expiresAt) {
+        Refuse(call.res, "ticket-expired", "this ticket has expired; plays need a ticket of the last days");
+        return;
+    }
+    const auto header = PlayVerifier::ReadHeader(record);
+    if (!header) {
+        Refuse(call.res, "unparsable", "the body is not a play record as the game writes it");
+        return;
+    }
+    if (!verifier_.Accepts(header->version)) {
+        const std::string accepted = verifier_.Accepted();
+        Refuse(call.res, "version",
+               fmt::format("the record is of game version {}; this server verifies {}", header->version,
+                           accepted.empty() ? "no version" : accepted));
+        return;
+    }
+    if (header->courseSeed != ticket->seed) {
+        Refuse(call.res, "seed", "the record was not played with this ticket's seed");
+        return;
+    }
+    if (settings_.checkPlayTime) {
+        const double claimed = static_cast<double>(header->ticks) / 60.0;
+        const double least =
+            claimed - claimed * settings_.playTimeToleranceShare - settings_.playTimeToleranceSeconds;
+        if (static_cast<double>(now - ticket->issuedAt) < least) {
+            Refuse(call.res, "too-fast",
+                   fmt::format("the record claims {:.0f} s of play, more than the {} s since its ticket",
+                               claimed, now - ticket->issuedAt));
+            return;
+        }
+    }
+    PlayVerifier::Verdict verdict;
+    {
+        auto turn = verifyQueue_.Wait();
+        if (!turn) {
+            call.res.SetHeader("Retry-After", "5");
+            Fail(call.res, 503, "every verifier is busy; retry later");
+            return;
+        }
+        verdict = verifier_.Verify(record);
+    }
+    if (!verdict.verified) {
+        using Refusal = PlayVerifier::Refusal;
+        const char* reason = verdict.refusal == Refusal::Unparsable ? "unparsable"
+                             : verdict.refusal == Refusal::Version  ? "version"
+                             : verdict.refusal == Refusal::Tables   ? "tables"
+                                                                    : "rejected";
+        Refuse(call.res, reason, verdict.reason);
+        return;
+    }
+    auto outcome = store_.UseTicket(playId, call.userId, digest, verdict.score, verdict.boss, record,
+                                    Token::GenerateUserId(), NowMicros());
+    if (!outcome) {
+        // Another upload of this ticket was stored first.
+        if (auto used = store_.FindTicket(playId); used && used->used) {
+            answerAgain(*used);
+            return;
+        }
+        Refuse(call.res, "ticket-unknown", "this server gave you no ticket of that id");
+        return;
+    }
+    Reply(call.res, 200, PlayAnswer(verdict.score, verdict.boss, outcome->best, outcome->replayId));
+}
+
+void ApiServer::Replay(Call& call) {
+    if (!Authenticate(call)) return;
+    const std::string& replayId = call.req.Param("replayId");
+    std::optional<std::string> record;
+    if (IsId(replayId)) record = store_.ReadReplay(replayId);
+    if (!record) {
+        Fail(call.res, 404, "no such replay (a player's best play is kept until a better one)");
+        return;
+    }
+    call.res.body = std::move(*record);
+    call.res.contentType = "application/octet-stream";
 }
 
 void ApiServer::Health(Call& call) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -11,9 +12,11 @@
 #include "server/AccessLog.h"
 #include "server/HttpServer.h"
 #include "server/Metrics.h"
+#include "server/PlayVerifier.h"
 #include "server/RateLimiter.h"
 #include "server/Store.h"
 #include "server/TrustedProxies.h"
+#include "server/VerifyQueue.h"
 
 namespace tovira::server {
 
@@ -38,6 +41,27 @@ public:
         // Peers whose X-Forwarded-For names the client (and whose connections are not counted
         // per address, since every client behind them shares their address).
         TrustedProxies trustedProxies;
+
+        // Verified plays. The program that replays each accepted game version's records, and
+        // the limits of one replay.
+        std::map<std::string, std::string> verifiers;
+        PlayVerifier::Limits verifyLimits;
+        // Replays at once (0: one per core) and uploads that may wait for one, each at most
+        // `verifyQueueTimeout`; past it 503 with Retry-After.
+        size_t verifyRunning = 0;
+        size_t verifyWaiting = 16;
+        std::chrono::milliseconds verifyQueueTimeout{30000};
+        int64_t ticketSeconds = 7 * 24 * 3600;
+        int maxOpenTickets = 32;
+        size_t maxRecordBytes = 256 * 1024;
+        // An upload sooner after its ticket than the game time its record claims, less
+        // `playTimeToleranceShare` of that time and `playTimeToleranceSeconds`, is too fast.
+        bool checkPlayTime = true;
+        double playTimeToleranceShare = 0.10;
+        double playTimeToleranceSeconds = 30;
+        // A private server whose players are trusted: the document's PUT sets score and boss as
+        // the device says, as before plays were verified.
+        bool trustDocumentScores = false;
     };
 
     ApiServer(Store& store, Settings settings, AccessLog& log);
@@ -82,6 +106,9 @@ private:
     void Count(Call& call);
     void Config(Call& call);
     void Events(Call& call);
+    void IssueTicket(Call& call);
+    void UploadPlay(Call& call);
+    void Replay(Call& call);
     void Health(Call& call);
     void Ready(Call& call);
     void ShowMetrics(Call& call);
@@ -97,6 +124,8 @@ private:
     // cleared by one that succeeds.
     std::atomic<int64_t> diskFullUntilMs_{0};
     HttpServer http_;
+    PlayVerifier verifier_;
+    VerifyQueue verifyQueue_;
 
     struct CachedRanking {
         std::string body;

@@ -100,7 +100,9 @@ std::string ErrorBody(const std::string& message) {
     return nlohmann::json{{"error", message}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-int UsableCores() {
+}  // namespace
+
+int HttpServer::UsableCores() {
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof set, &set) == 0) {
@@ -108,6 +110,8 @@ int UsableCores() {
     }
     return std::max(1u, std::thread::hardware_concurrency());
 }
+
+namespace {
 
 /// Runs the handlers, which may block on the store, off the network threads. Its queue is
 /// bounded: a request that finds it full is refused rather than left to wait without end.

@@ -113,6 +113,9 @@ public:
     /// thread, also before `Serve` has started.
     void Stop();
 
+    /// The cores this process may run on (its affinity), at least 1.
+    static int UsableCores();
+
     /// Connections open now (for tests and metrics).
     size_t OpenConnections() const;
 

@@ -152,6 +152,37 @@ std::optional<std::string> PlayVerifier::RecordVersion(std::string_view record) 
     return std::string(line.substr(5));
 }
 
+std::optional<PlayVerifier::Header> PlayVerifier::ReadHeader(std::string_view record) {
+    auto version = RecordVersion(record);
+    if (!version) return std::nullopt;
+    Header header{*version, 0, 0};
+    // The lines up to the length, each "key value...": magic, game, tables, seed, ship, start, ticks.
+    std::size_t at = 0;
+    for (int line = 0; line < 7; ++line) {
+        const auto end = record.find('\n', at);
+        if (end == std::string_view::npos || end - at > 200) return std::nullopt;
+        const std::string_view text = record.substr(at, end - at);
+        at = end + 1;
+        auto number = [](std::string_view digits, int64_t& value) {
+            if (digits.empty() || digits.size() > 12) return false;
+            value = 0;
+            for (char c : digits) {
+                if (c < '0' || c > '9') return false;
+                value = value * 10 + (c - '0');
+            }
+            return true;
+        };
+        if (line == 3) {
+            if (!text.starts_with("seed ")) return std::nullopt;
+            const std::string_view rest = text.substr(5);
+            if (!number(rest.substr(0, rest.find(' ')), header.courseSeed)) return std::nullopt;
+        } else if (line == 6) {
+            if (!text.starts_with("ticks ") || !number(text.substr(6), header.ticks)) return std::nullopt;
+        }
+    }
+    return header;
+}
+
 std::string PlayVerifier::Accepted() const {
     std::string out;
     for (const auto& [version, program] : programs_) out += (out.empty() ? "" : ", ") + version;
@@ -162,11 +193,13 @@ PlayVerifier::Verdict PlayVerifier::Verify(std::string_view record) const {
     Verdict v;
     const std::optional<std::string> version = RecordVersion(record);
     if (!version) {
+        v.refusal = Refusal::Unparsable;
         v.reason = "the record does not parse: it is not a play record of a version this server knows";
         return v;
     }
     const auto program = programs_.find(*version);
     if (program == programs_.end()) {
+        v.refusal = Refusal::Version;
         v.reason = "the record is of game version " + *version + "; this server verifies " + Accepted();
         return v;
     }
@@ -181,6 +214,7 @@ PlayVerifier::Verdict PlayVerifier::Verify(std::string_view record) const {
     const Run run = RunLimited({program->second, "--headless", "--replay", file.string(), "--data-dir",
                                 (scratch.Path() / "data").string(), "--summary-json", "/dev/stdout"},
                                limits_);
+    v.refusal = Refusal::Rejected;
     if (run.timedOut) {
         v.reason =
             "the replay did not end within " + std::to_string(static_cast<int>(limits_.wallSeconds)) + " s";
@@ -200,17 +234,26 @@ PlayVerifier::Verdict PlayVerifier::Verify(std::string_view record) const {
     }
     const int code = WIFEXITED(run.status) ? WEXITSTATUS(run.status) : -1;
     if (code != 0) {
-        const std::string why = LastLine(run.err);
+        std::string why = LastLine(run.err);
+        // The scratch folder's name means nothing to the player.
+        if (why.starts_with(file.string() + ": ")) why = why.substr(file.string().size() + 2);
         v.reason = why.empty() ? "the replay failed (exit " + std::to_string(code) + ")" : why;
+        // The game refuses a record it cannot play with 2, saying why on its last line.
+        if (code == 2 && !why.empty())
+            v.refusal = why.find("other designer tables") != std::string::npos ? Refusal::Tables
+                                                                               : Refusal::Unparsable;
         return v;
     }
     const nlohmann::json summary = nlohmann::json::parse(run.out, nullptr, false);
     if (!summary.is_object() || !summary.contains("score") || !summary["score"].is_number_integer() ||
-        !summary.contains("bosses") || !summary["bosses"].is_number_integer()) {
+        !summary.contains("bosses") || !summary["bosses"].is_number_integer() ||
+        summary["score"].get<int64_t>() < 0 || summary["score"].get<int64_t>() > 2147483647 ||
+        summary["bosses"].get<int64_t>() < 0 || summary["bosses"].get<int64_t>() > 2147483647) {
         v.reason = "the replay gave no summary";
         return v;
     }
     v.verified = true;
+    v.refusal = Refusal::None;
     v.score = summary["score"].get<int>();
     v.boss = summary["bosses"].get<int>();
     return v;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,9 +21,18 @@ public:
         std::size_t memoryBytes = std::size_t{1} << 30;
         std::size_t outputBytes = 64 * 1024;
     };
+    /// Why a record was not verified.
+    enum class Refusal {
+        None,
+        Unparsable,  // not a record, damaged, or one the game cannot play (a ship it lacks)
+        Version,     // of a game version this server has no verifier for
+        Tables,      // recorded with other designer tables than the verifier's
+        Rejected,    // the replay ran out of its limits or failed
+    };
     struct Verdict {
         /// The play replayed: `score` and `boss` are what it reached.
         bool verified = false;
+        Refusal refusal = Refusal::None;
         int score = 0;
         int boss = 0;
         /// Why not, for the player (the 422's reason).
@@ -37,6 +47,17 @@ public:
 
     /// The game version a record names on its second line, or nothing when it names none.
     static std::optional<std::string> RecordVersion(std::string_view record);
+
+    /// What the first lines of a record claim, read before any replay (the game reads the
+    /// whole record again, as hostile input).
+    struct Header {
+        std::string version;
+        int64_t courseSeed = 0;
+        int64_t ticks = 0;  // the play's length, in ticks of 1/60 s
+    };
+    /// Nothing when those lines are not there as a record writes them.
+    static std::optional<Header> ReadHeader(std::string_view record);
+    bool Accepts(const std::string& version) const { return programs_.contains(version); }
     /// The accepted versions, comma-separated.
     std::string Accepted() const;
 

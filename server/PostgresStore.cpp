@@ -116,6 +116,30 @@ const std::vector<Migration> Migrations = {
         CREATE TABLE rank_trimmed (only_row BOOLEAN PRIMARY KEY CHECK (only_row), below BIGINT NOT NULL);
         INSERT INTO rank_trimmed (only_row, below) VALUES (true, 0);
     )sql"},
+    // Tickets for plays that the server verifies, and each player's best verified play.
+    {6, R"sql(
+        CREATE TABLE play_tickets (
+            play_id TEXT PRIMARY KEY,
+            user_id TEXT NOT NULL REFERENCES users(user_id),
+            seed INTEGER NOT NULL,
+            issued_at BIGINT NOT NULL,
+            expires_at BIGINT NOT NULL,
+            used_at BIGINT,
+            record_digest TEXT,
+            score INTEGER,
+            boss INTEGER,
+            best BOOLEAN
+        );
+        CREATE INDEX play_tickets_by_player ON play_tickets(user_id, expires_at);
+        CREATE TABLE best_plays (
+            user_id TEXT PRIMARY KEY REFERENCES users(user_id),
+            replay_id TEXT NOT NULL UNIQUE,
+            record BYTEA NOT NULL,
+            score INTEGER NOT NULL,
+            boss INTEGER NOT NULL,
+            played_at BIGINT NOT NULL
+        );
+    )sql"},
 };
 
 constexpr int64_t MigrationLockKey = 0x546f76697261;  // any fixed number shared by all servers
@@ -148,18 +172,47 @@ const Statement WriteDocumentSql{"write_document", R"sql(
         updated_at = excluded.updated_at
 )sql"};
 // The column names come from these statements only, never from a request.
-const Statement RankingScoreSql{"ranking_score",
-                                "SELECT user_id, name, score, boss FROM documents WHERE score > 0 "
-                                "ORDER BY score DESC, score_since, user_id LIMIT $1"};
-const Statement RankingBossSql{"ranking_boss",
-                               "SELECT user_id, name, score, boss FROM documents WHERE boss > 0 "
-                               "ORDER BY boss DESC, boss_since, user_id LIMIT $1"};
+// The ranked rows come first, then the kept best play of each of those only.
+const Statement RankingScoreSql{
+    "ranking_score",
+    "SELECT d.user_id, d.name, d.score, d.boss, b.replay_id FROM (SELECT user_id, name, score, boss, "
+    "score_since FROM documents WHERE score > 0 ORDER BY score DESC, score_since, user_id LIMIT $1) d "
+    "LEFT JOIN best_plays b ON b.user_id = d.user_id ORDER BY d.score DESC, d.score_since, d.user_id"};
+const Statement RankingBossSql{
+    "ranking_boss",
+    "SELECT d.user_id, d.name, d.score, d.boss, b.replay_id FROM (SELECT user_id, name, score, boss, "
+    "boss_since FROM documents WHERE boss > 0 ORDER BY boss DESC, boss_since, user_id LIMIT $1) d "
+    "LEFT JOIN best_plays b ON b.user_id = d.user_id ORDER BY d.boss DESC, d.boss_since, d.user_id"};
+const Statement PruneTicketsSql{"prune_tickets",
+                                "DELETE FROM play_tickets WHERE user_id = $1 AND expires_at < $2"};
+const Statement OpenTicketsSql{
+    "open_tickets",
+    "SELECT count(*) FROM play_tickets WHERE user_id = $1 AND used_at IS NULL AND expires_at > $2"};
+const Statement InsertTicketSql{
+    "insert_ticket",
+    "INSERT INTO play_tickets (play_id, user_id, seed, issued_at, expires_at) VALUES ($1, $2, $3, $4, $5)"};
+const Statement FindTicketSql{
+    "find_ticket",
+    "SELECT play_id, user_id, seed, issued_at, expires_at, used_at, record_digest, score, boss, best "
+    "FROM play_tickets WHERE play_id = $1"};
+const Statement UseTicketSql{
+    "use_ticket",
+    "UPDATE play_tickets SET used_at = $3, record_digest = $4, score = $5, boss = $6, best = $7 "
+    "WHERE play_id = $1 AND user_id = $2 AND used_at IS NULL"};
+const Statement KeepBestSql{
+    "keep_best",
+    "INSERT INTO best_plays (user_id, replay_id, record, score, boss, played_at) "
+    "VALUES ($1, $2, decode($3, 'hex'), $4, $5, $6) ON CONFLICT (user_id) DO UPDATE SET "
+    "replay_id = excluded.replay_id, record = excluded.record, score = excluded.score, boss = excluded.boss, "
+    "played_at = excluded.played_at"};
+const Statement BestReplayIdSql{"best_replay_id", "SELECT replay_id FROM best_plays WHERE user_id = $1"};
+const Statement ReadReplaySql{"read_replay",
+                              "SELECT encode(record, 'hex') FROM best_plays WHERE replay_id = $1"};
 const Statement PlaceScoreSql{"place_score", "SELECT score FROM documents WHERE user_id = $1 AND score > 0"};
 const Statement PlaceBossSql{"place_boss", "SELECT boss FROM documents WHERE user_id = $1 AND boss > 0"};
 // Writes of one player's document take turns (the first one too, before the document exists),
 // so that each reads the values the other left.
 const Statement LockUserSql{"lock_user", "SELECT 1 FROM users WHERE user_id = $1 FOR NO KEY UPDATE"};
-const Statement OldValuesSql{"old_values", "SELECT score, boss FROM documents WHERE user_id = $1"};
 // The rows go in ascending (field, value), the order every writer locks them in: no deadlock.
 // A write only adds its changes, each with its transaction's id: no row is shared by writers.
 const Statement LogRankChangesSql{
@@ -458,9 +511,10 @@ bool PostgresStore::RevokeToken(const std::string& tokenHash) {
     return db->Run(RevokeSql, {tokenHash}).Affected() == 1;
 }
 
-std::optional<Document> PostgresStore::ReadDocument(const std::string& userId) {
-    auto db = Acquire();
-    auto result = db->Run(ReadDocumentSql, {userId});
+namespace {
+
+std::optional<Document> ReadDocumentWith(PostgresStore::Connection& db, const std::string& userId) {
+    auto result = db.Run(ReadDocumentSql, {userId});
     if (result.Rows() == 0) {
         return std::nullopt;
     }
@@ -477,20 +531,19 @@ std::optional<Document> PostgresStore::ReadDocument(const std::string& userId) {
     return document;
 }
 
-void PostgresStore::WriteDocument(const std::string& userId, const Document& document, int64_t now) {
-    auto db = Acquire();
+// Within the caller's transaction, with the user's row locked: replaces the document and moves
+// the counts of the ranking with its values; true when it moved any.
+bool WriteDocumentWith(PostgresStore::Connection& db, const std::string& userId,
+                       const std::optional<Document>& old, const Document& document, int64_t now) {
     std::vector<Param> params = {userId, document.name, Int(document.score), Int(document.boss),
                                  Int(document.coin)};
     for (const auto& ship : document.ship) {
         params.push_back(Int(ship));
     }
     params.push_back(std::to_string(now));
-    Transaction transaction(*db.operator->());
-    db->Run(LockUserSql, {userId});
-    auto old = db->Run(OldValuesSql, {userId});
-    std::optional<int32_t> oldScore = old.Rows() > 0 ? old.Int(0, 0) : std::nullopt;
-    std::optional<int32_t> oldBoss = old.Rows() > 0 ? old.Int(0, 1) : std::nullopt;
-    db->Run(WriteDocumentSql, params);
+    std::optional<int32_t> oldScore = old ? old->score : std::nullopt;
+    std::optional<int32_t> oldBoss = old ? old->boss : std::nullopt;
+    db.Run(WriteDocumentSql, params);
     std::string fields, values, deltas;
     for (auto field : {RankingField::Score, RankingField::Boss}) {
         bool isScore = field == RankingField::Score;
@@ -503,16 +556,154 @@ void PostgresStore::WriteDocument(const std::string& userId, const Document& doc
         }
     }
     if (!fields.empty()) {
-        db->Run(LogRankChangesSql, {"{" + fields + "}", "{" + values + "}", "{" + deltas + "}"});
+        db.Run(LogRankChangesSql, {"{" + fields + "}", "{" + values + "}", "{" + deltas + "}"});
+    }
+    return !fields.empty();
+}
+
+std::string Hex(const std::string& bytes) {
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (unsigned char c : bytes) {
+        out += Digits[c >> 4];
+        out += Digits[c & 15];
+    }
+    return out;
+}
+
+std::string Unhex(const std::string& hex) {
+    auto digit = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
+    std::string out;
+    out.reserve(hex.size() / 2);
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+        out += static_cast<char>(digit(hex[i]) * 16 + digit(hex[i + 1]));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<Document> PostgresStore::ReadDocument(const std::string& userId) {
+    auto db = Acquire();
+    return ReadDocumentWith(*db.operator->(), userId);
+}
+
+void PostgresStore::WriteDocument(const std::string& userId, const Document& document, int64_t now) {
+    auto db = Acquire();
+    Transaction transaction(*db.operator->());
+    db->Run(LockUserSql, {userId});
+    const bool moved = WriteDocumentWith(*db.operator->(), userId, ReadDocumentWith(*db.operator->(), userId),
+                                         document, now);
+    transaction.Commit();
+    if (moved) CountsMoved(*db.operator->());
+}
+
+void PostgresStore::CountsMoved(Connection& db) {
+    if (++countWrites_ % RankIndex::TrimEvery != 0) return;
+    try {
+        db.Run(FoldRankChangesSql, {std::to_string(RankIndex::KeptChanges)});
+    } catch (const StoreError&) {
+        // The write is in; a later one folds the log.
+    }
+}
+
+Document PostgresStore::WriteDocumentKeepingValues(const std::string& userId, const Document& document,
+                                                   int64_t now) {
+    auto db = Acquire();
+    Transaction transaction(*db.operator->());
+    db->Run(LockUserSql, {userId});
+    auto old = ReadDocumentWith(*db.operator->(), userId);
+    Document kept = document;
+    kept.score = old && old->score ? *old->score : 0;
+    kept.boss = old && old->boss ? *old->boss : 0;
+    const bool moved = WriteDocumentWith(*db.operator->(), userId, old, kept, now);
+    transaction.Commit();
+    if (moved) CountsMoved(*db.operator->());
+    return kept;
+}
+
+bool PostgresStore::IssueTicket(const PlayTicket& ticket, int maxOpen) {
+    auto db = Acquire();
+    Transaction transaction(*db.operator->());
+    // One player's tickets are issued in turn, so that two at once cannot both pass the count.
+    db->Run(LockUserSql, {ticket.userId});
+    // Tickets long past their time answer nothing any more: they go as the player asks for more.
+    db->Run(PruneTicketsSql,
+            {ticket.userId, std::to_string(ticket.issuedAt - (ticket.expiresAt - ticket.issuedAt))});
+    if (db->Run(OpenTicketsSql, {ticket.userId, std::to_string(ticket.issuedAt)}).Int64(0, 0) >= maxOpen) {
+        return false;
+    }
+    db->Run(InsertTicketSql, {ticket.playId, ticket.userId, std::to_string(ticket.seed),
+                              std::to_string(ticket.issuedAt), std::to_string(ticket.expiresAt)});
+    transaction.Commit();
+    return true;
+}
+
+std::optional<PlayTicket> PostgresStore::FindTicket(const std::string& playId) {
+    auto db = Acquire();
+    auto result = db->Run(FindTicketSql, {playId});
+    if (result.Rows() == 0) return std::nullopt;
+    PlayTicket ticket;
+    ticket.playId = result.Text(0, 0);
+    ticket.userId = result.Text(0, 1);
+    ticket.seed = result.Int(0, 2).value_or(0);
+    ticket.issuedAt = result.Int64(0, 3);
+    ticket.expiresAt = result.Int64(0, 4);
+    ticket.used = !result.IsNull(0, 5);
+    ticket.recordDigest = result.IsNull(0, 6) ? "" : result.Text(0, 6);
+    ticket.score = result.Int(0, 7).value_or(0);
+    ticket.boss = result.Int(0, 8).value_or(0);
+    ticket.best = !result.IsNull(0, 9) && result.Text(0, 9) == "t";
+    return ticket;
+}
+
+std::optional<PlayOutcome> PostgresStore::UseTicket(const std::string& playId, const std::string& userId,
+                                                    const std::string& digest, int32_t score, int32_t boss,
+                                                    const std::string& record, const std::string& replayId,
+                                                    int64_t now) {
+    auto db = Acquire();
+    Transaction transaction(*db.operator->());
+    db->Run(LockUserSql, {userId});
+    auto old = ReadDocumentWith(*db.operator->(), userId);
+    const int32_t oldScore = old && old->score ? *old->score : 0;
+    const int32_t oldBoss = old && old->boss ? *old->boss : 0;
+    PlayOutcome outcome{std::max(oldScore, score), std::max(oldBoss, boss), score > oldScore, std::nullopt};
+    auto used = db->Run(UseTicketSql, {playId, userId, std::to_string(now), digest, std::to_string(score),
+                                       std::to_string(boss), outcome.best ? "true" : "false"});
+    if (used.Affected() != 1) return std::nullopt;
+    bool moved = false;
+    if (outcome.score != oldScore || outcome.boss != oldBoss || !old) {
+        Document raised = old.value_or(Document{});
+        raised.score = outcome.score;
+        raised.boss = outcome.boss;
+        moved = WriteDocumentWith(*db.operator->(), userId, old, raised, now);
+    }
+    if (outcome.best) {
+        db->Run(KeepBestSql, {userId, replayId, Hex(record), std::to_string(score), std::to_string(boss),
+                              std::to_string(now)});
+        outcome.replayId = replayId;
+    } else {
+        auto kept = db->Run(BestReplayIdSql, {userId});
+        if (kept.Rows() > 0) outcome.replayId = kept.Text(0, 0);
     }
     transaction.Commit();
-    if (!fields.empty() && ++countWrites_ % RankIndex::TrimEvery == 0) {
-        try {
-            db->Run(FoldRankChangesSql, {std::to_string(RankIndex::KeptChanges)});
-        } catch (const StoreError&) {
-            // The write is in; a later one folds the log.
-        }
-    }
+    if (moved) CountsMoved(*db.operator->());
+    return outcome;
+}
+
+std::optional<std::string> PostgresStore::BestReplayId(const std::string& userId) {
+    auto db = Acquire();
+    auto result = db->Run(BestReplayIdSql, {userId});
+    if (result.Rows() == 0) return std::nullopt;
+    return result.Text(0, 0);
+}
+
+std::optional<std::string> PostgresStore::ReadReplay(const std::string& replayId) {
+    auto db = Acquire();
+    auto result = db->Run(ReadReplaySql, {replayId});
+    if (result.Rows() == 0) return std::nullopt;
+    return Unhex(result.Text(0, 0));
 }
 
 std::vector<RankingEntry> PostgresStore::Ranking(RankingField field, int limit) {
@@ -523,7 +714,8 @@ std::vector<RankingEntry> PostgresStore::Ranking(RankingField field, int limit) 
     entries.reserve(static_cast<size_t>(result.Rows()));
     for (int row = 0; row < result.Rows(); ++row) {
         entries.push_back({result.Text(row, 0), result.Text(row, 1), result.Int(row, 2).value_or(0),
-                           result.Int(row, 3).value_or(0)});
+                           result.Int(row, 3).value_or(0),
+                           result.IsNull(row, 4) ? std::nullopt : std::optional(result.Text(row, 4))});
     }
     return entries;
 }

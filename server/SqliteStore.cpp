@@ -131,6 +131,30 @@ const std::vector<Migration> Migrations = {
         CREATE TABLE rank_sequence (only INTEGER PRIMARY KEY CHECK (only = 1), seq INTEGER NOT NULL);
         INSERT INTO rank_sequence (only, seq) VALUES (1, 0);
     )sql"},
+    // Tickets for plays that the server verifies, and each player's best verified play.
+    {6, R"sql(
+        CREATE TABLE play_tickets (
+            play_id TEXT PRIMARY KEY,
+            user_id TEXT NOT NULL REFERENCES users(user_id),
+            seed INTEGER NOT NULL,
+            issued_at INTEGER NOT NULL,
+            expires_at INTEGER NOT NULL,
+            used_at INTEGER,
+            record_digest TEXT,
+            score INTEGER,
+            boss INTEGER,
+            best INTEGER
+        );
+        CREATE INDEX play_tickets_by_player ON play_tickets(user_id, expires_at);
+        CREATE TABLE best_plays (
+            user_id TEXT PRIMARY KEY REFERENCES users(user_id),
+            replay_id TEXT NOT NULL UNIQUE,
+            record BLOB NOT NULL,
+            score INTEGER NOT NULL,
+            boss INTEGER NOT NULL,
+            played_at INTEGER NOT NULL
+        );
+    )sql"},
 };
 
 const char* const UpsertDocumentSql = R"sql(
@@ -149,11 +173,17 @@ const char* const UpsertDocumentSql = R"sql(
 )sql";
 
 // The column names come from this table only, never from a request.
+// The ranked rows come first, then the kept best play of each of those only.
 const char* RankingSql(RankingField field) {
-    return field == RankingField::Score ? "SELECT user_id, name, score, boss FROM documents WHERE score > 0 "
-                                          "ORDER BY score DESC, score_since, user_id LIMIT ?1"
-                                        : "SELECT user_id, name, score, boss FROM documents WHERE boss > 0 "
-                                          "ORDER BY boss DESC, boss_since, user_id LIMIT ?1";
+    return field == RankingField::Score
+               ? "SELECT d.user_id, d.name, d.score, d.boss, b.replay_id FROM (SELECT user_id, name, score, "
+                 "boss, score_since FROM documents WHERE score > 0 ORDER BY score DESC, score_since, user_id "
+                 "LIMIT ?1) d LEFT JOIN best_plays b ON b.user_id = d.user_id "
+                 "ORDER BY d.score DESC, d.score_since, d.user_id"
+               : "SELECT d.user_id, d.name, d.score, d.boss, b.replay_id FROM (SELECT user_id, name, score, "
+                 "boss, boss_since FROM documents WHERE boss > 0 ORDER BY boss DESC, boss_since, user_id "
+                 "LIMIT ?1) d LEFT JOIN best_plays b ON b.user_id = d.user_id "
+                 "ORDER BY d.boss DESC, d.boss_since, d.user_id";
 }
 
 const char* PlaceSql(RankingField field) {
@@ -489,13 +519,14 @@ bool SqliteStore::RevokeToken(const std::string& tokenHash) {
     return db->Changes() == 1;
 }
 
-std::optional<Document> SqliteStore::ReadDocument(const std::string& userId) {
-    auto db = Reader();
-    auto statement = db->Prepare(
+namespace {
+
+std::optional<Document> ReadDocumentWith(SqliteStore::Connection& db, const std::string& userId) {
+    auto statement = db.Prepare(
         "SELECT name, score, boss, coin, ship0, ship1, ship2, ship3, ship4, ship5 FROM documents WHERE "
         "user_id = ?1");
-    db->BindText(statement, 1, userId);
-    if (!db->Step(statement)) {
+    db.BindText(statement, 1, userId);
+    if (!db.Step(statement)) {
         return std::nullopt;
     }
     Document document;
@@ -506,65 +537,216 @@ std::optional<Document> SqliteStore::ReadDocument(const std::string& userId) {
     for (int i = 0; i < Document::ShipCount; ++i) {
         document.ship[i] = ColumnInt(statement, 4 + i);
     }
+    sqlite3_reset(statement);
     return document;
 }
 
-void SqliteStore::WriteDocument(const std::string& userId, const Document& document, int64_t now) {
-    auto db = Writer();
-    Transaction transaction(*db);
-    std::optional<int32_t> oldScore, oldBoss;
-    {
-        auto old = db->Prepare("SELECT score, boss FROM documents WHERE user_id = ?1");
-        db->BindText(old, 1, userId);
-        if (db->Step(old)) {
-            oldScore = ColumnInt(old, 0);
-            oldBoss = ColumnInt(old, 1);
-        }
-        sqlite3_reset(old);
-    }
-    auto statement = db->Prepare(UpsertDocumentSql);
-    db->BindText(statement, 1, userId);
+// Within the caller's transaction: replaces the document, `old` being what it replaces, and
+// moves the counts of the ranking with its values.
+void WriteDocumentWith(SqliteStore::Connection& db, const std::string& userId,
+                       const std::optional<Document>& old, const Document& document, int64_t now) {
+    std::optional<int32_t> oldScore = old ? old->score : std::nullopt;
+    std::optional<int32_t> oldBoss = old ? old->boss : std::nullopt;
+    auto statement = db.Prepare(UpsertDocumentSql);
+    db.BindText(statement, 1, userId);
     if (document.name) {
-        db->BindText(statement, 2, *document.name);
+        db.BindText(statement, 2, *document.name);
     }
-    db->BindOptional(statement, 3, document.score);
-    db->BindOptional(statement, 4, document.boss);
-    db->BindOptional(statement, 5, document.coin);
+    db.BindOptional(statement, 3, document.score);
+    db.BindOptional(statement, 4, document.boss);
+    db.BindOptional(statement, 5, document.coin);
     for (int i = 0; i < Document::ShipCount; ++i) {
-        db->BindOptional(statement, 6 + i, document.ship[i]);
+        db.BindOptional(statement, 6 + i, document.ship[i]);
     }
-    db->BindInt(statement, 12, now);
-    db->Step(statement);
+    db.BindInt(statement, 12, now);
+    db.Step(statement);
     int64_t seq = 0;
     for (auto field : {RankingField::Score, RankingField::Boss}) {
         bool isScore = field == RankingField::Score;
         for (const auto& [value, delta] :
              RankIndex::Move(isScore ? oldScore : oldBoss, isScore ? document.score : document.boss)) {
             if (seq == 0) {
-                auto next = db->Prepare(NextRankSeqSql);
-                db->Step(next);
+                auto next = db.Prepare(NextRankSeqSql);
+                db.Step(next);
                 seq = sqlite3_column_int64(next, 0);
                 sqlite3_reset(next);
             }
-            auto move = db->Prepare(MoveCountSql);
-            db->BindInt(move, 1, RankIndex::FieldId(field));
-            db->BindInt(move, 2, value);
-            db->BindInt(move, 3, delta);
-            db->Step(move);
-            auto log = db->Prepare(LogRankChangeSql);
-            db->BindInt(log, 1, seq);
-            db->BindInt(log, 2, RankIndex::FieldId(field));
-            db->BindInt(log, 3, value);
-            db->BindInt(log, 4, delta);
-            db->Step(log);
+            auto move = db.Prepare(MoveCountSql);
+            db.BindInt(move, 1, RankIndex::FieldId(field));
+            db.BindInt(move, 2, value);
+            db.BindInt(move, 3, delta);
+            db.Step(move);
+            auto log = db.Prepare(LogRankChangeSql);
+            db.BindInt(log, 1, seq);
+            db.BindInt(log, 2, RankIndex::FieldId(field));
+            db.BindInt(log, 3, value);
+            db.BindInt(log, 4, delta);
+            db.Step(log);
         }
     }
     if (seq > 0 && seq % RankIndex::TrimEvery == 0) {
-        auto trim = db->Prepare(TrimRankChangesSql);
-        db->BindInt(trim, 1, seq - RankIndex::KeptChanges);
-        db->Step(trim);
+        auto trim = db.Prepare(TrimRankChangesSql);
+        db.BindInt(trim, 1, seq - RankIndex::KeptChanges);
+        db.Step(trim);
+    }
+}
+
+}  // namespace
+
+std::optional<Document> SqliteStore::ReadDocument(const std::string& userId) {
+    auto db = Reader();
+    return ReadDocumentWith(*db, userId);
+}
+
+void SqliteStore::WriteDocument(const std::string& userId, const Document& document, int64_t now) {
+    auto db = Writer();
+    Transaction transaction(*db);
+    WriteDocumentWith(*db, userId, ReadDocumentWith(*db, userId), document, now);
+    transaction.Commit();
+}
+
+Document SqliteStore::WriteDocumentKeepingValues(const std::string& userId, const Document& document,
+                                                 int64_t now) {
+    auto db = Writer();
+    Transaction transaction(*db);
+    auto old = ReadDocumentWith(*db, userId);
+    Document kept = document;
+    kept.score = old && old->score ? *old->score : 0;
+    kept.boss = old && old->boss ? *old->boss : 0;
+    WriteDocumentWith(*db, userId, old, kept, now);
+    transaction.Commit();
+    return kept;
+}
+
+namespace {
+
+PlayTicket TicketOf(sqlite3_stmt* statement) {
+    PlayTicket ticket;
+    ticket.playId = ColumnText(statement, 0).value_or("");
+    ticket.userId = ColumnText(statement, 1).value_or("");
+    ticket.seed = ColumnInt(statement, 2).value_or(0);
+    ticket.issuedAt = sqlite3_column_int64(statement, 3);
+    ticket.expiresAt = sqlite3_column_int64(statement, 4);
+    ticket.used = sqlite3_column_type(statement, 5) != SQLITE_NULL;
+    ticket.recordDigest = ColumnText(statement, 6).value_or("");
+    ticket.score = ColumnInt(statement, 7).value_or(0);
+    ticket.boss = ColumnInt(statement, 8).value_or(0);
+    ticket.best = ColumnInt(statement, 9).value_or(0) != 0;
+    return ticket;
+}
+
+const char* const FindTicketSql =
+    "SELECT play_id, user_id, seed, issued_at, expires_at, used_at, record_digest, score, boss, best "
+    "FROM play_tickets WHERE play_id = ?1";
+
+}  // namespace
+
+bool SqliteStore::IssueTicket(const PlayTicket& ticket, int maxOpen) {
+    auto db = Writer();
+    Transaction transaction(*db);
+    // Tickets long past their time answer nothing any more: they go as the player asks for more.
+    auto prune = db->Prepare("DELETE FROM play_tickets WHERE user_id = ?1 AND expires_at < ?2");
+    db->BindText(prune, 1, ticket.userId);
+    db->BindInt(prune, 2, ticket.issuedAt - (ticket.expiresAt - ticket.issuedAt));
+    db->Step(prune);
+    auto open = db->Prepare(
+        "SELECT count(*) FROM play_tickets WHERE user_id = ?1 AND used_at IS NULL AND expires_at > ?2");
+    db->BindText(open, 1, ticket.userId);
+    db->BindInt(open, 2, ticket.issuedAt);
+    db->Step(open);
+    const int64_t count = sqlite3_column_int64(open, 0);
+    sqlite3_reset(open);
+    if (count >= maxOpen) return false;
+    auto insert = db->Prepare(
+        "INSERT INTO play_tickets (play_id, user_id, seed, issued_at, expires_at) VALUES (?1, ?2, ?3, ?4, "
+        "?5)");
+    db->BindText(insert, 1, ticket.playId);
+    db->BindText(insert, 2, ticket.userId);
+    db->BindInt(insert, 3, ticket.seed);
+    db->BindInt(insert, 4, ticket.issuedAt);
+    db->BindInt(insert, 5, ticket.expiresAt);
+    db->Step(insert);
+    transaction.Commit();
+    return true;
+}
+
+std::optional<PlayTicket> SqliteStore::FindTicket(const std::string& playId) {
+    auto db = Reader();
+    auto statement = db->Prepare(FindTicketSql);
+    db->BindText(statement, 1, playId);
+    if (!db->Step(statement)) return std::nullopt;
+    return TicketOf(statement);
+}
+
+std::optional<PlayOutcome> SqliteStore::UseTicket(const std::string& playId, const std::string& userId,
+                                                  const std::string& digest, int32_t score, int32_t boss,
+                                                  const std::string& record, const std::string& replayId,
+                                                  int64_t now) {
+    auto db = Writer();
+    Transaction transaction(*db);
+    auto old = ReadDocumentWith(*db, userId);
+    const int32_t oldScore = old && old->score ? *old->score : 0;
+    const int32_t oldBoss = old && old->boss ? *old->boss : 0;
+    PlayOutcome outcome{std::max(oldScore, score), std::max(oldBoss, boss), score > oldScore, std::nullopt};
+    auto use = db->Prepare(
+        "UPDATE play_tickets SET used_at = ?3, record_digest = ?4, score = ?5, boss = ?6, best = ?7 "
+        "WHERE play_id = ?1 AND user_id = ?2 AND used_at IS NULL");
+    db->BindText(use, 1, playId);
+    db->BindText(use, 2, userId);
+    db->BindInt(use, 3, now);
+    db->BindText(use, 4, digest);
+    db->BindInt(use, 5, score);
+    db->BindInt(use, 6, boss);
+    db->BindInt(use, 7, outcome.best ? 1 : 0);
+    db->Step(use);
+    if (db->Changes() != 1) return std::nullopt;
+    if (outcome.score != oldScore || outcome.boss != oldBoss || !old) {
+        Document raised = old.value_or(Document{});
+        raised.score = outcome.score;
+        raised.boss = outcome.boss;
+        WriteDocumentWith(*db, userId, old, raised, now);
+    }
+    if (outcome.best) {
+        auto keep = db->Prepare(
+            "INSERT INTO best_plays (user_id, replay_id, record, score, boss, played_at) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (user_id) DO UPDATE SET replay_id = "
+            "excluded.replay_id, "
+            "record = excluded.record, score = excluded.score, boss = excluded.boss, "
+            "played_at = excluded.played_at");
+        db->BindText(keep, 1, userId);
+        db->BindText(keep, 2, replayId);
+        db->Check(
+            sqlite3_bind_blob(keep, 3, record.data(), static_cast<int>(record.size()), SQLITE_TRANSIENT));
+        db->BindInt(keep, 4, score);
+        db->BindInt(keep, 5, boss);
+        db->BindInt(keep, 6, now);
+        db->Step(keep);
+        outcome.replayId = replayId;
+    } else {
+        auto kept = db->Prepare("SELECT replay_id FROM best_plays WHERE user_id = ?1");
+        db->BindText(kept, 1, userId);
+        if (db->Step(kept)) outcome.replayId = ColumnText(kept, 0);
+        sqlite3_reset(kept);
     }
     transaction.Commit();
+    return outcome;
+}
+
+std::optional<std::string> SqliteStore::BestReplayId(const std::string& userId) {
+    auto db = Reader();
+    auto statement = db->Prepare("SELECT replay_id FROM best_plays WHERE user_id = ?1");
+    db->BindText(statement, 1, userId);
+    if (!db->Step(statement)) return std::nullopt;
+    return ColumnText(statement, 0);
+}
+
+std::optional<std::string> SqliteStore::ReadReplay(const std::string& replayId) {
+    auto db = Reader();
+    auto statement = db->Prepare("SELECT record FROM best_plays WHERE replay_id = ?1");
+    db->BindText(statement, 1, replayId);
+    if (!db->Step(statement)) return std::nullopt;
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, 0));
+    return std::string(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
 }
 
 std::vector<RankingEntry> SqliteStore::Ranking(RankingField field, int limit) {
@@ -575,7 +757,8 @@ std::vector<RankingEntry> SqliteStore::Ranking(RankingField field, int limit) {
     entries.reserve(static_cast<size_t>(limit));
     while (db->Step(statement)) {
         entries.push_back({ColumnText(statement, 0).value_or(""), ColumnText(statement, 1).value_or(""),
-                           ColumnInt(statement, 2).value_or(0), ColumnInt(statement, 3).value_or(0)});
+                           ColumnInt(statement, 2).value_or(0), ColumnInt(statement, 3).value_or(0),
+                           ColumnText(statement, 4)});
     }
     return entries;
 }

@@ -34,6 +34,16 @@ public:
     bool RevokeToken(const std::string& tokenHash) override;
     std::optional<Document> ReadDocument(const std::string& userId) override;
     void WriteDocument(const std::string& userId, const Document& document, int64_t now) override;
+    Document WriteDocumentKeepingValues(const std::string& userId, const Document& document,
+                                        int64_t now) override;
+    bool IssueTicket(const PlayTicket& ticket, int maxOpen) override;
+    std::optional<PlayTicket> FindTicket(const std::string& playId) override;
+    std::optional<PlayOutcome> UseTicket(const std::string& playId, const std::string& userId,
+                                         const std::string& digest, int32_t score, int32_t boss,
+                                         const std::string& record, const std::string& replayId,
+                                         int64_t now) override;
+    std::optional<std::string> BestReplayId(const std::string& userId) override;
+    std::optional<std::string> ReadReplay(const std::string& replayId) override;
     std::vector<RankingEntry> Ranking(RankingField field, int limit) override;
     std::optional<RankingPlace> Place(RankingField field, const std::string& userId) override;
     int64_t CountAbove(RankingField field, int64_t value) override;

@@ -34,6 +34,30 @@ struct RankingEntry {
     std::string name;
     int32_t score = 0;
     int32_t boss = 0;
+    std::optional<std::string> replayId;  // the player's kept best play, when there is one
+};
+
+/// A ticket for one play: the seed it is played with, and once a record of it is verified, the
+/// digest of that record and what it gave.
+struct PlayTicket {
+    std::string playId;
+    std::string userId;
+    int32_t seed = 1;
+    int64_t issuedAt = 0;   // Unix seconds
+    int64_t expiresAt = 0;  // Unix seconds
+    bool used = false;
+    std::string recordDigest;
+    int32_t score = 0;
+    int32_t boss = 0;
+    bool best = false;
+};
+
+/// What a verified play left: the stored values and the player's kept best play.
+struct PlayOutcome {
+    int32_t score = 0;
+    int32_t boss = 0;
+    bool best = false;                    // it raised the stored score; its record is now kept
+    std::optional<std::string> replayId;  // the player's kept best play
 };
 
 /// Where a player stands: its value and the number of players with a greater one.
@@ -67,6 +91,27 @@ public:
     virtual std::optional<Document> ReadDocument(const std::string& userId) = 0;
     /// Replaces the user's whole document.
     virtual void WriteDocument(const std::string& userId, const Document& document, int64_t now) = 0;
+    /// Replaces the user's document but its score and boss, which stay the stored ones (0 for a
+    /// new document): those are raised only by verified plays. Returns what is stored.
+    virtual Document WriteDocumentKeepingValues(const std::string& userId, const Document& document,
+                                                int64_t now) = 0;
+
+    /// Stores `ticket` unless its player holds `maxOpen` unused, unexpired tickets at
+    /// `ticket.issuedAt` already; false then.
+    virtual bool IssueTicket(const PlayTicket& ticket, int maxOpen) = 0;
+    virtual std::optional<PlayTicket> FindTicket(const std::string& playId) = 0;
+    /// In one transaction: marks the unused ticket used by a record of `digest` that verified
+    /// to `score` and `boss`, raises the document's values to them, and keeps `record` as the
+    /// player's best play under `replayId` when it raised the score. Nothing when the ticket
+    /// is not this player's unused one (another upload of it was first).
+    virtual std::optional<PlayOutcome> UseTicket(const std::string& playId, const std::string& userId,
+                                                 const std::string& digest, int32_t score, int32_t boss,
+                                                 const std::string& record, const std::string& replayId,
+                                                 int64_t now) = 0;
+    /// The player's kept best play's id, if any.
+    virtual std::optional<std::string> BestReplayId(const std::string& userId) = 0;
+    /// The bytes of a kept best play.
+    virtual std::optional<std::string> ReadReplay(const std::string& replayId) = 0;
 
     virtual std::vector<RankingEntry> Ranking(RankingField field, int limit) = 0;
     /// Nothing when the player has no document or its value is not above 0.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "server/TrustedProxies.h"
 
@@ -132,6 +133,36 @@ void AddServingOptions(CLI::App& cli, ServerOptions& options) {
         ->check(CLI::Range(0.1, 3600.0));
     cli.add_option("--verify-memory-mb", options.verifyMemoryMb, "memory one replay may take, in MiB")
         ->check(CLI::Range(64, 65536));
+    cli.add_option("--verify-at-once", options.verifyAtOnce,
+                   "replays run at once; 0 for one per core. The store threads are raised to keep 8 free "
+                   "beside the replays and their queue")
+        ->check(CLI::Range(0, 1024));
+    cli.add_option("--verify-queue", options.verifyQueue,
+                   "uploads that may wait for a replay; past it 503 with Retry-After")
+        ->check(CLI::Range(0, 100000));
+    cli.add_option("--verify-queue-seconds", options.verifyQueueSeconds,
+                   "seconds an upload may wait for a replay; one that waited longer is answered 503")
+        ->check(Finite)
+        ->check(CLI::Range(0.05, 3600.0));
+    cli.add_option("--ticket-days", options.ticketDays, "days a play's ticket stays valid")
+        ->check(Finite)
+        ->check(CLI::Range(0.01, 365.0));
+    cli.add_option("--play-time-tolerance", options.playTimeTolerance,
+                   "how much sooner than the play time a record claims it may be uploaded after its ticket: "
+                   "a share and seconds (10%+30s), or off to check nothing")
+        ->capture_default_str()
+        ->check(
+            [](const std::string& text) {
+                bool off = false;
+                double share = 0, extra = 0;
+                return ParsePlayTimeTolerance(text, off, share, extra)
+                           ? std::string()
+                           : text + " is not off, nor a share and seconds such as 10%+30s";
+            },
+            "TOLERANCE");
+    cli.add_flag("--trust-document-scores", options.trustDocumentScores,
+                 "a private server among trusted players: a document's PUT sets its score and boss, as a "
+                 "device says, instead of verified plays only");
     cli.add_option(
            "--sync", options.sync,
            "SQLite: normal (acknowledged writes survive a crash of the server) or full (also a power cut)")
@@ -225,6 +256,39 @@ std::optional<int> ParseServerOptions(int argc, char** argv, ServerOptions& opti
     }
     if (auto exitCode = ChooseCommand(given, options)) return exitCode;
     return CheckListen(options);
+}
+
+bool ParsePlayTimeTolerance(const std::string& text, bool& off, double& share, double& seconds) {
+    off = text == "off";
+    share = 0;
+    seconds = 0;
+    if (off) return true;
+    // Each part a plain decimal number and its unit, at most one of each, share first.
+    auto number = [](std::string_view digits, double& value, double most) {
+        if (digits.empty() || digits.size() > 12) return false;
+        auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        return error == std::errc() && end == digits.data() + digits.size() && std::isfinite(value) &&
+               value >= 0 && value <= most;
+    };
+    std::string_view rest = text;
+    bool any = false;
+    if (auto percent = rest.find('%'); percent != std::string_view::npos) {
+        if (!number(rest.substr(0, percent), share, 100)) return false;
+        share /= 100;
+        rest = rest.substr(percent + 1);
+        if (rest.starts_with('+')) {
+            rest = rest.substr(1);
+            if (rest.empty()) return false;
+        } else if (!rest.empty()) {
+            return false;
+        }
+        any = true;
+    }
+    if (!rest.empty()) {
+        if (!rest.ends_with('s') || !number(rest.substr(0, rest.size() - 1), seconds, 86400)) return false;
+        any = true;
+    }
+    return any;
 }
 
 bool SplitListen(const std::string& listen, std::string& host, int& port) {

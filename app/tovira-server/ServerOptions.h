@@ -35,6 +35,12 @@ struct ServerOptions {
     std::vector<std::string> verifiers;
     double verifyCpuSeconds = 30;
     int verifyMemoryMb = 1024;
+    int verifyAtOnce = 0;  // 0: one per core
+    int verifyQueue = 16;
+    double verifyQueueSeconds = 30;
+    double ticketDays = 7;
+    std::string playTimeTolerance = "10%+30s";
+    bool trustDocumentScores = false;
     // verify
     std::string recordFile;
     double rateLimit = 20;
@@ -55,6 +61,10 @@ struct ServerOptions {
 /// Parses the command line. Returns the exit code to leave with when the program should stop
 /// here (help, version, a bad option), or nothing to go on.
 std::optional<int> ParseServerOptions(int argc, char** argv, ServerOptions& options);
+
+/// "off", or a share of the claimed play time and seconds ("10%+30s", "5%", "60s"); false when
+/// it is none of these. `off` is set when the check is off.
+bool ParsePlayTimeTolerance(const std::string& text, bool& off, double& share, double& seconds);
 
 /// "HOST:PORT" split; false when it is not one.
 bool SplitListen(const std::string& listen, std::string& host, int& port);

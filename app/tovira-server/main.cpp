@@ -4,6 +4,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -61,6 +62,30 @@ void RaiseDescriptorLimit() {
     }
 }
 
+// The verifier of each accepted version; without any given, the game built beside this server
+// verifies its own version.
+std::map<std::string, std::string> Verifiers(const app::ServerOptions& options) {
+    std::map<std::string, std::string> programs;
+    for (const std::string& v : options.verifiers)
+        programs[v.substr(0, v.find('='))] = v.substr(v.find('=') + 1);
+    if (programs.empty()) {
+        std::error_code error;
+        const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+        const auto game = self.parent_path() / "tovira";
+        if (!error && std::filesystem::is_regular_file(game, error))
+            programs[TOVIRA_SERVER_VERSION] = game.string();
+    }
+    return programs;
+}
+
+server::PlayVerifier::Limits VerifyLimits(const app::ServerOptions& options) {
+    server::PlayVerifier::Limits limits;
+    limits.cpuSeconds = options.verifyCpuSeconds;
+    limits.wallSeconds = options.verifyCpuSeconds * 2 + 5;
+    limits.memoryBytes = static_cast<std::size_t>(options.verifyMemoryMb) << 20;
+    return limits;
+}
+
 int Serve(const app::ServerOptions& options, server::Store& store) {
     RaiseDescriptorLimit();
     std::optional<server::AccessLog> log;
@@ -89,6 +114,22 @@ int Serve(const app::ServerOptions& options, server::Store& store) {
     settings.addressRateLimit = options.addressRateLimit;
     settings.addressRateBurst = options.addressRateBurst;
     settings.rankingCacheMs = options.rankingCacheMs;
+    settings.verifiers = Verifiers(options);
+    settings.verifyLimits = VerifyLimits(options);
+    settings.verifyRunning = options.verifyAtOnce > 0
+                                 ? static_cast<size_t>(options.verifyAtOnce)
+                                 : static_cast<size_t>(server::HttpServer::UsableCores());
+    settings.verifyWaiting = static_cast<size_t>(options.verifyQueue);
+    settings.verifyQueueTimeout = millis(options.verifyQueueSeconds);
+    // Uploads wait on their replays on the store threads: a few stay free for every other request.
+    settings.http.handlerThreads = std::max(
+        settings.http.handlerThreads, static_cast<int>(settings.verifyRunning + settings.verifyWaiting) + 8);
+    settings.ticketSeconds = std::llround(options.ticketDays * 86400);
+    bool toleranceOff = false;
+    app::ParsePlayTimeTolerance(options.playTimeTolerance, toleranceOff, settings.playTimeToleranceShare,
+                                settings.playTimeToleranceSeconds);  // checked when parsed
+    settings.checkPlayTime = !toleranceOff;
+    settings.trustDocumentScores = options.trustDocumentScores;
     server::ApiServer api(store, settings, *log);
     std::string host;
     int port = 0;
@@ -126,6 +167,12 @@ int Serve(const app::ServerOptions& options, server::Store& store) {
     });
 
     log->Note("info", fmt::format("serving on {}:{} with {}", host, api.Port(), Where(options)));
+    if (settings.verifiers.empty()) {
+        log->Note("warning", "no verifier: every play's upload is refused (give --verifier VERSION=PROGRAM)");
+    } else {
+        for (const auto& [version, program] : settings.verifiers)
+            log->Note("info", fmt::format("plays of game version {} verified by {}", version, program));
+    }
     std::fprintf(stderr, "tovira-server: serving on http://%s:%d (%s)\n", host.c_str(), api.Port(),
                  Where(options).c_str());
     api.Serve();
@@ -207,19 +254,14 @@ int EventsExport(const app::ServerOptions& options, server::Store& store) {
 // Replays one record as an upload would be: its verified score and bosses on standard output
 // as JSON, or the reason it is refused (exit 1).
 int Verify(const app::ServerOptions& options) {
-    std::map<std::string, std::string> programs;
-    for (const std::string& v : options.verifiers)
-        programs[v.substr(0, v.find('='))] = v.substr(v.find('=') + 1);
+    const std::map<std::string, std::string> programs = Verifiers(options);
     if (programs.empty()) {
         std::fprintf(
             stderr,
             "tovira-server verify: give the program of each game version with --verifier VERSION=PROGRAM\n");
         return 2;
     }
-    server::PlayVerifier::Limits limits;
-    limits.cpuSeconds = options.verifyCpuSeconds;
-    limits.wallSeconds = options.verifyCpuSeconds * 2 + 5;
-    limits.memoryBytes = static_cast<std::size_t>(options.verifyMemoryMb) << 20;
+    const server::PlayVerifier::Limits limits = VerifyLimits(options);
     std::ifstream in(options.recordFile, std::ios::binary);
     std::string record;
     record.resize(4u << 20);

@@ -100,7 +100,7 @@ void AddRunOptions(CLI::App& cli, Options& o, Given& g) {
         cli.add_option("--data-dir", g.dataDir, "Folder of the saved data (default $XDG_DATA_HOME/tovira)");
     cli.add_option("--language", g.language, "Language of the texts instead of the system's: ja, en, …");
     cli.add_flag("--headless", o.headless, "Run without a window or sound, on a fixed time step");
-    g.secondsOpt = cli.add_option("--seconds", g.seconds, "Headless: stop after this many seconds")
+    g.secondsOpt = cli.add_option("--seconds", g.seconds, "Stop after this many seconds of game time")
                        ->check(FiniteRange(1e-3, MaxSeconds));
     g.framesOpt =
         cli.add_option("--frames", g.frames,

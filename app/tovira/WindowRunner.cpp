@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <future>
 #include <iostream>
 #include <memory>
@@ -30,6 +32,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/render/DynamicResolution.h"
 #include "engine/scene/FrameLoop.h"
+#include "engine/scene/Interpolated.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/time/Time.h"
@@ -102,7 +105,8 @@ void DisconnectScene(engine::SdlWindow& window) {
 std::unique_ptr<Session> BuildScene(engine::Scene& scene, const Options& options) {
     std::unique_ptr<Session> session = Session::Make(scene, options, /*window=*/true);
     if (options.replayRecord) content::ReplayBanner::Show(scene);
-    if (!options.startProblem && !engine::Preferences::Store().IsPersistent())
+    // A replay keeps its saved data in memory on purpose: nothing of the player's is at stake.
+    if (!options.startProblem && !options.replayRecord && !engine::Preferences::Store().IsPersistent())
         content::SaveWarningBanner::Show(scene, engine::Preferences::LastProblem());
     return session;
 }
@@ -161,6 +165,7 @@ int RunScreenshot(const Options& options, engine::SdlWindow& window, engine::GlR
             return false;
         }
         void AfterTick() override { session_.AfterFrame(); }
+        bool Finished() const override { return session_.Finished(); }
         void Present(double) override {
             renderer_.Render(scene_, ScreenshotSize);
             // Each frame is drawn before the next is sent, as a swap would: otherwise the
@@ -182,10 +187,18 @@ int RunScreenshot(const Options& options, engine::SdlWindow& window, engine::GlR
     engine::FrameLoop loop(scene, 1);
     offscreen.Bind();
     for (; frames < frameLimit && !engine::Application::IsQuitRequested(); ++frames) {
-        loop.Frame(clock);
+        const bool more = loop.Frame(clock);
         if (clock.failed) {
             engine::GlFramebuffer::BindWindow();
             return 2;
+        }
+        if (!more && session.Finished()) {
+            // A replay run out: no tick past its end; the picture is its last frame, as the
+            // window holds it.
+            if (options.replayRecord) content::ReplayBanner::ShowEnded(scene);
+            clock.Present(0.0);
+            ++frames;
+            break;
         }
     }
     engine::Png png{ScreenshotSize.x, ScreenshotSize.y, engine::GlFramebuffer::ReadPixels(ScreenshotSize)};
@@ -204,9 +217,10 @@ void HoldFrameRate(const engine::SdlWindow& window, std::chrono::steady_clock::t
 }
 
 // Plays in the window on the steady clock until the game is asked to quit (or has shown the
-// frames asked for). The first frame shows at once. The start-up screen is built at once too
-// (it makes its heavy content on a worker); a play waits for the sound device and its content,
-// as sources made before the device would stay on the silent backend.
+// frames asked for, or run the game seconds asked for: a length in ticks, whatever the frames). The first
+// frame shows at once. The start-up screen is built at once too (it makes its heavy content on a worker); a
+// play waits for the sound device and its content, as sources made before the device would stay on the silent
+// backend.
 int RunInteractive(const Options& options, engine::SdlWindow& window, engine::GlRenderer& renderer,
                    engine::Scene& scene, engine::EventSystem& events, std::unique_ptr<Session>& session,
                    Preparation& preparation, RunSummary& run, long& frames) {
@@ -222,9 +236,14 @@ int RunInteractive(const Options& options, engine::SdlWindow& window, engine::Gl
     // set the speed, Escape leaves.
     class WindowClock final : public engine::FrameLoop::Runner {
     public:
-        WindowClock(engine::SdlWindow& window, engine::EventSystem& events, std::unique_ptr<Session>& session,
-                    bool replay)
-            : window_(window), events_(events), session_(session), replay_(replay) {}
+        WindowClock(engine::SdlWindow& window, engine::Scene& scene, engine::EventSystem& events,
+                    std::unique_ptr<Session>& session, bool replay, std::int64_t tickLimit)
+            : window_(window),
+              scene_(scene),
+              events_(events),
+              session_(session),
+              replay_(replay),
+              tickLimit_(tickLimit) {}
 
         double FrameSeconds() override {
             const auto now = std::chrono::steady_clock::now();
@@ -237,6 +256,12 @@ int RunInteractive(const Options& options, engine::SdlWindow& window, engine::Gl
             window_.SetTextInput(events_.FocusedField() != nullptr);
             if (!replay_) return;
             using engine::Key;
+            if (ended_) {
+                if (engine::Input::BackPressed() || engine::Input::KeyPressed(Key::Return))
+                    engine::Application::Quit();
+                engine::Input::BeginFrame();
+                return;
+            }
             if (engine::Input::KeyPressed(Key::P) || engine::Input::KeyPressed(Key::Space)) held_ = !held_;
             for (const auto& [key, speed] : {std::pair{Key::Digit1, 1}, {Key::Digit2, 2}, {Key::Digit4, 4}})
                 if (engine::Input::KeyPressed(key)) speed_ = speed;
@@ -244,21 +269,33 @@ int RunInteractive(const Options& options, engine::SdlWindow& window, engine::Gl
             engine::Input::BeginFrame();
         }
         void AfterTick() override {
+            ++ticks_;
             if (session_) session_->AfterFrame();
+            if (auto* drawn = scene_.GetSystem<engine::DrawInterpolation>()) drawn->AfterTick();
         }
-        bool Finished() const override { return session_ && session_->Finished(); }
+        bool Finished() const override {
+            return (session_ && session_->Finished()) || (tickLimit_ > 0 && ticks_ >= tickLimit_);
+        }
         int Speed() const { return speed_; }
+        /// The record has run out: the play holds on its last frame until the player leaves.
+        void End() { ended_ = true; }
 
     private:
         engine::SdlWindow& window_;
+        engine::Scene& scene_;
         engine::EventSystem& events_;
         std::unique_ptr<Session>& session_;
         bool replay_;
+        std::int64_t tickLimit_;
+        std::int64_t ticks_ = 0;
         bool held_ = false;
+        bool ended_ = false;
         int speed_ = 1;
         std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
-    } clock(window, events, session, options.replayRecord.has_value());
+    } clock(window, scene, events, session, options.replayRecord.has_value(),
+            options.seconds ? std::llround(*options.seconds / engine::FrameLoop::Tick) : 0);
     engine::FrameLoop loop(scene, MaxTicksPerFrame);
+    bool ended = false;
     while (!engine::Application::IsQuitRequested() && (frameLimit == 0 || frames < frameLimit)) {
         if (preparation.audio.valid() && Ready(preparation.audio))
             if (auto device = preparation.audio.get()) engine::Audio::UseBackend(std::move(device));
@@ -267,13 +304,28 @@ int RunInteractive(const Options& options, engine::SdlWindow& window, engine::Gl
             session = BuildScene(scene, options);
         const auto start = std::chrono::steady_clock::now();
         loop.SetMaxTicksPerFrame(MaxTicksPerFrame * clock.Speed());
-        const bool more = loop.Frame(clock);
+        bool more = true;
+        if (ended)
+            clock.Input();  // no more ticks: the last frame stays
+        else
+            more = loop.Frame(clock);
+        // The picture only: what moves is drawn where it is between its last two ticks.
+        engine::DrawInterpolation* drawn = scene.GetSystem<engine::DrawInterpolation>();
+        if (drawn) drawn->Apply(ended ? 1.0f : static_cast<float>(loop.Alpha()));
         renderer.Render(scene, window.DrawableSize());
+        if (drawn) drawn->Restore();
         window.Swap();
         run.FramePresented(MsSince(start));
         if (automaticScale && session) renderer.SetWorldScale(scaler.Frame(MsSince(start)));
         ++frames;
-        if (!more) break;
+        if (!more) {
+            // A watched replay stays on its last frame for the player to leave, instead of
+            // closing the moment its ticks run out.
+            if (!options.replayRecord || !session || !session->Finished()) break;
+            ended = true;
+            clock.End();
+            content::ReplayBanner::ShowEnded(scene);
+        }
         HoldFrameRate(window, start);
     }
     return 0;

@@ -14,6 +14,7 @@
 #include "content/world/CourseBoundaries.h"
 #include "content/world/WorldBuilder.h"
 #include "engine/audio/SoundSource.h"
+#include "engine/scene/Interpolated.h"
 #include "game/core/GameData.h"
 #include "game/core/Utility.h"
 #include "game/field/ItemGenerator.h"
@@ -58,6 +59,10 @@ PlayScene::Handles GameScreenTemplate::BuildPlay(engine::SceneObject& root) {
         ending.player = &player;
         engine::SceneObject& advance = SceneKit::Child(field, "PlayerAdvance");
         engine::SceneObject& lr = SceneKit::Child(advance, "PlayerLR");
+        // The camera and the sea ride on the advance: a window between ticks draws them all
+        // where the ship is.
+        advance.AddComponent<engine::Interpolated>();
+        lr.AddComponent<engine::Interpolated>();
         const PlayerShipBuilder::Result ship = PlayerShipBuilder::Build(lr);
         CourseBoundaries::Build(advance);
 

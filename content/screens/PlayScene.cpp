@@ -83,6 +83,9 @@ void PlayScene::StartAt(const Handles& play, float distance) {
 
 PlayScene::Handles PlayScene::Build(engine::Scene& scene) {
     if (!scene.GetSystem<engine::PhysicsWorld>()) scene.AddSystem<engine::PhysicsWorld>();
+    // A play's physics steps fall on the same ticks whatever ran before it (the title, a
+    // window's ticks while its sound device opens), so that its record replays in a new scene.
+    scene.RestartFixedSteps();
     engine::TweenSystem::Of(scene);
     UseDefaultShipValues();
     // A play opened straight from the command line has had no start-up screen to choose it.

@@ -6,6 +6,7 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/TriggerVolume.h"
 #include "engine/render/MeshBuilder.h"
+#include "engine/scene/Interpolated.h"
 #include "game/core/Tags.h"
 #include "game/field/BombController.h"
 #include "game/presentation/RollAnimation.h"
@@ -32,6 +33,7 @@ void Body(engine::SceneObject& root, const char* tag = Tags::PlayerBomb, float m
     body.SetUseGravity(false);
     root.AddComponent<engine::TriggerVolume>().SetSphere(vec3(0.0f), radius);
     root.AddComponent<BombController>();
+    root.AddComponent<engine::Interpolated>();
 }
 
 // An enemy's cannonball: glowing red iron under a red halo, its smoke trailing behind it

@@ -15,6 +15,7 @@
 #include "content/ships/EnemyModels.h"
 #include "content/ships/ShipEffects.h"
 #include "engine/physics/TriggerVolume.h"
+#include "engine/scene/Interpolated.h"
 #include "game/core/GameConst.h"
 #include "game/core/NumberUI.h"
 #include "game/core/ScoreManager.h"
@@ -116,6 +117,7 @@ EnemyController& Common(SceneObject& root, EnemyController::ENEMY_TYPE type, con
     ec.hitEffect = FieldTemplates::HitEffect();
     ec.itemGetEffect = SwallowSplash::Template();
     ec.itemGetEffectParents = &SceneKit::Child(root, "SwallowAt", {0, 0.1f, -m.length * 0.5f});
+    root.AddComponent<engine::Interpolated>();
     return ec;
 }
 

@@ -84,6 +84,9 @@ public:
 
     /// Runs one frame that lasted `realSeconds` of real time.
     void Step(double realSeconds);
+    /// The fixed physics steps start again from a whole step, as in a new scene: what is built
+    /// now steps the same however long the scene ran before.
+    void RestartFixedSteps() { fixedAccumulator_ = 0.0; }
 
     RoutineScheduler& Routines() { return routines_; }
 

@@ -1,6 +1,7 @@
 # A play recorded headless (a frame of one tick, or of three) replays headless to the same play:
 # the same score, coins, distance, bosses and wreck, and the same trace; a record of another
 # version or of other tables is refused with the difference named.
+include(${CMAKE_CURRENT_LIST_DIR}/SameSummary.cmake)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 function(run name)
@@ -14,13 +15,8 @@ function(run name)
   set(summary-${name} "${summary}" PARENT_SCOPE)
 endfunction()
 function(same a b)
-  foreach(key score coins distance bosses bossesMet wreckedAt stage hp)
-    string(JSON va GET "${summary-${a}}" ${key})
-    string(JSON vb GET "${summary-${b}}" ${key})
-    if(NOT va STREQUAL vb)
-      message(FATAL_ERROR "${key}: ${va} in ${a}, ${vb} in ${b}\n${summary-${a}}\n${summary-${b}}")
-    endif()
-  endforeach()
+  same_summary("${a} against ${b}" "${summary-${a}}" "${summary-${b}}" score coins distance bosses bossesMet wreckedAt
+               stage hp)
 endfunction()
 
 run(played --scene play --bot --seed 5 --seconds 400 --record ${WORK}/play.tovira)

@@ -12,7 +12,8 @@ browser=$(command -v chromium || true)
 
 # shellcheck source=tests/program/StartServer.sh
 source "$(dirname "$0")/StartServer.sh"
-start_server "$server" --access-log off --ranking-cache-ms 0 --rate-limit 0 --address-rate-limit 0
+start_server "$server" --access-log off --ranking-cache-ms 0 --rate-limit 0 --address-rate-limit 0 \
+  --trust-document-scores
 trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null || true' EXIT
 base=http://127.0.0.1:$port
 

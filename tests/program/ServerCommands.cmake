@@ -22,7 +22,7 @@ foreach(word --listen --data-dir --database --threads --rate-limit --rate-burst 
 endforeach()
 
 run(0 migrate)
-if(NOT out MATCHES "schema version 5 \\(applied 1 2 3 4 5\\)")
+if(NOT out MATCHES "schema version 6 \\(applied 1 2 3 4 5 6\\)")
   message(FATAL_ERROR "the first migrate applies migration 1: ${out}")
 endif()
 run(0 migrate)
@@ -68,6 +68,11 @@ if(NOT rc EQUAL 0 OR NOT out MATCHES "nothing to apply")
 endif()
 run(105 --trusted-proxy 10.0.0.0/33)
 run(105 --trusted-proxy somewhere)
+foreach(value nan% 10%+ -5s 1e400s 10%30s 30 on)
+  run(105 --play-time-tolerance ${value})
+endforeach()
+run(105 --ticket-days nan)
+run(105 --ticket-days 0)
 
 # A backup is a whole store of its own, and never overwrites a file.
 run(0 backup ${WORK}/copy.sqlite3)

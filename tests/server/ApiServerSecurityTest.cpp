@@ -443,6 +443,31 @@ public:
         Refuse();
         inner_.WriteDocument(userId, document, now);
     }
+    Document WriteDocumentKeepingValues(const std::string& userId, const Document& document,
+                                        int64_t now) override {
+        Refuse();
+        return inner_.WriteDocumentKeepingValues(userId, document, now);
+    }
+    bool IssueTicket(const PlayTicket& ticket, int maxOpen) override {
+        Refuse();
+        return inner_.IssueTicket(ticket, maxOpen);
+    }
+    std::optional<PlayTicket> FindTicket(const std::string& playId) override {
+        return inner_.FindTicket(playId);
+    }
+    std::optional<PlayOutcome> UseTicket(const std::string& playId, const std::string& userId,
+                                         const std::string& digest, int32_t score, int32_t boss,
+                                         const std::string& record, const std::string& replayId,
+                                         int64_t now) override {
+        Refuse();
+        return inner_.UseTicket(playId, userId, digest, score, boss, record, replayId, now);
+    }
+    std::optional<std::string> BestReplayId(const std::string& userId) override {
+        return inner_.BestReplayId(userId);
+    }
+    std::optional<std::string> ReadReplay(const std::string& replayId) override {
+        return inner_.ReadReplay(replayId);
+    }
     std::vector<RankingEntry> Ranking(RankingField field, int limit) override {
         return inner_.Ranking(field, limit);
     }

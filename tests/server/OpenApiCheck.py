@@ -58,11 +58,11 @@ failures = []
 jsonschema.Draft202012Validator.check_schema(resolve(document["components"]["schemas"]["Document"]))
 
 
-def call(method, path, body=None, token=None, raw=None):
+def call(method, path, body=None, token=None, raw=None, ctype="application/json"):
     data = raw if raw is not None else (json.dumps(body).encode() if body is not None else None)
     req = urllib.request.Request(base + path, data=data, method=method)
     if data is not None or method in ("POST", "PUT"):
-        req.add_header("Content-Type", "application/json")
+        req.add_header("Content-Type", ctype)
         if data is None:
             req.add_header("Content-Length", "0")
     if token:
@@ -111,7 +111,9 @@ for attempt in range(5):
     port = random.randint(20000, 31999)
     stderr = open(os.path.join(work, "stderr"), "w")
     process = subprocess.Popen([server, "--data-dir", os.path.join(work, "data"), "--listen", f"127.0.0.1:{port}",
-                                "--access-log", "off", "--ranking-cache-ms", "0"], stderr=stderr)
+                                "--access-log", "off", "--ranking-cache-ms", "0",
+                                # the bot plays faster than real time
+                                "--play-time-tolerance", "off"], stderr=stderr)
     for _ in range(1200):
         if "serving on" in open(os.path.join(work, "stderr")).read() or process.poll() is not None:
             break
@@ -158,6 +160,39 @@ try:
     call("POST", "/v1/auth/rotate", token=b["token"])
     call("POST", "/v1/auth/revoke", token=rotated["token"])
     call("POST", "/v1/auth/revoke", token=rotated["token"])
+    # A play: its ticket, the bot's record of it made by the game built beside the server (which
+    # verifies its own version by default), the upload and the kept record.
+    game = os.path.join(os.path.dirname(os.path.abspath(server)), "tovira")
+    call("POST", "/v1/plays", {"seed": 1}, a["token"])
+    call("POST", "/v1/plays")
+    # The bot may score nothing on a seed drawn at random: tickets until one play scores.
+    verified = None
+    for attempt in range(20):
+        _, ticket = call("POST", "/v1/plays", {}, a["token"])
+        record_file = os.path.join(work, f"play-{attempt}.tovira")
+        subprocess.run([game, "--headless", "--scene", "play", "--bot", "--seed", str(ticket["seed"]), "--seconds",
+                        "120", "--data-dir", os.path.join(work, f"game-{attempt}"), "--record", record_file],
+                       check=True, stdout=subprocess.DEVNULL)
+        record = open(record_file, "rb").read()
+        play = f"/v1/plays/{ticket['playId']}"
+        if attempt == 0:
+            call("PUT", play, raw=b"garbage", token=a["token"], ctype="application/octet-stream")
+        _, verified = call("PUT", play, raw=record, token=a["token"], ctype="application/octet-stream")
+        if verified and "replayId" in verified:
+            break
+    call("PUT", play, raw=record + b"\n", token=a["token"], ctype="application/octet-stream")
+    call("PUT", play, raw=record, ctype="application/octet-stream")
+    call("PUT", play, raw=b"x" * (256 * 1024 + 1), token=a["token"], ctype="application/octet-stream")
+    call("GET", "/v1/ranking?by=score", token=a["token"])
+    call("GET", "/v1/public/ranking?by=score")
+    if verified and "replayId" in verified:
+        _, downloaded = call("GET", f"/v1/replays/{verified['replayId']}", token=a["token"])
+        if downloaded != record.decode():
+            failures.append("GET /v1/replays: not the record uploaded")
+    else:
+        failures.append(f"PUT {play}: no replayId in {verified}")
+    call("GET", "/v1/replays/none", token=a["token"])
+    call("GET", "/v1/replays/none")
     # Past the default burst of one address: the limit's answer is documented too.
     for _ in range(60):
         if call("GET", "/v1/public/ranking")[0] == 429:

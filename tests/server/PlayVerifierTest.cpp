@@ -11,7 +11,11 @@
 #include <iterator>
 #include <string>
 
+#include "tests/server/VerifierPrograms.h"
+
 using tovira::server::PlayVerifier;
+using tovira::server::test::HostileProgram;
+using tovira::server::test::RealGameLimits;
 
 namespace {
 
@@ -24,41 +28,6 @@ std::string Header(const std::string& version) {
            "shown 0 0\ninputs 0\n";
 }
 
-// Programs that misbehave as a hostile record could make the game misbehave.
-class HostileProgram {
-public:
-    explicit HostileProgram(const std::string& body) {
-        path_ = std::filesystem::temp_directory_path() /
-                ("tovira-hostile-" + std::to_string(::getpid()) + "-" + std::to_string(next_++));
-        std::ofstream(path_) << "#!/bin/sh\n" << body << "\n";
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
-    }
-    ~HostileProgram() {
-        std::error_code ec;
-        std::filesystem::remove(path_, ec);
-    }
-    std::string Path() const { return path_.string(); }
-
-private:
-    std::filesystem::path path_;
-    static inline int next_ = 0;
-};
-
-// AddressSanitizer reserves terabytes of address space for its shadow, so the game built with
-// it cannot start under any address-space limit: there the real game runs without one (the
-// hostile programs below keep theirs).
-PlayVerifier::Limits RealGameLimits() {
-    PlayVerifier::Limits limits;
-#if defined(__SANITIZE_ADDRESS__)
-    limits.memoryBytes = SIZE_MAX;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    limits.memoryBytes = SIZE_MAX;
-#endif
-#endif
-    return limits;
-}
-
 TEST(PlayVerifier, ARealRecordReplaysToItsScoreAndDamageIsRefusedWithTheGamesReason) {
     const std::string version = "0.1.0";
     PlayVerifier verifier({{version, Game}}, RealGameLimits());
@@ -67,10 +36,13 @@ TEST(PlayVerifier, ARealRecordReplaysToItsScoreAndDamageIsRefusedWithTheGamesRea
     const PlayVerifier::Verdict other = verifier.Verify(Header(version));
     EXPECT_FALSE(other.verified);
     EXPECT_NE(other.reason.find("other designer tables"), std::string::npos) << other.reason;
+    EXPECT_EQ(other.refusal, PlayVerifier::Refusal::Tables);
+    EXPECT_EQ(other.reason.find("play.tovira"), std::string::npos) << "no scratch path: " << other.reason;
 
     const PlayVerifier::Verdict cut = verifier.Verify(Header(version).substr(0, 40));
     EXPECT_FALSE(cut.verified);
     EXPECT_NE(cut.reason.find("cut short"), std::string::npos) << cut.reason;
+    EXPECT_EQ(cut.refusal, PlayVerifier::Refusal::Unparsable);
 
     // A play of the bot, recorded by the game, verifies to the score the game showed.
     const std::filesystem::path work =
@@ -98,11 +70,33 @@ TEST(PlayVerifier, UnknownVersionsAndGarbageAreRefusedBeforeAnythingRuns) {
     const PlayVerifier::Verdict unknown = verifier.Verify(Header("9.9.9"));
     EXPECT_FALSE(unknown.verified);
     EXPECT_EQ(unknown.reason, "the record is of game version 9.9.9; this server verifies 0.1.0, 0.2.0");
+    EXPECT_EQ(unknown.refusal, PlayVerifier::Refusal::Version);
     for (const std::string& garbage : {std::string(), std::string("{\"score\": 2147483647}"),
                                        std::string(100000, '\xff'), std::string("tovira-play 1\n")}) {
         const PlayVerifier::Verdict v = verifier.Verify(garbage);
         EXPECT_FALSE(v.verified);
         EXPECT_NE(v.reason.find("does not parse"), std::string::npos) << v.reason;
+        EXPECT_EQ(v.refusal, PlayVerifier::Refusal::Unparsable);
+    }
+}
+
+TEST(PlayVerifier, TheHeaderGivesTheSeedAndLengthOnlyWhenItsLinesAreThere) {
+    const auto header = PlayVerifier::ReadHeader(Header("0.1.0"));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->version, "0.1.0");
+    EXPECT_EQ(header->courseSeed, 1);
+    EXPECT_EQ(header->ticks, 60);
+    const std::string good = Header("0.1.0");
+    auto with = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    for (const std::string& damaged :
+         {good.substr(0, good.find("ticks")), with("seed 1 1", "seed x 1"), with("seed 1 1", "seed -1 1"),
+          with("ticks 60", "ticks 99999999999999"), with("ticks 60", "ticks"), with("seed 1 1", "sead 1 1"),
+          with("ship 0 0 0", std::string(300, '0')), std::string("garbage\n")}) {
+        EXPECT_FALSE(PlayVerifier::ReadHeader(damaged)) << damaged;
     }
 }
 
@@ -137,6 +131,7 @@ TEST(PlayVerifier, AReplayThatNeverEndsWritesWithoutEndOrAllocatesWithoutLimitIs
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::duration<double>(c.wallSeconds + 5));
         EXPECT_FALSE(v.verified);
         EXPECT_NE(v.reason.find(c.reason), std::string::npos) << v.reason;
+        EXPECT_EQ(v.refusal, PlayVerifier::Refusal::Rejected);
     }
 }
 

@@ -203,6 +203,9 @@ protected:
         settings.rateLimit = 0;
         settings.addressRateLimit = 0;
         settings.rankingCacheMs = 0;
+        // The suites fill their rankings through the document; the plays suite checks the
+        // server that lists verified plays only.
+        settings.trustDocumentScores = true;
         return settings;
     }
 

@@ -30,6 +30,9 @@ public:
     ~TestWorld() {
         scene_.reset();
         engine::Time::Reset();
+        // Work a test's services queued for the main thread dies with them: run by the next
+        // test's scene, it would call into objects already freed.
+        engine::Application::Reset();
     }
 
     engine::Scene& Scene() { return *scene_; }

@@ -1,5 +1,6 @@
 # Plays recorded in a window (frames as uneven as the machine makes them) and in the screenshot
 # mode replay headless to the same score, coins, distance and bosses.
+include(${CMAKE_CURRENT_LIST_DIR}/../program/SameSummary.cmake)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 function(check name)
@@ -17,21 +18,7 @@ function(check name)
   endif()
   file(READ ${WORK}/s-${name}.json played)
   file(READ ${WORK}/r-${name}.json replayed)
-  # A window play and its replay sometimes end one tick of sailing apart (232.874 against
-  # 232.840, with score, coins, stage and hit points equal): a fault of the window's end of
-  # play not yet found. Until it is, the window's distance is checked by the runs that must
-  # not differ at all (the screenshot run below and the headless tests), not here.
-  set(keys score coins bosses stage hp)
-  if(NOT name STREQUAL "window")
-    list(APPEND keys distance)
-  endif()
-  foreach(key ${keys})
-    string(JSON a GET "${played}" ${key})
-    string(JSON b GET "${replayed}" ${key})
-    if(NOT a STREQUAL b)
-      message(FATAL_ERROR "${name}: ${key} ${a} as played, ${b} replayed\n${played}\n${replayed}")
-    endif()
-  endforeach()
+  same_summary("${name}, as played and replayed" "${played}" "${replayed}" score coins distance bosses stage hp)
   string(JSON distance GET "${played}" distance)
   if(distance LESS 5)
     message(FATAL_ERROR "${name}: the ship sailed ${distance} units; the replay says little\n${played}")
@@ -42,5 +29,36 @@ function(check name)
   endif()
   message(STATUS "${name}: ${played}")
 endfunction()
-check(window --frames 1200)
+# Ticks, not frames, end the window's run: between the first play's wreck (about 19.5 s in) and
+# the next play (2 s later), however slowly the machine draws, so that the distance compared is
+# where the wreck stopped the ship.
+check(window --seconds 21)
 check(screenshot --screenshot ${WORK}/shot.png --frames 1200)
+
+# A record watched in the window plays to the summary of its headless replay, and the window
+# stays on its last frame (all the frames asked for) instead of closing when the ticks run out.
+execute_process(COMMAND ${TOVIRA} --headless --scene play --bot --seed 5 --start-distance 200 --seconds 10
+                        --data-dir ${WORK}/data-short --record ${WORK}/short.tovira
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the short headless play exited with ${rc}: ${err}")
+endif()
+foreach(mode window headless)
+  set(flags --frames 780)
+  if(mode STREQUAL "headless")
+    set(flags --headless)
+  endif()
+  execute_process(COMMAND ${TOVIRA} ${flags} --replay ${WORK}/short.tovira --data-dir ${WORK}/data-watch-${mode}
+                          --summary-json ${WORK}/watch-${mode}.json
+                  RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the ${mode} replay exited with ${rc}: ${err}")
+  endif()
+  file(READ ${WORK}/watch-${mode}.json watch-${mode})
+endforeach()
+same_summary("watched in the window and headless" "${watch-window}" "${watch-headless}" score coins distance bosses
+             stage hp plays)
+string(JSON frames GET "${watch-window}" frames)
+if(NOT frames EQUAL 780)
+  message(FATAL_ERROR "the window closed after ${frames} of 780 frames instead of holding the replay's end")
+endif()

@@ -43,6 +43,7 @@ public:
         settings.rateLimit = 0;
         settings.addressRateLimit = 0;
         settings.rankingCacheMs = 0;
+        settings.trustDocumentScores = true;  // the services' suites rank what they save
         settings.http.maxBodyBytes = maxBodyBytes_;
         server_ = std::make_unique<server::test::RunningServer>(*store_, settings, port_);
         port_ = server_->Port();
