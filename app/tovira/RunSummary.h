@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -18,8 +19,11 @@ public:
     /// A frame was presented (swapped, or finished off screen) after `ms` of work.
     void FramePresented(double ms);
 
-    /// frames, simSeconds, wallSeconds, peakMemoryKiB, and for drawn frames firstFrameMs and
-    /// frameMs (p50, p95, p99, max, and maxAfterFirstSecond, the longest once start-up is over).
+    /// frames, simSeconds, wallSeconds, peakMemoryKiB, and for drawn frames firstFrameMs,
+    /// frameMs (p50, p95, p99, max, and maxAfterFirstSecond, the longest once start-up is over)
+    /// and memoryKiB, the memory in use and the peak so far every `MemoryEvery` frames (and at
+    /// the last), to tell a leak from a heavier moment.
+    static constexpr long MemoryEvery = 500;
     nlohmann::ordered_json Json(long frames, double simSeconds) const;
 
     /// Writes the summary; false with a message on the standard error.
@@ -32,6 +36,13 @@ private:
     double startMs_;
     double firstFrameMs_ = -1.0;
     engine::FrameTimes frames_;
+    struct MemorySample {
+        long frame;
+        long residentKiB, peakKiB;
+    };
+    static MemorySample SampleMemory(long frame);
+    std::vector<MemorySample> memory_;
+    long presented_ = 0;
 };
 
 }  // namespace tovira::app

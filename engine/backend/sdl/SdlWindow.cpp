@@ -90,10 +90,12 @@ bool SdlWindow::Open(const Settings& settings, std::string& error) {
     SetIcon(settings);
     Place(settings);
     // Full screen once the window stands where it would go back to: asked for at creation, a
-    // desktop without a window manager (a kiosk, a virtual display) would never give it.
-    if (settings.fullscreen) SetFullscreen(true);
+    // desktop without a window manager (a kiosk, a virtual display) would never give it. And
+    // only once the first picture is up: SDL waits up to a tenth of a second for a window manager
+    // to answer, which would hold the first frame back.
+    if (settings.fullscreen) fullscreenAfterFirstFrame_ = true;
     Application::SetFullscreenControl(
-        {[this] { return fullscreen_; }, [this](bool on) { SetFullscreen(on); }});
+        {[this] { return IsFullscreen(); }, [this](bool on) { SetFullscreen(on); }});
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError() +
@@ -130,13 +132,13 @@ void SdlWindow::Place(const Settings& settings) {
     SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right);
     const WindowPlacement placed = PlaceWindow(UsableAreas(), settings.saved, *settings.fitAspect, frame);
     MoveTo(placed);
-    if (placed.fullscreen) SetFullscreen(true);
+    if (placed.fullscreen) fullscreenAfterFirstFrame_ = true;
 }
 
 // Once shown, the window manager's frame is known: a fitted window whose frame would leave
 // the screen (its title bar above the top, its bottom below) is fitted again with it.
 void SdlWindow::PlaceInFrame() {
-    if (framed_ || !fitAspect_ || fullscreen_) return;
+    if (framed_ || !fitAspect_ || IsFullscreen()) return;
     WindowFrame frame;
     if (SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) return;
     if (frame.top == 0 && frame.left == 0 && frame.bottom == 0 && frame.right == 0) return;
@@ -178,7 +180,7 @@ void SdlWindow::RememberWindowed() {
 
 WindowPlacement SdlWindow::Placement() const {
     WindowPlacement p = windowed_;
-    p.fullscreen = fullscreen_;
+    p.fullscreen = IsFullscreen();
     return p;
 }
 
@@ -194,9 +196,13 @@ glm::ivec2 SdlWindow::DrawableSize() const {
     return {w, h};
 }
 
-void SdlWindow::Swap() { SDL_GL_SwapWindow(window_); }
+void SdlWindow::Swap() {
+    SDL_GL_SwapWindow(window_);
+    swapped_ = true;
+}
 
 void SdlWindow::SetFullscreen(bool fullscreen) {
+    fullscreenAfterFirstFrame_ = false;
     if (!window_ || fullscreen == fullscreen_) return;
     if (fullscreen) RememberWindowed();
     if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
@@ -335,6 +341,7 @@ void SdlWindow::SetBackground(bool background) {
 }
 
 void SdlWindow::PumpEvents() {
+    if (fullscreenAfterFirstFrame_ && swapped_) SetFullscreen(true);
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
     Input::SetScreenSize(glm::vec2(DrawableSize()));
@@ -429,7 +436,7 @@ void SdlWindow::HandleKeyDown(const SDL_Event& e) {
     const SDL_Keycode sym = e.key.keysym.sym;
     const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
     if (!e.key.repeat && (sym == SDLK_F11 || ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && alt))) {
-        SetFullscreen(!fullscreen_);
+        SetFullscreen(!IsFullscreen());
         if (sym != SDLK_F11) return;  // Alt+Enter is the window's, not the game's
     }
     if (const auto key = MapKey(sym, e.key.keysym.scancode)) {

@@ -73,7 +73,9 @@ public:
     glm::ivec2 DrawableSize() const;
 
     void SetFullscreen(bool fullscreen);
-    bool IsFullscreen() const { return fullscreen_; }
+    /// Full screen, or about to be: a window opened full screen gets there after its first
+    /// picture.
+    bool IsFullscreen() const { return fullscreen_ || fullscreenAfterFirstFrame_; }
     /// Where the window stands when not full screen, and whether it is full screen now: what
     /// to save for the next start.
     WindowPlacement Placement() const;
@@ -113,6 +115,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool fullscreen_ = false;
+    bool fullscreenAfterFirstFrame_ = false, swapped_ = false;
     WindowPlacement windowed_;
     // A fitted window waits for the window manager's frame to be known, once.
     std::optional<float> fitAspect_;

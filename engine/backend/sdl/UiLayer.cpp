@@ -112,8 +112,12 @@ void UiLayer::Plan(const std::vector<UiBatch::Quad>& quads, glm::ivec2 screen, b
         if (!same) Lay(quads, screen);
         float spanPixels = 0.0f;
         for (const glm::ivec4& s : spans_) spanPixels += static_cast<float>(s.z * s.w);
-        // Laying the layer reads its picture once a pixel; worth it when its quads cost more.
-        used_ = layerCost > 1.25f * spanPixels;
+        // Laying the layer reads its picture once a pixel; worth it when its quads cost more,
+        // and worth a picture the size of the screen (8 MiB at 1080×1920) only for an
+        // interface that costs most of the screen's pixels: the title (about 0.8 screens) or a
+        // dialog (2.4), not a play's counters and banners (under 0.6).
+        const float screenPixels = static_cast<float>(screen.x) * static_cast<float>(screen.y);
+        used_ = layerCost > 1.25f * spanPixels && layerCost >= MinScreenShare * screenPixels;
         if (used_ && !same) {
             redraw_ = true;
             held_ = true;

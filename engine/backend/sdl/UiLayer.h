@@ -25,6 +25,9 @@ public:
     static constexpr int StableFrames = 30;
     /// The side of the squares in which the layer is laid over the screen.
     static constexpr int Tile = 32;
+    /// The least cost of the layer's quads, as a share of the screen's pixels, that pays for
+    /// its picture.
+    static constexpr float MinScreenShare = 0.7f;
 
     /// Plans this frame from its quads in drawing order, for a target of `screen` pixels.
     /// `invalidate`: the pixels of the textures the quads use may have changed.

@@ -52,28 +52,32 @@ TEST(UiLayer, HoldsWhatStaysTheSameAndNothingOverWhatChanges) {
         const char* inLayer;
     };
     const Case cases[] = {
-        {"panels that stay", {Box({0, 0}, {300, 300}), Box({100, 100}, {300, 300})}, {false, false}, "LL"},
+        {"panels that stay", {Box({0, 0}, {400, 400}), Box({100, 100}, {400, 400})}, {false, false}, "LL"},
         {"a panel over one that moves is drawn every frame",
          {Box({0, 0}, {300, 300}), Box({100, 100}, {300, 300})},
          {true, false},
          "--"},
         {"one that moves over panels leaves them in the layer",
-         {Box({0, 0}, {300, 300}), Box({0, 500}, {300, 300}), Box({100, 100}, {50, 50})},
+         {Box({0, 0}, {400, 400}), Box({0, 500}, {400, 400}), Box({100, 100}, {50, 50})},
          {false, false, true},
          "LL-"},
         {"a panel beside one that moves stays in the layer",
-         {Box({0, 0}, {200, 200}), Box({300, 0}, {200, 200}), Box({0, 500}, {400, 400})},
+         {Box({0, 0}, {200, 200}), Box({300, 0}, {200, 200}), Box({0, 500}, {520, 440})},
          {true, false, false},
          "-LL"},
         {"a panel over one drawn every frame because it covers a moving one is drawn too",
          {Box({0, 0}, {100, 100}), Box({50, 50}, {200, 200}), Box({200, 200}, {200, 200}),
-          Box({0, 640}, {480, 320})},
+          Box({0, 450}, {540, 510})},
          {true, false, false, false},
          "---L"},
         {"off the screen counts for nothing",
-         {Box({-900, -900}, {100, 100}), Box({0, 0}, {400, 400})},
+         {Box({-900, -900}, {100, 100}), Box({0, 0}, {540, 500})},
          {true, false},
          "-L"},
+        {"a few counters are not worth a picture the size of the screen",
+         {Box({0, 0}, {100, 60}), Box({0, 100}, {100, 60}), Box({400, 900}, {100, 60})},
+         {false, false, false},
+         "---"},
         {"a layer that would cost more to lay than its quads is not used",
          {Box({0, 0}, {8, 8}), Box({40, 0}, {8, 8})},
          {false, false},
@@ -97,7 +101,7 @@ TEST(UiLayer, HoldsWhatStaysTheSameAndNothingOverWhatChanges) {
 // back, when the target's size changes and when its textures may have; never otherwise.
 TEST(UiLayer, IsDrawnAgainOnlyWhenWhatItHoldsChanges) {
     UiLayer layer;
-    Frames run{{Box({0, 0}, {300, 300}), Box({0, 400}, {300, 300})}, {false, false}};
+    Frames run{{Box({0, 0}, {540, 500}), Box({0, 520}, {540, 400})}, {false, false}};
     run.Play(layer, 2 * UiLayer::StableFrames);
     ASSERT_EQ(run.redraws, 1);
 
@@ -121,9 +125,9 @@ TEST(UiLayer, IsDrawnAgainOnlyWhenWhatItHoldsChanges) {
 TEST(UiLayer, SpansCoverItsQuadsOnceAndStayOnTheScreen) {
     const glm::ivec2 screen{500, 700};  // not a multiple of the squares' side
     UiLayer layer;
-    Frames run{{Box({-50, -50}, {200, 120}), Box({180, 330}, {333, 400}), Box({30, 500}, {90, 90}),
-                Box({10, 10}, {20, 20})},
-               {false, false, false, true}};
+    Frames run{{Box({-50, -50}, {200, 120}), Box({150, 200}, {333, 480}), Box({30, 500}, {90, 90}),
+                Box({150, 200}, {333, 480}, Color(0.9f, 0.9f, 0.9f, 0.3f)), Box({10, 10}, {20, 20})},
+               {false, false, false, false, true}};
     run.Play(layer, UiLayer::StableFrames + 1, screen);
     ASSERT_TRUE(layer.Used());
     std::vector<int> laid(static_cast<std::size_t>(screen.x * screen.y), 0);
@@ -137,7 +141,7 @@ TEST(UiLayer, SpansCoverItsQuadsOnceAndStayOnTheScreen) {
     }
     int twice = 0, missed = 0;
     for (int v : laid) twice += v > 1 ? 1 : 0;
-    for (std::size_t i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
         const UiBatch::Quad& q = run.quads[i];
         for (int y = std::max(0, static_cast<int>(q.corners[0].y));
              y < std::min(screen.y, static_cast<int>(q.corners[2].y)); ++y)
