@@ -153,7 +153,8 @@ void AddPlayOptions(CLI::App& cli, Options& o, Given& g) {
     g.seedOpt = cli.add_option(
         "--seed", g.seed,
         "Seed of the course generator and of the game's own random numbers, so that a headless run "
-        "can be replayed (default: course seed 1, game numbers from the clock)");
+        "can be replayed (default: a kept ticket's seed; without one, course seed 1 and game numbers "
+        "from the clock)");
     g.startOpt = cli.add_option("--start-distance", g.startDistance,
                                 "Start a play as if this many units had been travelled: the course, stage "
                                 "and world of that distance (a debug aid)")
