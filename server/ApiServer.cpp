@@ -610,7 +610,9 @@ void ApiServer::UploadPlay(Call& call) {
                            accepted.empty() ? "no version" : accepted));
         return;
     }
-    if (header->courseSeed != ticket->seed) {
+    // Both seeds are the ticket's: a record free to pick the game's own numbers could search for
+    // the drops and the enemy fire that suit it.
+    if (header->courseSeed != ticket->seed || header->randomSeed != ticket->seed) {
         Refuse(call.res, "seed", "the record was not played with this ticket's seed");
         return;
     }

@@ -155,7 +155,7 @@ std::optional<std::string> PlayVerifier::RecordVersion(std::string_view record) 
 std::optional<PlayVerifier::Header> PlayVerifier::ReadHeader(std::string_view record) {
     auto version = RecordVersion(record);
     if (!version) return std::nullopt;
-    Header header{*version, 0, 0};
+    Header header{*version, 0, 0, 0};
     // The lines up to the length, each "key value...": magic, game, tables, seed, ship, start, ticks.
     std::size_t at = 0;
     for (int line = 0; line < 7; ++line) {
@@ -175,7 +175,16 @@ std::optional<PlayVerifier::Header> PlayVerifier::ReadHeader(std::string_view re
         if (line == 3) {
             if (!text.starts_with("seed ")) return std::nullopt;
             const std::string_view rest = text.substr(5);
-            if (!number(rest.substr(0, rest.find(' ')), header.courseSeed)) return std::nullopt;
+            const auto space = rest.find(' ');
+            if (space == std::string_view::npos || !number(rest.substr(0, space), header.courseSeed))
+                return std::nullopt;
+            // A play of the clock's numbers may carry any 64-bit seed: too long to be a ticket's.
+            const std::string_view random = rest.substr(space + 1);
+            if (random.size() > 12 && random.size() <= 20 &&
+                random.find_first_not_of("0123456789") == std::string_view::npos)
+                header.randomSeed = -1;
+            else if (!number(random, header.randomSeed))
+                return std::nullopt;
         } else if (line == 6) {
             if (!text.starts_with("ticks ") || !number(text.substr(6), header.ticks)) return std::nullopt;
         }

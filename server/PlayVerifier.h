@@ -53,7 +53,8 @@ public:
     struct Header {
         std::string version;
         int64_t courseSeed = 0;
-        int64_t ticks = 0;  // the play's length, in ticks of 1/60 s
+        int64_t randomSeed = 0;  // the seed of the game's own numbers (drops, enemy fire)
+        int64_t ticks = 0;       // the play's length, in ticks of 1/60 s
     };
     /// Nothing when those lines are not there as a record writes them.
     static std::optional<Header> ReadHeader(std::string_view record);

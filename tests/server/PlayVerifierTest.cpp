@@ -85,6 +85,7 @@ TEST(PlayVerifier, TheHeaderGivesTheSeedAndLengthOnlyWhenItsLinesAreThere) {
     ASSERT_TRUE(header);
     EXPECT_EQ(header->version, "0.1.0");
     EXPECT_EQ(header->courseSeed, 1);
+    EXPECT_EQ(header->randomSeed, 1);
     EXPECT_EQ(header->ticks, 60);
     const std::string good = Header("0.1.0");
     auto with = [&](const std::string& from, const std::string& to) {
@@ -95,7 +96,8 @@ TEST(PlayVerifier, TheHeaderGivesTheSeedAndLengthOnlyWhenItsLinesAreThere) {
     for (const std::string& damaged :
          {good.substr(0, good.find("ticks")), with("seed 1 1", "seed x 1"), with("seed 1 1", "seed -1 1"),
           with("ticks 60", "ticks 99999999999999"), with("ticks 60", "ticks"), with("seed 1 1", "sead 1 1"),
-          with("ship 0 0 0", std::string(300, '0')), std::string("garbage\n")}) {
+          with("seed 1 1", "seed 1"), with("seed 1 1", "seed 1 x"), with("ship 0 0 0", std::string(300, '0')),
+          std::string("garbage\n")}) {
         EXPECT_FALSE(PlayVerifier::ReadHeader(damaged)) << damaged;
     }
 }

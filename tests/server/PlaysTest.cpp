@@ -203,6 +203,8 @@ TEST_P(PlaysTest, EveryRefusalNamesItsReason) {
         {"another player's ticket", Ticket(other, 3), record, "ticket-unknown"},
         {"an expired ticket", Ticket(player, 3, 8 * 24 * 3600, -1), record, "ticket-expired"},
         {"another seed", Ticket(player, 4), record, "seed"},
+        {"the game's own numbers from another seed", Ticket(player, 3),
+         Replaced(record, "\nseed 3 3\n", "\nseed 3 4\n"), "seed"},
         {"another version", Ticket(player, 3), Replaced(record, "\ngame " + version_, "\ngame 9.9.9"),
          "version", "9.9.9"},
         {"other tables", Ticket(player, 3), Replaced(record, tables, "0123456789abcdef"), "tables",
@@ -243,8 +245,8 @@ TEST_P(PlaysTest, ChangedInputsSeedsOrClaimsListWhatTheReplayGivesNotWhatTheReco
     const Case cases[] = {
         {"a huge claim, no inputs", Replaced(noInputs, claim, "\nshown 999999999 9"), seed},
         {"a huge claim, another seed",
-         Replaced(Replaced(record, claim, "\nshown 999999999 9"), fmt::format("\nseed {} ", seed),
-                  fmt::format("\nseed {} ", seed + 1)),
+         Replaced(Replaced(record, claim, "\nshown 999999999 9"), fmt::format("\nseed {} {}\n", seed, seed),
+                  fmt::format("\nseed {} {}\n", seed + 1, seed + 1)),
          seed + 1},
     };
     for (const Case& c : cases) {
