@@ -15,6 +15,21 @@ namespace tovira::server {
 /// output, so that a hostile record can only fail its own verification.
 class PlayVerifier {
 public:
+    /// AddressSanitizer reserves terabytes of address space for its shadow, so a game built with
+    /// it (the one beside a sanitizer build of this server) cannot start under any address-space
+    /// limit: such a build replays without one.
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool AddressSpaceCanBeLimited = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    static constexpr bool AddressSpaceCanBeLimited = false;
+#else
+    static constexpr bool AddressSpaceCanBeLimited = true;
+#endif
+#else
+    static constexpr bool AddressSpaceCanBeLimited = true;
+#endif
+
     struct Limits {
         double cpuSeconds = 30.0;
         double wallSeconds = 60.0;

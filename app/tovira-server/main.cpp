@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -82,7 +83,9 @@ server::PlayVerifier::Limits VerifyLimits(const app::ServerOptions& options) {
     server::PlayVerifier::Limits limits;
     limits.cpuSeconds = options.verifyCpuSeconds;
     limits.wallSeconds = options.verifyCpuSeconds * 2 + 5;
-    limits.memoryBytes = static_cast<std::size_t>(options.verifyMemoryMb) << 20;
+    limits.memoryBytes = server::PlayVerifier::AddressSpaceCanBeLimited
+                             ? static_cast<std::size_t>(options.verifyMemoryMb) << 20
+                             : SIZE_MAX;
     return limits;
 }
 

@@ -13,18 +13,11 @@
 
 namespace tovira::server::test {
 
-// AddressSanitizer reserves terabytes of address space for its shadow, so the game built with
-// it cannot start under any address-space limit: there the real game runs without one (the
+// The real game runs without an address-space limit where it cannot start under one (the
 // hostile programs keep theirs).
 inline PlayVerifier::Limits RealGameLimits() {
     PlayVerifier::Limits limits;
-#if defined(__SANITIZE_ADDRESS__)
-    limits.memoryBytes = SIZE_MAX;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    limits.memoryBytes = SIZE_MAX;
-#endif
-#endif
+    if (!PlayVerifier::AddressSpaceCanBeLimited) limits.memoryBytes = SIZE_MAX;
     return limits;
 }
 
