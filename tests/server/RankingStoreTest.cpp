@@ -179,6 +179,37 @@ TEST_P(RankingStoreTest, TheCountsAreBuiltFromTheDocumentsAStoreAlreadyHas) {
     ExpectAgreement(*upgraded, model);
 }
 
+// PostgreSQL writers do not take turns: one that began first may commit after a later one, and
+// a server that has read past the later one must still count the earlier when it commits.
+TEST_P(RankingStoreTest, AWriteThatCommitsAfterALaterOneIsCountedWhenItCommits) {
+    if (GetParam() == StoreKind::Sqlite) GTEST_SKIP() << "SQLite's writes take turns";
+    auto writer = testStore_->Open();
+    const std::string user = fmt::format("{:032x}", 1);
+    writer->CreateUser(user, "hash", 1);
+    EXPECT_EQ(store_->CountAbove(RankingField::Score, 400), 0);  // the reader has a point now
+
+    // The slow writer's change, logged as every write logs its own, in a transaction held open.
+    auto slow = testStore_->Connection();
+    auto run = [&](const char* sql) {
+        PGresult* result = PQexec(slow.get(), sql);
+        EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << sql << ": " << PQresultErrorMessage(result);
+        PQclear(result);
+    };
+    run("BEGIN");
+    run("INSERT INTO rank_changes (xid, field, value, delta) VALUES (pg_current_xact_id(), 0, 500, 1)");
+
+    Document later;
+    later.score = 600;
+    writer->WriteDocument(user, later, 2);
+    EXPECT_EQ(store_->CountAbove(RankingField::Score, 400), 1) << "an open write is not counted";
+    run("COMMIT");
+    EXPECT_EQ(store_->CountAbove(RankingField::Score, 400), 2) << "the earlier write was lost";
+    EXPECT_EQ(store_->CountAbove(RankingField::Score, 550), 1);
+    auto place = store_->Place(RankingField::Score, user);
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->ahead, 0);
+}
+
 TEST_P(RankingStoreTest, AStoreOfANewerSchemaIsRefusedSayingSo) {
     testStore_->Execute("INSERT INTO schema_migrations (version, applied_at) VALUES (999, 0)");
     try {
