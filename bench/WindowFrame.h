@@ -7,6 +7,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -15,6 +16,7 @@
 
 #include "engine/backend/sdl/OpenGlWindow.h"
 #include "engine/input/Input.h"
+#include "engine/scene/FrameLoop.h"
 #include "engine/time/FrameTimes.h"
 
 namespace tovira::bench {
@@ -85,6 +87,10 @@ inline double ProcessCpuMs() {
 /// driver meanwhile: a scaled world's blit waits for the world), `driver_ms` (the driver
 /// finishing the picture; with software OpenGL this is the rasteriser), `swap_ms`
 /// (presenting it) and `cpu_ms` (every thread's processor time).
+///
+/// Each frame is then held to the game's tick, as the game holds its own when the display
+/// gives no vsync: frames back to back leave the driver's threads and the display server
+/// warm and measure a clear and swap at a third of what the game's loop sees.
 class FrameMeter {
 public:
     FrameMeter() : cpuStart_(ProcessCpuMs()) {}
@@ -104,6 +110,9 @@ public:
         window.Swap();
         glFinish();
         const auto end = std::chrono::steady_clock::now();
+        const auto next = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(engine::FrameLoop::Tick));
+        if (end < next) std::this_thread::sleep_until(next);
         phases_[0] += Ms(start, stepped);
         phases_[1] += work;
         phases_[2] += Ms(stepped, submitted) - work;

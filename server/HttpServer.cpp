@@ -510,6 +510,21 @@ private:
             Respond(Run(*route, *request));
             return;
         }
+        if (route->options.tryInline) {
+            // Answered here, the request skips two hand-offs between threads, which cost more
+            // than the cheapest reads themselves.
+            HttpResponse response;
+            bool answered = false;
+            try {
+                answered = route->options.tryInline(*request, response);
+            } catch (const std::exception&) {
+                answered = false;  // the handler will answer it, error or not
+            }
+            if (answered) {
+                Respond(std::move(response));
+                return;
+            }
+        }
         const auto queuedAt = Clock::now();
         const bool reads = method_ == "GET" || method_ == "HEAD";
         bool queued = (reads ? server_.readPool_ : server_.writePool_)

@@ -8,10 +8,10 @@
 #include "game/core/GameData.h"
 #include "game/core/PlayStats.h"
 #include "game/core/SaveData.h"
+#include "game/core/WatchedPlay.h"
 #include "game/field/WorldManager.h"
 #include "game/play/TitleBot.h"
 #include "game/play/VerifiedPlays.h"
-#include "game/screens/WatchedPlay.h"
 
 namespace tovira::app {
 

@@ -8,10 +8,10 @@
 #include "game/core/GameData.h"
 #include "game/core/SaveData.h"
 #include "game/core/Utility.h"
+#include "game/core/WatchedPlay.h"
 #include "game/play/PlayRecord.h"
 #include "game/play/ReplayScreen.h"
 #include "game/presentation/LocalizeManager.h"
-#include "game/screens/WatchedPlay.h"
 
 namespace tovira::content {
 namespace {

@@ -3,6 +3,7 @@
 #include "engine/scene/Scene.h"
 #include "game/core/GameConst.h"
 #include "game/core/GameData.h"
+#include "game/core/PlayerSide.h"
 #include "game/core/ScoreSink.h"
 #include "game/core/Tags.h"
 #include "game/field/ItemGenerator.h"
@@ -14,6 +15,16 @@ void RockController::OnCreate() {
     sm = SoundManager::Instance();
     if (auto* counter = scoreManager.Get()) counter->SetScore(GameConst::RockMaxHp);
     if (auto* display = hp.Get()) display->SetActive(true);
+}
+
+void RockController::OnUpdate() {
+    // Once the ship is level with the rock no shot of its own can reach it, and the figure,
+    // sized for the course ahead, would only grow huge across the bottom of the screen.
+    engine::SceneObject* display = hp.Get();
+    if (!display || !display->ActiveSelf()) return;
+    PlayerSide* player = PlayerSide::Current();
+    engine::SceneObject* ship = player ? player->PlayerObject() : nullptr;
+    if (ship && GetTransform().Position().z < ship->GetTransform().Position().z) display->SetActive(false);
 }
 
 void RockController::OnTrigger(engine::SceneObject& other) {

@@ -11,8 +11,9 @@ namespace tovira {
 class SoundManager;
 
 /// A rock on the course: `GameConst::RockMaxHp` hit points shown by its digit counter, broken
-/// by bombs, leaving `GameData::RockItemCount` items; removed without a trace at the clearing
-/// boundary. Only the contacts named in `OnTrigger` concern it.
+/// by bombs, leaving `GameData::RockItemCount` items; the display goes once the ship is level
+/// with it; removed without a trace at the clearing boundary. Only the contacts named in `OnTrigger` concern
+/// it.
 class RockController : public engine::Component {
 public:
     // Scene data of the template.
@@ -31,6 +32,7 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnUpdate() override;
     void OnTrigger(engine::SceneObject& other) override;
 
 private:

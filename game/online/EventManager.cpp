@@ -4,6 +4,7 @@
 
 #include "engine/app/Log.h"
 #include "engine/app/Trace.h"
+#include "game/core/WatchedPlay.h"
 #include "game/online/CloudManager.h"
 #include "services/analytics/Analytics.h"
 #include "services/attribution/Attribution.h"
@@ -59,7 +60,36 @@ void Attribute(const std::string& name, const std::string& key, const std::strin
 
 }  // namespace
 
+bool EventManager::OfThePlay(EVENT_TRIGGER trigger) {
+    using T = EVENT_TRIGGER;
+    switch (trigger) {
+        case T::stage_start:
+        case T::use_item_attack:
+        case T::start_boss:
+        case T::clear_boss:
+        case T::retire:
+        case T::game_continue:
+        case T::game_over:
+        case T::ads_reward_continue_view:
+        case T::ads_reward_continue_finish:
+        case T::ads_reward_continue_close:
+        case T::coin_get_double:
+        case T::coin_get_single:
+        case T::ads_reward_coin_double_view:
+        case T::ads_reward_coin_double_finish:
+        case T::ads_reward_coin_double_close:
+        case T::ads_interstatial_home_view:
+        case T::ads_interstatial_home_close:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void EventManager::Send(EVENT_TRIGGER trigger, const std::string& eventKey, int eventValue) {
+    // A watched play is somebody else's record: its stages, bosses and ending are not the
+    // player's, and counting them would report plays that were never made.
+    if (WatchedPlay::watching && OfThePlay(trigger)) return;
     const std::string name(EventList[static_cast<std::size_t>(trigger)]);
     if (CloudManager::IsInit()) {
         std::optional<services::Analytics::Parameter> parameter;

@@ -58,6 +58,9 @@ public:
     /// parameter `eventKey` (none when it is empty), and to the attribution service as
     /// "af_" + name with the map `eventKey` → the value's text.
     static void Send(EVENT_TRIGGER trigger, const std::string& eventKey, int eventValue);
+    /// The events a play sends (its stages, bosses, offers and ending), which a watched play
+    /// does not.
+    static bool OfThePlay(EVENT_TRIGGER trigger);
     /// To the attribution service only, with the map "" → "", whether or not the cloud is up.
     static void SendDefault(EVENT_TRIGGER trigger);
 

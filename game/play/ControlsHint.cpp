@@ -1,6 +1,6 @@
 #include "game/play/ControlsHint.h"
 
-#include "game/screens/WatchedPlay.h"
+#include "game/core/WatchedPlay.h"
 
 #include "engine/time/Time.h"
 #include "game/core/SaveData.h"

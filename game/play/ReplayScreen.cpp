@@ -3,15 +3,13 @@
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
+#include "game/core/WatchedPlay.h"
 #include "game/screens/ScreenManager.h"
-#include "game/screens/WatchedPlay.h"
 
 namespace tovira {
 
-void ReplayScreen::OnStart() {
-    WatchedPlay::watching = true;
-    GameScreen::OnStart();
-}
+// Made with the play, before its first frame: the play's start already reads the flag.
+void ReplayScreen::OnCreate() { WatchedPlay::watching = true; }
 
 void ReplayScreen::ApplySpeed() const {
     engine::Time::SetTimeScale(held_ ? 0.0f : static_cast<float>(speed_));

@@ -33,7 +33,7 @@ public:
     bool IsLeaving() const { return leaving_; }
 
 protected:
-    void OnStart() override;
+    void OnCreate() override;
     void OnUpdate() override;
     void OnDestroy() override;
 

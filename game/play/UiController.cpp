@@ -1,6 +1,6 @@
 #include "game/play/UiController.h"
 
-#include "game/screens/WatchedPlay.h"
+#include "game/core/WatchedPlay.h"
 
 #include <algorithm>
 

@@ -5,11 +5,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 #include "game/core/SaveData.h"
+#include "game/core/WatchedPlay.h"
 #include "game/online/EventManager.h"
 #include "game/presentation/LocalizeText.h"
 #include "game/presentation/SoundManager.h"
 #include "game/screens/ScreenManager.h"
-#include "game/screens/WatchedPlay.h"
 #include "services/plays/Plays.h"
 
 namespace tovira {

@@ -117,6 +117,13 @@ public:
         Admin("SET search_path TO " + schema_ + "; " + sql);
     }
 
+    /// A PostgreSQL connection of its own to the store's schema, as another writer's.
+    std::unique_ptr<PGconn, void (*)(PGconn*)> Connection() const {
+        std::unique_ptr<PGconn, void (*)(PGconn*)> conn(PQconnectdb(url_.c_str()), PQfinish);
+        if (PQstatus(conn.get()) != CONNECTION_OK) ADD_FAILURE() << PQerrorMessage(conn.get());
+        return conn;
+    }
+
 private:
     std::string Admin(const std::string& sql) const {
         PGconn* conn = PQconnectdb(baseUrl_.c_str());

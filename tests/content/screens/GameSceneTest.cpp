@@ -20,6 +20,7 @@
 #include "engine/ui/EventSystem.h"
 #include "game/core/GameData.h"
 #include "game/core/SaveData.h"
+#include "game/core/WatchedPlay.h"
 #include "game/online/CloudManager.h"
 #include "game/online/HouseAdDisplay.h"
 #include "game/online/RankingManager.h"
@@ -35,7 +36,6 @@
 #include "game/screens/SettingsDialog.h"
 #include "game/screens/ShipSelect.h"
 #include "game/screens/TitleScreen.h"
-#include "game/screens/WatchedPlay.h"
 #include "services/advertising/FakeAdvertising.h"
 #include "services/advertising/LocalAdvertising.h"
 #include "services/database/FakeDocumentDatabase.h"
@@ -104,17 +104,19 @@ struct Flow : ::testing::Test {
         world.Step();
         world.BeforeEachFrame(nullptr);
     }
-    // Ends the trace, which is in place only once closed.
-    std::vector<std::string> ScreensTraced() {
+    // The names of the trace's lines of `event`. Ends the trace, which is in place only once
+    // closed.
+    std::vector<std::string> Traced(const char* event) {
         engine::Trace::Close();
         std::vector<std::string> names;
         std::ifstream in(trace);
         for (std::string line; std::getline(in, line);) {
             auto j = nlohmann::json::parse(line);
-            if (j["event"] == "screen") names.push_back(j["name"]);
+            if (j["event"] == event) names.push_back(j["name"]);
         }
         return names;
     }
+    std::vector<std::string> ScreensTraced() { return Traced("screen"); }
 };
 
 TEST_F(Flow, StartsOnTheLogoThenTheTitleAndStartSailsIntoAPlayThatReturnsToTheTitle) {
@@ -514,6 +516,9 @@ TEST_F(Flow, TheWatchButtonPlaysARowsKeptPlayAndReturnsToTheRanking) {
     EXPECT_EQ(plays->downloads, 2);
     EXPECT_EQ(ScreensTraced(), (std::vector<std::string>{"Logo", "Title", "Ranking", "Replay", "Ranking",
                                                          "Title", "Ranking", "Replay", "Ranking", "Title"}));
+    // Somebody else's play reports no stage of the player's.
+    for (const std::string& name : Traced("analytics"))
+        EXPECT_EQ(name.find("stage_start"), std::string::npos) << name;
     tovira::services::SignIn::Use(nullptr);
     tovira::services::DocumentDatabase::Use(nullptr);
     tovira::services::Plays::Use(nullptr);

@@ -11,6 +11,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/TriggerVolume.h"
 #include "game/core/GameData.h"
+#include "game/core/PlayerSide.h"
 #include "game/field/ItemController.h"
 #include "game/field/ItemGenerator.h"
 #include "game/play/UiController.h"
@@ -133,6 +134,36 @@ protected:
 TEST_F(Rock, StartsWithFiveHitPointsShown) {
     EXPECT_EQ(Shown(), 5);
     EXPECT_TRUE(rock->GetTransform().Find("hp")->Owner().ActiveSelf());
+}
+
+// The play's side as a rock sees it: only where the ship is.
+class ShipAt : public engine::Component, public tovira::PlayerSide {
+public:
+    SceneObject* PlayerObject() const override { return &Owner(); }
+    bool IsMove() const override { return true; }
+    BossMode GetBossMode() const override { return BossMode::None; }
+    float BossPos() const override { return 0; }
+    void BossBattleStart(float) override {}
+    void SetBossClear(glm::vec3) override {}
+
+protected:
+    void OnCreate() override { BecomeCurrent(*this); }
+};
+
+TEST_F(Rock, HidesItsHitPointsOnceTheShipIsLevelWithIt) {
+    SceneObject& hp = rock->GetTransform().Find("hp")->Owner();
+    auto& ship = world.Scene().CreateObject("ship");
+    ship.AddComponent<ShipAt>();
+    // The rock stands at z 60.
+    for (const auto& [shipZ, shown] :
+         {std::pair{55.0f, true}, {59.9f, true}, {60.1f, false}, {40.0f, false}}) {
+        ship.GetTransform().SetLocalPosition({0, 0, shipZ});
+        world.Step();
+        EXPECT_EQ(hp.ActiveSelf(), shown) << "ship at z " << shipZ;
+    }
+    // Its hit points are still counted where an enemy's bomb reaches it.
+    Bomb("EnemyBomb");
+    EXPECT_EQ(Shown(), 4);
 }
 
 struct BombCase {
