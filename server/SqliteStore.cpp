@@ -1012,6 +1012,13 @@ void SqliteStore::Ping() {
     db->Step(statement);
 }
 
+void SqliteStore::CapPages(int64_t pages) {
+    auto db = Writer();
+    // SQLite keeps the cap at least at the current size; its own largest is the default.
+    const int64_t cap = pages > 0 ? pages : 4294967294;
+    db->Execute(fmt::format("PRAGMA max_page_count = {}", cap).c_str());
+}
+
 void SqliteStore::Backup(const std::filesystem::path& to) {
     if (std::filesystem::exists(to) || std::filesystem::is_symlink(to)) {
         throw StoreError(fmt::format("backup: {} exists already; give a new file", to.string()));
