@@ -98,6 +98,7 @@ void BM_ScreenWindowFrame(benchmark::State& state) {
         double untilTap = 0.0;
         bool right = true;
         std::set<int> shipsShown;
+        int layerFrames = 0, layerRedraws = 0;
         for (auto _ : state) {
             if (moment == Moment::ShipSelect && (untilTap -= Step) <= 0.0) {
                 // Out to the next ship and back: the first one not owned is the farthest.
@@ -107,12 +108,17 @@ void BM_ScreenWindowFrame(benchmark::State& state) {
             }
             meter.Frame(
                 frame, [&] { gl->Renderer().Render(scene, size); }, gl->Window());
+            layerFrames += gl->Renderer().LastFrame().layerQuads > 0 ? 1 : 0;
+            layerRedraws += gl->Renderer().LastFrame().layerRedrawn ? 1 : 0;
             if (const auto* select = scene.FindFirst<tovira::ShipSelect>())
                 shipsShown.insert(select->ShipIndex());
         }
         if (moment == Moment::ShipSelect && shipsShown.size() < 2)
             state.SkipWithError("the arrows did not move the ship select");
         meter.Report(state);
+        // How much of the moment the interface's layer covered, and how often it was drawn again.
+        state.counters["layer_frames"] = layerFrames;
+        state.counters["layer_redraws"] = layerRedraws;
         state.SetLabel(std::string(MomentNames[state.range(0)]) + " " + std::to_string(size.x) + "x" +
                        std::to_string(size.y));
     }

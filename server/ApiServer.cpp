@@ -69,6 +69,8 @@ struct ApiServer::Call {
     std::string client;                     // the peer, or the client behind a trusted proxy
     std::optional<std::string> bearerHash;  // of a bearer token that is some user's
     std::optional<std::string> bearerUser;  // that user
+    bool mayWait = true;                    // false on the network thread: nothing that waits
+    bool wouldWait = false;                 // it gave up, as it had to wait: nothing answered
 };
 
 namespace {
@@ -129,68 +131,84 @@ ApiServer::ApiServer(Store& store, Settings settings, AccessLog& log)
     Route("GET", "/v1/documents/{collection}/{id}", &ApiServer::ReadDocument);
     Route("PUT", "/v1/documents/{collection}/{id}", &ApiServer::WriteDocument);
     Route("GET", "/v1/ranking", &ApiServer::Ranking);
-    Route("GET", "/v1/ranking/place", &ApiServer::Place);
-    Route("GET", "/v1/ranking/count", &ApiServer::Count);
+    Route("GET", "/v1/ranking/place", &ApiServer::Place, {}, TokenLookup::InHandler);
+    Route("GET", "/v1/ranking/count", &ApiServer::Count, {}, TokenLookup::InHandler);
     Route("GET", "/v1/public/ranking", &ApiServer::PublicRanking);
     for (const WebFile& file : WebFiles()) Route("GET", std::string(file.path).c_str(), &ApiServer::Page);
     Route("POST", "/v1/plays", &ApiServer::IssueTicket);
     Route("PUT", "/v1/plays/{playId}", &ApiServer::UploadPlay,
-          {.maxBodyBytes = settings.maxRecordBytes, .contentEncodings = {}, .inlineHandler = false});
+          {.maxBodyBytes = settings.maxRecordBytes,
+           .contentEncodings = {},
+           .inlineHandler = false,
+           .tryInline = {}});
     Route("GET", "/v1/replays/{replayId}", &ApiServer::Replay);
     Route("GET", "/v1/config", &ApiServer::Config);
     Route("POST", "/v1/events", &ApiServer::Events);
     Route("GET", "/healthz", &ApiServer::Health,
-          {.maxBodyBytes = {}, .contentEncodings = {}, .inlineHandler = true});
+          {.maxBodyBytes = {}, .contentEncodings = {}, .inlineHandler = true, .tryInline = {}});
     Route("GET", "/readyz", &ApiServer::Ready, {});
     Route("GET", "/metrics", &ApiServer::ShowMetrics,
-          {.maxBodyBytes = {}, .contentEncodings = {}, .inlineHandler = true});
+          {.maxBodyBytes = {}, .contentEncodings = {}, .inlineHandler = true, .tryInline = {}});
 }
 
 ApiServer::~ApiServer() = default;
 
 void ApiServer::Route(const char* method, const char* pattern, Handler handler,
-                      HttpServer::RouteOptions options) {
+                      HttpServer::RouteOptions options, TokenLookup lookup) {
     // The operational routes answer the load balancer and the monitoring: never rate limited.
     std::string_view name = pattern;
     bool operational = name == "/healthz" || name == "/readyz" || name == "/metrics";
+    if (lookup == TokenLookup::InHandler) {
+        options.tryInline = [this, route = std::string(pattern), handler](const HttpRequest& req,
+                                                                          HttpResponse& res) {
+            Call call{req, res, {}, {}, {}, {}, {}, false, false};
+            Handle(call, handler, route, false, TokenLookup::InHandler);
+            return !call.wouldWait;
+        };
+    }
     http_.Route(method, pattern, std::move(options),
-                [this, route = std::string(pattern), handler, operational](const HttpRequest& req,
-                                                                           HttpResponse& res) {
-                    Call call{req, res, {}, {}, {}, {}, {}};
-                    call.client = settings_.trustedProxies.ClientOf(req.client, ForwardedFor(req));
-                    if (call.client != req.client) res.client = call.client;
-                    try {
-                        // Inside the try: admitting looks the token up in the store, which may be away.
-                        if (!operational && !Admit(call)) {
-                            res.route = "rate_limited";
-                            return;
-                        }
-                        (this->*handler)(call);
-                        if (req.method != "GET" && res.status < 300) diskFullUntilMs_ = 0;
-                    } catch (const StoreFullError& error) {
-                        metrics_.CountStoreError();
-                        log_.Note("error", fmt::format("{} {}: {}", req.method, route, error.what()));
-                        diskFullUntilMs_ = NowMillis() + 10000;
-                        std::string client = res.client;
-                        res = {};
-                        res.client = client;
-                        res.SetHeader("Retry-After", "10");
-                        Fail(res, 507, "the server's disk is full; retry later");
-                    } catch (const StoreError& error) {
-                        metrics_.CountStoreError();
-                        log_.Note("error", fmt::format("{} {}: {}", req.method, route, error.what()));
-                        std::string client = res.client;
-                        res = {};
-                        res.client = client;
-                        res.SetHeader("Retry-After", "1");
-                        Fail(res, 503, "the store is not answering; retry later");
-                    } catch (const std::exception& error) {
-                        log_.Note("error", fmt::format("{} {}: {}", req.method, route, error.what()));
-                        res = {};
-                        Fail(res, 500, "internal error");
-                    }
-                    res.user = call.userId;
+                [this, route = std::string(pattern), handler, operational, lookup](const HttpRequest& req,
+                                                                                   HttpResponse& res) {
+                    Call call{req, res, {}, {}, {}, {}, {}, true, false};
+                    Handle(call, handler, route, operational, lookup);
                 });
+}
+
+void ApiServer::Handle(Call& call, Handler handler, const std::string& route, bool operational,
+                       TokenLookup lookup) {
+    const HttpRequest& req = call.req;
+    HttpResponse& res = call.res;
+    call.client = settings_.trustedProxies.ClientOf(req.client, ForwardedFor(req));
+    if (call.client != req.client) res.client = call.client;
+    try {
+        // Inside the try: admitting looks the token up in the store, which may be away.
+        if (!operational && lookup == TokenLookup::Before && !Admit(call)) return;
+        (this->*handler)(call);
+        if (call.wouldWait) return;
+        if (req.method != "GET" && res.status < 300) diskFullUntilMs_ = 0;
+    } catch (const StoreFullError& error) {
+        metrics_.CountStoreError();
+        log_.Note("error", fmt::format("{} {}: {}", req.method, route, error.what()));
+        diskFullUntilMs_ = NowMillis() + 10000;
+        std::string client = res.client;
+        res = {};
+        res.client = client;
+        res.SetHeader("Retry-After", "10");
+        Fail(res, 507, "the server's disk is full; retry later");
+    } catch (const StoreError& error) {
+        metrics_.CountStoreError();
+        log_.Note("error", fmt::format("{} {}: {}", req.method, route, error.what()));
+        std::string client = res.client;
+        res = {};
+        res.client = client;
+        res.SetHeader("Retry-After", "1");
+        Fail(res, 503, "the store is not answering; retry later");
+    } catch (const std::exception& error) {
+        log_.Note("error", fmt::format("{} {}: {}", req.method, route, error.what()));
+        res = {};
+        Fail(res, 500, "internal error");
+    }
+    res.user = call.userId;
 }
 
 bool ApiServer::Bind(const std::string& host, int port) {
@@ -218,6 +236,36 @@ bool ApiServer::Admit(Call& call) {
             }
         }
     }
+    return Limit(call);
+}
+
+bool ApiServer::ReadWithToken(Call& call, TokenRead& out,
+                              const std::function<TokenRead(const std::string& hash)>& read) {
+    const std::string& header = call.req.Header("Authorization");
+    if (!header.starts_with("Bearer ")) return true;
+    auto hash = Token::Hash(header.substr(7));
+    if (!hash) return true;
+    out = read(*hash);
+    if (!out.done) {
+        call.wouldWait = true;
+        return false;
+    }
+    if (out.userId) {
+        call.bearerHash = std::move(hash);
+        call.bearerUser = out.userId;
+    }
+    return true;
+}
+
+bool ApiServer::AdmitBeforeRefusing(Call& call) {
+    if (!call.mayWait) {
+        call.wouldWait = true;  // the token's lookup alone is a read that may wait
+        return false;
+    }
+    return Admit(call);
+}
+
+bool ApiServer::Limit(Call& call) {
     int wait = 0;
     if (call.bearerHash) {
         // Keyed by the hash, so that no token is kept in clear even in memory.
@@ -231,6 +279,7 @@ bool ApiServer::Admit(Call& call) {
     metrics_.CountRateLimited();
     call.res.SetHeader("Retry-After", std::to_string(wait));
     Fail(call.res, 429, "too many requests; retry later");
+    call.res.route = "rate_limited";
     return false;
 }
 
@@ -442,38 +491,56 @@ void ApiServer::Page(Call& call) {
     Fail(call.res, 404, "no such page");
 }
 
+// The place and the count are the reads a player makes most: the token is read with the
+// answer's data in one read of the store, and the answer is written out directly.
 void ApiServer::Place(Call& call) {
-    if (!Authenticate(call)) return;
     std::string by = QueryOr(call.req, "by", "score");
     auto field = ParseField(by);
     if (!field) {
-        Fail(call.res, 400, "parameter \"by\" must be score or boss");
+        if (AdmitBeforeRefusing(call)) Fail(call.res, 400, "parameter \"by\" must be score or boss");
         return;
     }
-    auto place = store_.Place(*field, call.userId);
-    if (!place) {
-        Reply(call.res, 200, {{"by", by}, {"value", 0}, {"place", nullptr}});
+    TokenRead read;
+    if (!ReadWithToken(call, read, [&](const std::string& hash) {
+            return store_.PlaceOfToken(hash, *field, call.mayWait);
+        })) {
         return;
     }
-    Reply(call.res, 200, {{"by", by}, {"value", place->value}, {"place", place->ahead + 1}});
+    if (!Limit(call) || !Authenticate(call)) return;
+    call.res.status = 200;
+    call.res.contentType = "application/json";
+    if (!read.place) {
+        call.res.body = fmt::format(R"({{"by":"{}","place":null,"value":0}})", by);
+        return;
+    }
+    call.res.body =
+        fmt::format(R"({{"by":"{}","place":{},"value":{}}})", by, read.place->ahead + 1, read.place->value);
 }
 
 void ApiServer::Count(Call& call) {
-    if (!Authenticate(call)) return;
     std::string by = QueryOr(call.req, "by", "score");
     auto field = ParseField(by);
     if (!field) {
-        Fail(call.res, 400, "parameter \"by\" must be score or boss");
+        if (AdmitBeforeRefusing(call)) Fail(call.res, 400, "parameter \"by\" must be score or boss");
         return;
     }
     const std::string text = QueryOr(call.req, "above", "");
     int64_t above = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), above);
     if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        Fail(call.res, 400, "parameter \"above\" must be an integer");
+        if (AdmitBeforeRefusing(call)) Fail(call.res, 400, "parameter \"above\" must be an integer");
         return;
     }
-    Reply(call.res, 200, {{"by", by}, {"above", above}, {"count", store_.CountAbove(*field, above)}});
+    TokenRead read;
+    if (!ReadWithToken(call, read, [&](const std::string& hash) {
+            return store_.CountForToken(hash, *field, above, call.mayWait);
+        })) {
+        return;
+    }
+    if (!Limit(call) || !Authenticate(call)) return;
+    call.res.status = 200;
+    call.res.contentType = "application/json";
+    call.res.body = fmt::format(R"({{"above":{},"by":"{}","count":{}}})", above, by, read.count);
 }
 
 void ApiServer::Config(Call& call) { Reply(call.res, 200, RemoteConfig::ToJson(store_.ConfigValues())); }

@@ -83,10 +83,25 @@ private:
     struct Call;
     using Handler = void (ApiServer::*)(Call&);
 
+    /// How a route's handler meets the token: looked up before it runs (then rate limited), or
+    /// read by the handler itself with its own data in one read of the store, which may then be
+    /// tried on the network thread first.
+    enum class TokenLookup { Before, InHandler };
     void Route(const char* method, const char* pattern, Handler handler,
-               HttpServer::RouteOptions options = {});
+               HttpServer::RouteOptions options = {}, TokenLookup lookup = TokenLookup::Before);
+    /// Runs the handler with the errors, log and rate limit every route shares.
+    void Handle(Call& call, Handler handler, const std::string& route, bool operational, TokenLookup lookup);
     /// Whether the request is within its client's rate; otherwise answers 429.
     bool Admit(Call& call);
+    /// Admit, once the bearer token (if any) has been looked up.
+    bool Limit(Call& call);
+    /// For a handler that reads the token itself: `read` with the bearer token's hash (nothing
+    /// read without one); false when it would have had to wait.
+    bool ReadWithToken(Call& call, TokenRead& out,
+                       const std::function<TokenRead(const std::string& hash)>& read);
+    /// Admits the request the usual way before refusing it (its token not read yet); false when
+    /// it is refused or cannot be admitted without waiting.
+    bool AdmitBeforeRefusing(Call& call);
     /// The user of the request's bearer token, or nothing after answering 401.
     bool Authenticate(Call& call);
 

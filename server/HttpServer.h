@@ -87,6 +87,9 @@ public:
         std::optional<size_t> maxBodyBytes;         // instead of the server's
         std::vector<std::string> contentEncodings;  // accepted besides identity (the handler decodes)
         bool inlineHandler = false;                 // cheap, never blocks: runs on the network thread
+        // Tried first on the network thread, where it answers (true) only what it can without
+        // waiting for anything; false hands the request to the handlers as usual.
+        std::function<bool(const HttpRequest&, HttpResponse&)> tryInline;
     };
 
     using Handler = std::function<void(const HttpRequest&, HttpResponse&)>;

@@ -243,6 +243,35 @@ const Statement RankChangesSql{
     "UNION ALL "
     "SELECT NULL, NULL, field, value, delta FROM rank_changes "
     "WHERE xid >= pg_snapshot_xmin($1::pg_snapshot) AND NOT pg_visible_in_snapshot(xid, $1::pg_snapshot)"};
+// The token's player and its value; and the same beside the changes since a point, so that a
+// place costs one trip to the database, not three.
+std::string TokenValueSql(const char* column, const char* token) {
+    return fmt::format(
+        "SELECT u.user_id, (SELECT d.{0} FROM documents d WHERE d.user_id = u.user_id AND d.{0} > 0) AS "
+        "value "
+        "FROM users u WHERE u.token_hash = {1}",
+        column, token);
+}
+std::string ChangesAndTokenValueSql(const char* column) {
+    return fmt::format(
+        "SELECT pg_current_snapshot()::text, "
+        "    (SELECT below FROM rank_trimmed) > pg_snapshot_xmin($1::pg_snapshot)::text::bigint OR "
+        "    pg_snapshot_xmax(pg_current_snapshot()) < pg_snapshot_xmin($1::pg_snapshot), "
+        "    NULL::smallint, NULL::integer, NULL::bigint, me.user_id, me.value "
+        "FROM (SELECT 1) AS one LEFT JOIN ({}) AS me ON true "
+        "UNION ALL "
+        "SELECT NULL, NULL, field, value, delta, NULL, NULL FROM rank_changes "
+        "WHERE xid >= pg_snapshot_xmin($1::pg_snapshot) AND NOT pg_visible_in_snapshot(xid, $1::pg_snapshot)",
+        TokenValueSql(column, "$2"));
+}
+const std::string TokenScoreText = TokenValueSql("score", "$1");
+const std::string TokenBossText = TokenValueSql("boss", "$1");
+const std::string ChangesTokenScoreText = ChangesAndTokenValueSql("score");
+const std::string ChangesTokenBossText = ChangesAndTokenValueSql("boss");
+const Statement TokenScoreSql{"token_score", TokenScoreText.c_str()};
+const Statement TokenBossSql{"token_boss", TokenBossText.c_str()};
+const Statement RankChangesTokenScoreSql{"rank_changes_token_score", ChangesTokenScoreText.c_str()};
+const Statement RankChangesTokenBossSql{"rank_changes_token_boss", ChangesTokenBossText.c_str()};
 // Every count: the folded counts and the changes not folded yet.
 const Statement RankCountsSql{
     "rank_counts",
@@ -724,7 +753,7 @@ namespace {
 
 // A point is a snapshot of PostgreSQL's: which transactions had committed.
 RankIndex::Reader IndexReader(PostgresStore::Connection& db) {
-    return {[&db](const std::string& point) -> std::optional<RankIndex::Changes> {
+    return {[&db](const std::string& point, bool) -> std::optional<RankIndex::Changes> {
                 RankIndex::Changes read;
                 bool behind = true;
                 auto result = db.Run(RankChangesSql, {point});
@@ -753,10 +782,77 @@ RankIndex::Reader IndexReader(PostgresStore::Connection& db) {
                     }
                 }
                 return read;
-            }};
+            },
+            {}};
 }
 
 }  // namespace
+
+TokenRead PostgresStore::ReadForToken(const std::string& tokenHash, RankingField field,
+                                      std::optional<int64_t> above, bool mayWait) {
+    // Every read is a trip to the database, which may be slow or away.
+    if (!mayWait) return {.done = false, .userId = {}, .place = {}, .count = 0};
+    auto db = Acquire();
+    Connection& connection = *db.operator->();
+    const bool score = field == RankingField::Score;
+    TokenRead read;
+    std::optional<int32_t> value;
+    RankIndex::Reader reader = IndexReader(connection);
+    reader.own = [&] {
+        auto result = connection.Run(score ? TokenScoreSql : TokenBossSql, {tokenHash});
+        if (result.Rows() > 0) {
+            read.userId = result.Text(0, 0);
+            value = result.Int(0, 1);
+        }
+    };
+    auto changes = reader.changes;
+    reader.changes = [&, changes](const std::string& point, bool own) -> std::optional<RankIndex::Changes> {
+        if (!own) return changes(point, false);
+        RankIndex::Changes got;
+        bool behind = true;
+        auto result =
+            connection.Run(score ? RankChangesTokenScoreSql : RankChangesTokenBossSql, {point, tokenHash});
+        for (int row = 0; row < result.Rows(); ++row) {
+            if (!result.IsNull(row, 0)) {
+                got.point = result.Text(row, 0);
+                behind = result.Text(row, 1) != "f";
+                if (!result.IsNull(row, 5)) {
+                    read.userId = result.Text(row, 5);
+                    value = result.Int(row, 6);
+                }
+            } else {
+                got.changes.push_back({0, static_cast<int>(result.Int64(row, 2)),
+                                       result.Int(row, 3).value_or(0), result.Int64(row, 4)});
+            }
+        }
+        if (behind) return std::nullopt;
+        return got;
+    };
+    auto answer = index_.Above(
+        field,
+        [&]() -> std::optional<int64_t> {
+            if (!read.userId) return std::nullopt;
+            if (above) return *above;
+            if (value) return *value;
+            return std::nullopt;
+        },
+        reader, true);
+    if (above) {
+        read.count = answer.above;
+    } else if (read.userId && value) {
+        read.place = RankingPlace{*value, answer.above};
+    }
+    return read;
+}
+
+TokenRead PostgresStore::PlaceOfToken(const std::string& tokenHash, RankingField field, bool mayWait) {
+    return ReadForToken(tokenHash, field, std::nullopt, mayWait);
+}
+
+TokenRead PostgresStore::CountForToken(const std::string& tokenHash, RankingField field, int64_t above,
+                                       bool mayWait) {
+    return ReadForToken(tokenHash, field, above, mayWait);
+}
 
 std::optional<RankingPlace> PostgresStore::Place(RankingField field, const std::string& userId) {
     auto db = Acquire();

@@ -43,6 +43,9 @@ public:
     std::vector<RankingEntry> Ranking(RankingField field, int limit) override;
     std::optional<RankingPlace> Place(RankingField field, const std::string& userId) override;
     int64_t CountAbove(RankingField field, int64_t value) override;
+    TokenRead PlaceOfToken(const std::string& tokenHash, RankingField field, bool mayWait) override;
+    TokenRead CountForToken(const std::string& tokenHash, RankingField field, int64_t above,
+                            bool mayWait) override;
     std::map<std::string, std::string> ConfigValues() override;
     void SetConfig(const std::string& key, const std::string& value, int64_t now) override;
     size_t AddEvents(const std::string& userId, const std::vector<AnalyticsEvent>& events,
@@ -57,6 +60,8 @@ private:
     void CountsMoved(Connection& db);
     class Lease;
     Lease Acquire();
+    TokenRead ReadForToken(const std::string& tokenHash, RankingField field, std::optional<int64_t> above,
+                           bool mayWait);
 
     std::string url_;
     std::mutex mutex_;

@@ -117,7 +117,7 @@ void RankIndex::Load(const Everything& everything) {
     loaded_ = true;
 }
 
-void RankIndex::CatchUp(const Reader& reader, std::unique_lock<std::mutex>& lock) {
+bool RankIndex::CatchUp(const Reader& reader, std::unique_lock<std::mutex>& lock, bool own, bool mayWait) {
     reading_ = true;
     uint64_t mine = ++started_;
     std::optional<std::string> from;
@@ -126,8 +126,12 @@ void RankIndex::CatchUp(const Reader& reader, std::unique_lock<std::mutex>& lock
     std::optional<Changes> changes;
     std::optional<Everything> everything;
     try {
-        if (from) changes = reader.changes(*from);
-        if (!changes) everything = reader.everything();
+        if (from) {
+            changes = reader.changes(*from, own);
+        } else if (own && reader.own) {
+            reader.own();
+        }
+        if (!changes && mayWait) everything = reader.everything();
     } catch (...) {
         lock.lock();
         reading_ = false;
@@ -137,30 +141,62 @@ void RankIndex::CatchUp(const Reader& reader, std::unique_lock<std::mutex>& lock
     lock.lock();
     if (everything) {
         Load(*everything);
-    } else {
+    } else if (changes) {
         for (const auto& change : changes->changes) {
             if (change.field == 0 || change.field == 1) counts_[change.field].Add(change.value, change.delta);
         }
         point_ = std::move(changes->point);
+    } else {
+        // Reading every count is long: left to a caller that may wait.
+        reading_ = false;
+        caughtUp_.notify_all();
+        return false;
     }
     finished_ = mine;
     reading_ = false;
     caughtUp_.notify_all();
+    return true;
 }
 
 int64_t RankIndex::Above(RankingField field, int64_t value, const Reader& reader) {
-    std::unique_lock lock(mutex_);
+    return Above(
+               field, [value]() -> std::optional<int64_t> { return value; }, reader, true)
+        .above;
+}
+
+RankIndex::Answer RankIndex::Above(RankingField field, const std::function<std::optional<int64_t>()>& value,
+                                   const Reader& reader, bool mayWait) {
+    std::unique_lock lock(mutex_, std::defer_lock);
+    if (mayWait) {
+        lock.lock();
+    } else if (!lock.try_lock()) {
+        return {false, 0};
+    }
     // A read of the store that started before this call may miss a write finished just before
     // it: only one started after it will do.
     uint64_t needed = started_ + 1;
+    bool ownRead = false;
+    if (!reading_ && loaded_) {
+        // Nobody is reading: this caller reads the changes for everyone, and its own read with them.
+        if (!CatchUp(reader, lock, true, mayWait)) return {false, 0};
+        ownRead = true;
+    } else if (!mayWait) {
+        return {false, 0};
+    }
+    if (!ownRead) {
+        lock.unlock();
+        if (reader.own) reader.own();
+        lock.lock();
+    }
     while (finished_ < needed) {
         if (reading_) {
             caughtUp_.wait(lock);
         } else {
-            CatchUp(reader, lock);
+            CatchUp(reader, lock, false, true);
         }
     }
-    return counts_[FieldId(field)].Above(value);
+    auto of = value();
+    return {true, of ? counts_[FieldId(field)].Above(*of) : 0};
 }
 
 }  // namespace tovira::server

@@ -82,17 +82,33 @@ public:
         std::vector<RankChange> counts;  // `delta` is the players
     };
     struct Reader {
-        /// Nothing when the changes since `point` can no longer be had whole.
-        std::function<std::optional<Changes>(const std::string& point)> changes;
+        /// Nothing when the changes since `point` can no longer be had whole. With `own`, the
+        /// caller's own read (below) is made in the same trip to the store.
+        std::function<std::optional<Changes>(const std::string& point, bool own)> changes;
         std::function<Everything()> everything;
+        /// The caller's own read alone (its token, its value), when another caller is reading
+        /// the changes for it; may be empty.
+        std::function<void()> own;
     };
 
     /// Players above `value` of the field, counting every write the store had finished when
     /// the call began. Throws what the reader throws.
     int64_t Above(RankingField field, int64_t value, const Reader& reader);
 
+    struct Answer {
+        bool done = true;  // false: it would have had to wait, and was asked not to
+        int64_t above = 0;
+    };
+    /// As above, making the caller's own read exactly once on the way (after the call began),
+    /// then counting above what `value` gives after it (nothing: no count wanted). Unless it
+    /// `mayWait`, it gives up instead of waiting for another caller's read or reading every
+    /// count; waits inside the store are the reader's to refuse.
+    Answer Above(RankingField field, const std::function<std::optional<int64_t>()>& value,
+                 const Reader& reader, bool mayWait);
+
 private:
-    void CatchUp(const Reader& reader, std::unique_lock<std::mutex>& lock);
+    /// Reads the store for every caller waiting; false when it gave up (see `mayWait`).
+    bool CatchUp(const Reader& reader, std::unique_lock<std::mutex>& lock, bool own, bool mayWait);
     void Load(const Everything& everything);
 
     std::mutex mutex_;

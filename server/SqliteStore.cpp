@@ -11,6 +11,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
 #include <utility>
 
@@ -191,6 +192,17 @@ const char* PlaceSql(RankingField field) {
                                         : "SELECT boss FROM documents WHERE user_id = ?1 AND boss > 0";
 }
 
+// The token's player and its value, in one statement (a subquery: a join may scan the users
+// where many share no token).
+const char* TokenPlaceSql(RankingField field) {
+    return field == RankingField::Score ? "SELECT u.user_id, (SELECT d.score FROM documents d WHERE "
+                                          "d.user_id = u.user_id AND d.score > 0) "
+                                          "FROM users u WHERE u.token_hash = ?1"
+                                        : "SELECT u.user_id, (SELECT d.boss FROM documents d WHERE d.user_id "
+                                          "= u.user_id AND d.boss > 0) "
+                                          "FROM users u WHERE u.token_hash = ?1";
+}
+
 const char* const MoveCountSql =
     "INSERT INTO rank_counts (field, value, players) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (field, value) DO UPDATE SET players = players + excluded.players";
@@ -208,6 +220,14 @@ const char* const RankCountsSql =
 
 int LatestSchema() { return Migrations.back().version; }
 
+/// The store was locked longer than the caller would wait.
+class BusyError : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
+constexpr int BusyTimeoutMs = 5000;
+
 }  // namespace
 
 /// One SQLite connection with its prepared statements, kept for the connection's life.
@@ -221,7 +241,7 @@ public:
             sqlite3_close(db_);
             throw StoreError(fmt::format("cannot open the store {}: {}", file.string(), message));
         }
-        sqlite3_busy_timeout(db_, 5000);
+        sqlite3_busy_timeout(db_, BusyTimeoutMs);
         Execute("PRAGMA journal_mode = WAL");
         Execute(sync == Sync::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
         Execute("PRAGMA foreign_keys = ON");
@@ -245,6 +265,15 @@ public:
             sqlite3_free(error);
             Throw(code, message);
         }
+    }
+
+    /// Runs a statement without parameters or rows, prepared once (a transaction's ends: the
+    /// shortest reads spent more on parsing them than on reading).
+    void Run(const char* sql) {
+        sqlite3_stmt* statement = Prepare(sql);
+        int code = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        Check(code);
     }
 
     /// A statement of this connection, reset and ready for binding.
@@ -271,6 +300,9 @@ public:
         if ((code & 0xff) == SQLITE_FULL) {
             throw StoreFullError(fmt::format("store: {}", message));
         }
+        if ((code & 0xff) == SQLITE_BUSY) {
+            throw BusyError(fmt::format("store: {}", message));
+        }
         throw StoreError(fmt::format("store: {}", message));
     }
 
@@ -291,6 +323,9 @@ public:
     void BindOptional(sqlite3_stmt* statement, int index, const std::optional<int32_t>& value) {
         Check(value ? sqlite3_bind_int64(statement, index, *value) : sqlite3_bind_null(statement, index));
     }
+
+    /// How long a statement waits for a lock before it fails as busy.
+    void WaitForLocks(bool wait) { sqlite3_busy_timeout(db_, wait ? BusyTimeoutMs : 0); }
 
     int Changes() const { return sqlite3_changes(db_); }
     sqlite3* Handle() const { return db_; }
@@ -359,20 +394,23 @@ std::optional<int32_t> ColumnInt(sqlite3_stmt* statement, int column) {
 /// Rolls back unless committed, so that a failed step leaves no transaction open.
 class Transaction {
 public:
-    explicit Transaction(SqliteStore::Connection& connection) : connection_(connection) {
-        connection_.Execute("BEGIN IMMEDIATE");
+    enum Kind { Write, Read };
+    explicit Transaction(SqliteStore::Connection& connection, Kind kind = Write) : connection_(connection) {
+        // A write takes the lock at once, so that it never fails half-way for a reader that
+        // turned writer; a read takes only a snapshot, at its first statement.
+        connection_.Run(kind == Write ? "BEGIN IMMEDIATE" : "BEGIN");
     }
     ~Transaction() {
         if (!committed_) {
             try {
-                connection_.Execute("ROLLBACK");
+                connection_.Run("ROLLBACK");
             } catch (const StoreError&) {
                 // The connection failed already; the transaction ends with it.
             }
         }
     }
     void Commit() {
-        connection_.Execute("COMMIT");
+        connection_.Run("COMMIT");
         committed_ = true;
     }
 
@@ -384,6 +422,10 @@ private:
 }  // namespace
 
 SqliteStore::SqliteStore(const std::filesystem::path& file, Sync sync) : file_(file), sync_(sync) {
+    // Counting SQLite's memory takes one lock shared by every connection at each allocation, and
+    // the server never asks for the count. Possible only before SQLite's first use: refused after.
+    static std::once_flag uncounted;
+    std::call_once(uncounted, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     writer_ = std::make_unique<Connection>(file_, sync_);
     writer_->Execute("PRAGMA wal_autocheckpoint = 0");
     checkpointer_ = std::thread([this] { Checkpoints(); });
@@ -434,6 +476,14 @@ SqliteStore::Lease SqliteStore::Reader() {
         }
     }
     return Lease(*this, std::make_unique<Connection>(file_, sync_));
+}
+
+std::optional<SqliteStore::Lease> SqliteStore::IdleReader() {
+    std::lock_guard guard(readersMutex_);
+    if (idleReaders_.empty()) return std::nullopt;
+    auto reader = std::move(idleReaders_.back());
+    idleReaders_.pop_back();
+    return Lease(*this, std::move(reader));
 }
 
 SqliteStore::Lease SqliteStore::Writer() { return Lease(std::unique_lock(writerMutex_), *writer_); }
@@ -766,9 +816,10 @@ std::vector<RankingEntry> SqliteStore::Ranking(RankingField field, int limit) {
 namespace {
 
 // A point is the number of the latest write of counts.
-RankIndex::Reader IndexReader(SqliteStore::Connection& db) {
+RankIndex::Reader IndexReader(SqliteStore::Connection& db, std::function<void()> own = {}) {
     return {
-        [&db](const std::string& point) -> std::optional<RankIndex::Changes> {
+        [&db, own](const std::string& point, bool withOwn) -> std::optional<RankIndex::Changes> {
+            if (withOwn && own) own();
             int64_t after = 0;
             auto [end, error] = std::from_chars(point.data(), point.data() + point.size(), after);
             if (error != std::errc() || end != point.data() + point.size()) return std::nullopt;
@@ -804,7 +855,8 @@ RankIndex::Reader IndexReader(SqliteStore::Connection& db) {
             }
             sqlite3_reset(statement);
             return read;
-        }};
+        },
+        own};
 }
 
 }  // namespace
@@ -824,6 +876,67 @@ std::optional<RankingPlace> SqliteStore::Place(RankingField field, const std::st
 int64_t SqliteStore::CountAbove(RankingField field, int64_t value) {
     auto db = Reader();
     return index_.Above(field, value, IndexReader(*db));
+}
+
+TokenRead SqliteStore::ReadForToken(const std::string& tokenHash, RankingField field,
+                                    std::optional<int64_t> above, bool mayWait) {
+    const TokenRead notDone{.done = false, .userId = {}, .place = {}, .count = 0};
+    // A caller that must not wait does not open a connection either.
+    std::optional<Lease> db = mayWait ? std::optional<Lease>(Reader()) : IdleReader();
+    if (!db) return notDone;
+    Connection& connection = **db;
+    TokenRead read;
+    std::optional<int32_t> value;
+    auto own = [&] {
+        auto statement = connection.Prepare(TokenPlaceSql(field));
+        connection.BindText(statement, 1, tokenHash);
+        if (connection.Step(statement)) {
+            read.userId = ColumnText(statement, 0);
+            value = ColumnInt(statement, 1);
+        }
+        sqlite3_reset(statement);
+    };
+    struct Waits {
+        Connection& connection;
+        bool wait;
+        ~Waits() {
+            if (!wait) connection.WaitForLocks(true);
+        }
+    } waits{connection, mayWait};
+    if (!mayWait) connection.WaitForLocks(false);
+    try {
+        // The token, the value and the changes in one snapshot: one lock of the log, not three.
+        Transaction transaction(connection, Transaction::Read);
+        auto answer = index_.Above(
+            field,
+            [&]() -> std::optional<int64_t> {
+                if (!read.userId) return std::nullopt;
+                if (above) return *above;
+                if (value) return *value;
+                return std::nullopt;
+            },
+            IndexReader(connection, own), mayWait);
+        transaction.Commit();
+        if (!answer.done) return notDone;
+        if (above) {
+            read.count = answer.above;
+        } else if (read.userId && value) {
+            read.place = RankingPlace{*value, answer.above};
+        }
+        return read;
+    } catch (const BusyError&) {
+        if (!mayWait) return notDone;
+        throw;
+    }
+}
+
+TokenRead SqliteStore::PlaceOfToken(const std::string& tokenHash, RankingField field, bool mayWait) {
+    return ReadForToken(tokenHash, field, std::nullopt, mayWait);
+}
+
+TokenRead SqliteStore::CountForToken(const std::string& tokenHash, RankingField field, int64_t above,
+                                     bool mayWait) {
+    return ReadForToken(tokenHash, field, above, mayWait);
 }
 
 std::map<std::string, std::string> SqliteStore::ConfigValues() {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -47,6 +48,9 @@ public:
     std::vector<RankingEntry> Ranking(RankingField field, int limit) override;
     std::optional<RankingPlace> Place(RankingField field, const std::string& userId) override;
     int64_t CountAbove(RankingField field, int64_t value) override;
+    TokenRead PlaceOfToken(const std::string& tokenHash, RankingField field, bool mayWait) override;
+    TokenRead CountForToken(const std::string& tokenHash, RankingField field, int64_t above,
+                            bool mayWait) override;
     std::map<std::string, std::string> ConfigValues() override;
     void SetConfig(const std::string& key, const std::string& value, int64_t now) override;
     size_t AddEvents(const std::string& userId, const std::vector<AnalyticsEvent>& events,
@@ -63,6 +67,9 @@ public:
 private:
     class Lease;
     Lease Reader();
+    std::optional<Lease> IdleReader();  // nothing when every reader is busy
+    TokenRead ReadForToken(const std::string& tokenHash, RankingField field, std::optional<int64_t> above,
+                           bool mayWait);
     Lease Writer();
 
     std::filesystem::path file_;

@@ -66,6 +66,15 @@ struct RankingPlace {
     int64_t ahead = 0;
 };
 
+/// A read of the ranking for the holder of a token, with the token's check: both seen at one
+/// moment after the call began.
+struct TokenRead {
+    bool done = true;                   // false: it would have had to wait, as it was asked not to
+    std::optional<std::string> userId;  // the token's player, when the token is a current one
+    std::optional<RankingPlace> place;  // a place: where that player stands, when it has a value
+    int64_t count = 0;                  // a count: the players above the value asked about
+};
+
 /// What the server keeps: users and the hashes of their tokens, the documents of the
 /// collection "Tovira", the remote configuration and the analytics events. Every call is one
 /// transaction, safe to call from several threads at once; failures throw `StoreError`.
@@ -119,6 +128,25 @@ public:
 
     /// How many documents have a value of `field` above `value` (a missing field counts as none).
     virtual int64_t CountAbove(RankingField field, int64_t value) = 0;
+
+    /// `FindUser` and then `Place` (or `CountAbove`) for that user, in one read of the store
+    /// where it can. With `mayWait` false it reads nothing rather than wait for the store (or
+    /// another caller), and says so: for a caller that must not be held up.
+    virtual TokenRead PlaceOfToken(const std::string& tokenHash, RankingField field, bool mayWait) {
+        if (!mayWait) return {.done = false, .userId = {}, .place = {}, .count = 0};
+        TokenRead read;
+        read.userId = FindUser(tokenHash);
+        if (read.userId) read.place = Place(field, *read.userId);
+        return read;
+    }
+    virtual TokenRead CountForToken(const std::string& tokenHash, RankingField field, int64_t above,
+                                    bool mayWait) {
+        if (!mayWait) return {.done = false, .userId = {}, .place = {}, .count = 0};
+        TokenRead read;
+        read.userId = FindUser(tokenHash);
+        if (read.userId) read.count = CountAbove(field, above);
+        return read;
+    }
 
     virtual std::map<std::string, std::string> ConfigValues() = 0;
     virtual void SetConfig(const std::string& key, const std::string& value, int64_t now) = 0;

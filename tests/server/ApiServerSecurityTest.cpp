@@ -82,6 +82,8 @@ TEST_P(SecurityTest, RequestsWithoutAGoodTokenAreRefusedWith401) {
         EXPECT_EQ(Get(DocumentPath(owner.userId), headers).status, 401);
         EXPECT_EQ(Put(DocumentPath(owner.userId), R"({"score":1})", headers).status, 401);
         EXPECT_EQ(Get("/v1/ranking", headers).status, 401);
+        EXPECT_EQ(Get("/v1/ranking/place?by=score", headers).status, 401);
+        EXPECT_EQ(Get("/v1/ranking/count?by=boss&above=0", headers).status, 401);
         EXPECT_EQ(Post("/v1/events", R"({"events":[]})", headers).status, 401);
     }
     EXPECT_EQ(Get("/v1/users/me", Bearer(fresh.body["token"].get<std::string>())).status, 200);

@@ -6,6 +6,7 @@
 
 #include <future>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -67,10 +68,22 @@ protected:
             res.body = std::to_string(req.body.size()) + ":" + req.body.substr(0, 16);
         });
         server_->Route(
-            "POST", "/packed", {.maxBodyBytes = {}, .contentEncodings = {"gzip"}, .inlineHandler = false},
+            "POST", "/packed",
+            {.maxBodyBytes = {}, .contentEncodings = {"gzip"}, .inlineHandler = false, .tryInline = {}},
             [](const HttpRequest& req, HttpResponse& res) { res.body = std::to_string(req.body.size()); });
-        server_->Route("POST", "/small", {.maxBodyBytes = 16, .contentEncodings = {}, .inlineHandler = false},
+        server_->Route("POST", "/small",
+                       {.maxBodyBytes = 16, .contentEncodings = {}, .inlineHandler = false, .tryInline = {}},
                        [](const HttpRequest& req, HttpResponse& res) { res.body = req.body; });
+        HttpServer::RouteOptions quick;
+        quick.tryInline = [](const HttpRequest& req, HttpResponse& res) {
+            const std::string* how = req.Query("how");
+            if (how && *how == "throw") throw std::runtime_error("gave up badly");
+            if (!how || *how != "inline") return false;
+            res.body = "inline";
+            return true;
+        };
+        server_->Route("GET", "/quick", quick,
+                       [](const HttpRequest&, HttpResponse& res) { res.body = "handled"; });
         server_->Route("GET", "/items/{id}", {},
                        [](const HttpRequest& req, HttpResponse& res) { res.body = req.Param("id"); });
         for (const char* method : {"GET", "POST"}) {
@@ -394,6 +407,35 @@ TEST_F(HttpServerTest, ReadsAreAnsweredWhileEveryWriteThreadWaits) {
     EXPECT_EQ(answer->status, 200);
     gate_.Open();
     EXPECT_EQ(writing.Read()->body, "waited");
+}
+
+TEST_F(HttpServerTest, ARouteTriedInlineAnswersOnTheNetworkThreadOrHandsTheRequestOn) {
+    auto limits = SmallLimits();
+    limits.handlerThreads = 1;
+    Start(limits);
+    // The only thread for reads is held: an answer before it is let go came from the network thread.
+    RawClient waiting(Port());
+    waiting.Send("GET /wait HTTP/1.1\r\nHost: t\r\n\r\n");
+    ASSERT_TRUE(gate_.AwaitWaiting(1));
+    RawClient inlined(Port());
+    inlined.Send("GET /quick?how=inline HTTP/1.1\r\nHost: t\r\n\r\n");
+    auto answer = inlined.Read(std::chrono::seconds(3));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->body, "inline");
+
+    std::vector<std::unique_ptr<RawClient>> handedOn;
+    for (const char* how : {"give-up", "throw"}) {
+        handedOn.push_back(std::make_unique<RawClient>(Port()));
+        handedOn.back()->Send(std::string("GET /quick?how=") + how + " HTTP/1.1\r\nHost: t\r\n\r\n");
+    }
+    gate_.Open();
+    EXPECT_EQ(waiting.Read()->body, "waited");
+    for (auto& client : handedOn) {
+        auto handled = client->Read();
+        ASSERT_TRUE(handled);
+        EXPECT_EQ(handled->status, 200);
+        EXPECT_EQ(handled->body, "handled");
+    }
 }
 
 TEST_F(HttpServerTest, AStopFinishesTheRequestsInFlightAndClosesTheRest) {

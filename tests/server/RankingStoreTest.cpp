@@ -39,6 +39,19 @@ void ExpectAgreement(Store& store, const Model& model) {
     }
 }
 
+/// A read by token, by a caller that must not wait first when `hurried` (the answer it gives,
+/// if any, must be as right), else by one that may.
+TokenRead ByToken(Store& store, const std::string& hash, std::optional<int64_t> above, bool hurried) {
+    for (bool mayWait : {false, true}) {
+        if (!mayWait && !hurried) continue;
+        TokenRead read = above ? store.CountForToken(hash, RankingField::Score, *above, mayWait)
+                               : store.PlaceOfToken(hash, RankingField::Score, mayWait);
+        if (read.done) return read;
+    }
+    ADD_FAILURE() << "a caller that may wait got no answer";
+    return {};
+}
+
 TEST_P(RankingStoreTest, PlacesAndCountsAgreeWithEveryDocumentWhicheverProcessWroteThem) {
     auto second = testStore_->Open();  // another server over the same store
     Model model;
@@ -53,7 +66,8 @@ TEST_P(RankingStoreTest, PlacesAndCountsAgreeWithEveryDocumentWhicheverProcessWr
         store_->CreateUser(users.back(), fmt::format("hash{}", i), 1);
     }
     for (int step = 0; step < 200; ++step) {
-        const auto& user = users[random() % users.size()];
+        const size_t who = random() % users.size();
+        const auto& user = users[who];
         Document document;
         document.score = values[random() % values.size()];
         document.boss = values[random() % values.size()];
@@ -68,10 +82,30 @@ TEST_P(RankingStoreTest, PlacesAndCountsAgreeWithEveryDocumentWhicheverProcessWr
             if (place) {
                 EXPECT_EQ(place->ahead, model.Above(*document.score)) << "step " << step;
             }
+            // The same read as a player's request makes it: by its token, with the token's check.
+            const std::string hash = fmt::format("hash{}", who);
+            TokenRead mine = ByToken(*server, hash, std::nullopt, step % 2 == 0);
+            EXPECT_EQ(mine.userId, user) << "step " << step;
+            ASSERT_EQ(mine.place.has_value(), document.score > 0) << "step " << step;
+            if (mine.place) {
+                EXPECT_EQ(mine.place->value, *document.score);
+                EXPECT_EQ(mine.place->ahead, model.Above(*document.score)) << "step " << step;
+            }
+            TokenRead count = ByToken(*server, hash, 4, step % 2 == 1);
+            EXPECT_EQ(count.userId, user);
+            EXPECT_EQ(count.count, model.Above(4)) << "step " << step;
         }
     }
     ExpectAgreement(*store_, model);
     ExpectAgreement(*second, model);
+    // A token revoked through one server is refused by both at their next read.
+    ASSERT_TRUE(second->RevokeToken("hash0"));
+    for (Store* server : {store_.get(), second.get()}) {
+        for (bool hurried : {false, true}) {
+            EXPECT_FALSE(ByToken(*server, "hash0", std::nullopt, hurried).userId);
+            EXPECT_FALSE(ByToken(*server, "hash0", 4, hurried).userId);
+        }
+    }
 }
 
 // A server that fell behind what the store keeps of the changes, or whose store went back to

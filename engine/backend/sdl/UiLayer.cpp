@@ -77,6 +77,7 @@ float CostOf(const UiBatch::Quad& q) {
 }  // namespace
 
 void UiLayer::Plan(const std::vector<UiBatch::Quad>& quads, glm::ivec2 screen, bool invalidate) {
+    const bool wasHeld = held_;
     std::swap(seen_, seenBefore_);
     seen_.clear();
     inLayer_.assign(quads.size(), 0);
@@ -87,12 +88,15 @@ void UiLayer::Plan(const std::vector<UiBatch::Quad>& quads, glm::ivec2 screen, b
         const std::uint64_t hash = HashOf(quads[i]);
         const auto before = std::lower_bound(seenBefore_.begin(), seenBefore_.end(), Seen{hash, 0});
         const int frames = before != seenBefore_.end() && before->hash == hash
-                               ? std::min(before->frames + 1, StableFrames)
+                               ? std::min(before->frames + 1, MaxStableFrames)
                                : 1;
         seen_.push_back({hash, frames});
         const glm::ivec4 bounds = BoundsOf(quads[i], screen);
         if (bounds.z == 0) continue;  // off the screen: drawn with the others, costs nothing
-        bool stays = frames >= StableFrames;
+        // What the held picture already has stays in it while it is the same: a longer wait
+        // is for drawing a new picture, not for breaking the one that pays.
+        bool stays = frames >= wait_ || (wasHeld && frames >= StableFrames &&
+                                         std::binary_search(heldSorted_.begin(), heldSorted_.end(), hash));
         for (const glm::ivec4& l : live_)
             if (stays && Overlap(bounds, l)) stays = false;
         if (!stays) {
@@ -107,8 +111,10 @@ void UiLayer::Plan(const std::vector<UiBatch::Quad>& quads, glm::ivec2 screen, b
 
     used_ = false;
     redraw_ = false;
+    bool changed = true;  // the held picture no longer holds what the layer would
     if (!layerHashes_.empty()) {
-        const bool same = held_ && !invalidate && heldScreen_ == screen && heldHashes_ == layerHashes_;
+        changed = !held_ || heldHashes_ != layerHashes_;
+        const bool same = !changed && !invalidate && heldScreen_ == screen;
         if (!same) Lay(quads, screen);
         float spanPixels = 0.0f;
         for (const glm::ivec4& s : spans_) spanPixels += static_cast<float>(s.z * s.w);
@@ -122,10 +128,20 @@ void UiLayer::Plan(const std::vector<UiBatch::Quad>& quads, glm::ivec2 screen, b
             redraw_ = true;
             held_ = true;
             heldHashes_ = layerHashes_;
+            heldSorted_ = layerHashes_;
+            std::sort(heldSorted_.begin(), heldSorted_.end());
             heldScreen_ = screen;
         } else if (!used_) {
             held_ = false;
         }
+    }
+    // A picture given up for what it holds is judged by how long it was laid; drawn again for
+    // another size or for its textures, it is the same picture.
+    if (wasHeld && (!used_ || changed)) {
+        wait_ = life_ < StableFrames ? std::min(2 * wait_, MaxStableFrames) : wait_;
+        life_ = 0;
+    } else if (used_ && ++life_ >= wait_) {
+        wait_ = StableFrames;
     }
     if (!used_) {
         std::fill(inLayer_.begin(), inLayer_.end(), 0);

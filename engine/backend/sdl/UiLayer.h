@@ -28,6 +28,12 @@ public:
     /// The least cost of the layer's quads, as a share of the screen's pixels, that pays for
     /// its picture.
     static constexpr float MinScreenShare = 0.7f;
+    /// A picture that had to be drawn again, or let go, within `StableFrames` of being drawn
+    /// did not pay for itself: the quads must then stay the same twice as long before the
+    /// next one, up to `MaxStableFrames`; a picture kept as long as it was waited for makes
+    /// it `StableFrames` again. A screen that changes every half second (arrows tapped through the ships)
+    /// would otherwise draw a picture the size of the screen for two frames of use each time.
+    static constexpr int MaxStableFrames = 16 * StableFrames;
 
     /// Plans this frame from its quads in drawing order, for a target of `screen` pixels.
     /// `invalidate`: the pixels of the textures the quads use may have changed.
@@ -43,6 +49,8 @@ public:
     const std::vector<glm::ivec4>& Spans() const { return spans_; }
     /// Frames in a row without a layer (to let its picture go).
     int FramesUnused() const { return unused_; }
+    /// Frames the quads must now stay the same to join the layer.
+    int FramesToJoin() const { return wait_; }
 
 private:
     struct Seen {
@@ -55,12 +63,14 @@ private:
     std::vector<Seen> seen_, seenBefore_;  // sorted by hash
     std::vector<std::uint8_t> inLayer_;
     std::vector<glm::ivec4> live_;  // bounds of this frame's own draws: x0, y0, x1, y1
-    std::vector<std::uint64_t> layerHashes_, heldHashes_;
+    std::vector<std::uint64_t> layerHashes_, heldHashes_, heldSorted_;
     glm::ivec2 heldScreen_{0};
     std::vector<glm::ivec4> spans_;
     std::vector<std::uint8_t> tiles_;
     bool used_ = false, redraw_ = false, held_ = false;
     int unused_ = 0;
+    int wait_ = StableFrames;
+    int life_ = 0;  // frames the held picture has been laid since it was drawn
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/backend/sdl/UiLayer.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,41 @@ TEST(UiLayer, IsDrawnAgainOnlyWhenWhatItHoldsChanges) {
     run.Play(layer, 5, {600, 960}, true);
     EXPECT_EQ(run.redraws, 5) << "textures sent again";
     EXPECT_TRUE(layer.Used());
+}
+
+// A picture given up within moments of being drawn did not pay for itself: each such loss
+// doubles how long the quads must stay the same before the next one (up to a limit), what the
+// held picture has stays in it meanwhile, and a picture kept as long as it was waited for makes
+// the wait short again.
+TEST(UiLayer, WaitsLongerAfterAPictureThatDidNotLast) {
+    UiLayer layer;
+    Frames run{{Box({0, 0}, {540, 500}), Box({0, 520}, {540, 400})}, {false, false}};
+    run.Play(layer, UiLayer::StableFrames + 1);
+    ASSERT_EQ(run.InLayer(layer), "LL");
+    ASSERT_EQ(layer.FramesToJoin(), UiLayer::StableFrames);
+
+    int wait = UiLayer::StableFrames;
+    for (int loss = 1; loss <= 6; ++loss) {
+        SCOPED_TRACE(loss);
+        run.quads[1].color.g = 0.1f * static_cast<float>(loss);  // changed two frames after it joined
+        run.Play(layer, 1);
+        wait = std::min(2 * wait, UiLayer::MaxStableFrames);
+        EXPECT_EQ(layer.FramesToJoin(), wait);
+        EXPECT_EQ(run.InLayer(layer), "L-") << "the quad that stayed is still laid";
+        run.Play(layer, wait - 2);
+        EXPECT_EQ(run.InLayer(layer), "L-") << "not back before the longer wait";
+        run.Play(layer, 1);
+        EXPECT_EQ(run.InLayer(layer), "LL");
+        run.Play(layer, 1);
+    }
+    EXPECT_EQ(wait, UiLayer::MaxStableFrames);
+    const int redraws = run.redraws;
+    run.Play(layer, UiLayer::MaxStableFrames);
+    EXPECT_EQ(layer.FramesToJoin(), UiLayer::StableFrames) << "a picture kept resets the wait";
+    EXPECT_EQ(run.redraws, redraws);
+
+    run.Play(layer, 3, {600, 960}, true);  // drawn again for its size and textures: no loss
+    EXPECT_EQ(layer.FramesToJoin(), UiLayer::StableFrames);
 }
 
 // The squares the layer is laid in cover every pixel of its quads, never overlap (a pixel
