@@ -888,7 +888,9 @@ TokenRead SqliteStore::ReadForToken(const std::string& tokenHash, RankingField f
     TokenRead read;
     std::optional<int32_t> value;
     auto own = [&] {
-        auto statement = connection.Prepare(TokenPlaceSql(field));
+        // A count needs only the token's player.
+        auto statement = connection.Prepare(above ? "SELECT user_id, NULL FROM users WHERE token_hash = ?1"
+                                                  : TokenPlaceSql(field));
         connection.BindText(statement, 1, tokenHash);
         if (connection.Step(statement)) {
             read.userId = ColumnText(statement, 0);
