@@ -888,7 +888,9 @@ TokenRead SqliteStore::ReadForToken(const std::string& tokenHash, RankingField f
     TokenRead read;
     std::optional<int32_t> value;
     auto own = [&] {
-        auto statement = connection.Prepare(TokenPlaceSql(field));
+        // A count needs only the token's player.
+        auto statement = connection.Prepare(above ? "SELECT user_id, NULL FROM users WHERE token_hash = ?1"
+                                                  : TokenPlaceSql(field));
         connection.BindText(statement, 1, tokenHash);
         if (connection.Step(statement)) {
             read.userId = ColumnText(statement, 0);
@@ -1010,6 +1012,13 @@ void SqliteStore::Ping() {
     auto db = Reader();
     auto statement = db->Prepare("SELECT 1");
     db->Step(statement);
+}
+
+void SqliteStore::CapPages(int64_t pages) {
+    auto db = Writer();
+    // SQLite keeps the cap at least at the current size; its own largest is the default.
+    const int64_t cap = pages > 0 ? pages : 4294967294;
+    db->Execute(fmt::format("PRAGMA max_page_count = {}", cap).c_str());
 }
 
 void SqliteStore::Backup(const std::filesystem::path& to) {
