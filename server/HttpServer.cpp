@@ -182,6 +182,8 @@ struct RouteEntry {
 };
 
 const std::string kUnmatched = "unmatched";
+constexpr int kAcceptsPerTurn = 32;
+constexpr size_t kCutsPerTurn = 16;
 const std::string kNobody;
 
 }  // namespace
@@ -233,6 +235,11 @@ public:
     }
 
     void Accept();
+    /// Takes in one accepted socket: admitted, or answered 503 when too many are open.
+    void Welcome(tcp::socket socket);
+    /// A connection past its deadline waits here for its 408; a few are answered each turn.
+    void QueueCut(std::shared_ptr<Connection> connection);
+    void CutSome();
     void BeginStop();
     /// Registers a new connection; false when it must be refused (503).
     bool Admit(const std::shared_ptr<Connection>& connection);
@@ -262,6 +269,11 @@ public:
     // at the store, never holds up the reads behind it.
     HandlerPool readPool_;
     HandlerPool writePool_;
+
+    // Declared after the io_context, so that the connections it still holds are gone before it.
+    std::mutex cutMutex_;
+    std::deque<std::shared_ptr<Connection>> cuts_;
+    bool cutting_ = false;
 };
 
 /// One client connection: reads a request, answers it, reads the next (pipelined requests
@@ -297,7 +309,8 @@ public:
     /// is complete); on its strand.
     void CloseIfIdle(bool alsoReadingHeader) {
         asio::dispatch(stream_.get_executor(), [self = shared_from_this(), alsoReadingHeader] {
-            if (self->phase_ == Phase::Waiting || (alsoReadingHeader && self->phase_ == Phase::Header)) {
+            if (self->phase_ == Phase::Waiting ||
+                (alsoReadingHeader && (self->phase_ == Phase::Header || self->phase_ == Phase::Cut))) {
                 self->Close();
             }
         });
@@ -310,7 +323,7 @@ public:
     Clock::time_point idleSince;
 
 private:
-    enum class Phase { Waiting, Header, Body, Handling, Writing, Closing };
+    enum class Phase { Waiting, Header, Body, Cut, Handling, Writing, Closing };
 
     void WaitForRequest() {
         phase_ = Phase::Waiting;
@@ -338,7 +351,7 @@ private:
                 ec = self->Why(ec);
                 if (ec) {
                     if (ec == beast::error::timeout && self->fresh_) {
-                        self->Refuse(408, "the request took too long to arrive", true);
+                        self->AwaitCut("the request took too long to arrive");
                     } else {
                         self->Close();
                     }
@@ -367,10 +380,8 @@ private:
     /// The answer to a failed read; false when the client has simply gone.
     void OnReadError(beast::error_code ec) {
         if (ec == beast::error::timeout) {
-            Refuse(408,
-                   phase_ == Phase::Body ? "the request's body took too long to arrive"
-                                         : "the request's headers took too long to arrive",
-                   true);
+            AwaitCut(phase_ == Phase::Body ? "the request's body took too long to arrive"
+                                           : "the request's headers took too long to arrive");
         } else if (ec == http::error::header_limit) {
             Refuse(431, "the request's headers are too large", true);
         } else if (ec == http::error::body_limit) {
@@ -384,6 +395,24 @@ private:
         }
     }
 
+    /// Past a deadline the connection reads nothing more; its 408 waits its turn with the others
+    /// cut at the same moment (thousands opened together expire together), so that answering
+    /// them all never stands in front of the live requests' reads and answers.
+    void AwaitCut(std::string message) {
+        phase_ = Phase::Cut;
+        cutMessage_ = std::move(message);
+        server_.QueueCut(shared_from_this());
+    }
+
+public:
+    /// Sends the 408 of a connection cut at its deadline, on its strand (unless a stop closed it).
+    void SendCut() {
+        asio::dispatch(stream_.get_executor(), [self = shared_from_this()] {
+            if (self->phase_ == Phase::Cut) self->Refuse(408, self->cutMessage_, true);
+        });
+    }
+
+private:
     std::string BodyTooLarge() const {
         return "the body is larger than " + std::to_string(BodyLimit()) + " bytes";
     }
@@ -684,6 +713,7 @@ private:
     Clock::time_point accepted_;
     Clock::time_point started_;
     Clock::time_point headerDeadline_;
+    std::string cutMessage_;
     size_t lingerLeft_ = 0;
     std::array<char, 4096> drain_{};
 };
@@ -775,15 +805,56 @@ void HttpServer::Impl::Accept() {
             });
             return;
         }
-        beast::error_code ignored;
-        socket.set_option(tcp::no_delay(true), ignored);
-        auto endpoint = socket.remote_endpoint(ignored);
-        std::string address = endpoint.address().to_string();
-        auto connection = std::make_shared<Connection>(*this, std::move(socket), std::move(address));
-        bool admitted = Admit(connection);
-        connection->Start(!admitted);
+        Welcome(std::move(socket));
+        // A crowd reconnecting at once is taken in a batch per turn (the acceptor does not
+        // block), so that a player's connection behind it in the backlog is not kept waiting
+        // one turn of every other connection's work per socket ahead of it.
+        for (int more = 1; more < kAcceptsPerTurn && !stopping_; ++more) {
+            tcp::socket next(asio::make_strand(ioc_));
+            beast::error_code failed;
+            acceptor_.accept(next, failed);
+            if (failed) break;  // the backlog is empty (or out of descriptors: the next turn waits)
+            Welcome(std::move(next));
+        }
         Accept();
     });
+}
+
+void HttpServer::Impl::Welcome(tcp::socket socket) {
+    beast::error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
+    auto endpoint = socket.remote_endpoint(ignored);
+    std::string address = endpoint.address().to_string();
+    auto connection = std::make_shared<Connection>(*this, std::move(socket), std::move(address));
+    bool admitted = Admit(connection);
+    connection->Start(!admitted);
+}
+
+void HttpServer::Impl::QueueCut(std::shared_ptr<Connection> connection) {
+    bool start = false;
+    {
+        std::lock_guard lock(cutMutex_);
+        cuts_.push_back(std::move(connection));
+        start = !std::exchange(cutting_, true);
+    }
+    if (start) asio::post(ioc_, [this] { CutSome(); });
+}
+
+void HttpServer::Impl::CutSome() {
+    std::vector<std::shared_ptr<Connection>> batch;
+    bool more = false;
+    {
+        std::lock_guard lock(cutMutex_);
+        while (!cuts_.empty() && batch.size() < kCutsPerTurn) {
+            batch.push_back(std::move(cuts_.front()));
+            cuts_.pop_front();
+        }
+        more = !cuts_.empty();
+        cutting_ = more;
+    }
+    for (auto& connection : batch) connection->SendCut();
+    // Behind everything queued meanwhile: the live connections' work runs between two batches.
+    if (more) asio::post(ioc_, [this] { CutSome(); });
 }
 
 void HttpServer::Impl::BeginStop() {
@@ -838,6 +909,7 @@ bool HttpServer::Bind(const std::string& host, int port) {
     if (!ec) acceptor.set_option(asio::socket_base::reuse_address(true), ec);
     if (!ec) acceptor.bind(endpoint, ec);
     if (!ec) acceptor.listen(4096, ec);
+    if (!ec) acceptor.non_blocking(true, ec);  // for the batches taken after each accept
     if (ec) {
         beast::error_code ignored;
         acceptor.close(ignored);

@@ -11,6 +11,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
 #include <utility>
 
@@ -266,6 +267,15 @@ public:
         }
     }
 
+    /// Runs a statement without parameters or rows, prepared once (a transaction's ends: the
+    /// shortest reads spent more on parsing them than on reading).
+    void Run(const char* sql) {
+        sqlite3_stmt* statement = Prepare(sql);
+        int code = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        Check(code);
+    }
+
     /// A statement of this connection, reset and ready for binding.
     sqlite3_stmt* Prepare(const char* sql) {
         auto found = statements_.find(sql);
@@ -388,19 +398,19 @@ public:
     explicit Transaction(SqliteStore::Connection& connection, Kind kind = Write) : connection_(connection) {
         // A write takes the lock at once, so that it never fails half-way for a reader that
         // turned writer; a read takes only a snapshot, at its first statement.
-        connection_.Execute(kind == Write ? "BEGIN IMMEDIATE" : "BEGIN");
+        connection_.Run(kind == Write ? "BEGIN IMMEDIATE" : "BEGIN");
     }
     ~Transaction() {
         if (!committed_) {
             try {
-                connection_.Execute("ROLLBACK");
+                connection_.Run("ROLLBACK");
             } catch (const StoreError&) {
                 // The connection failed already; the transaction ends with it.
             }
         }
     }
     void Commit() {
-        connection_.Execute("COMMIT");
+        connection_.Run("COMMIT");
         committed_ = true;
     }
 
@@ -412,6 +422,10 @@ private:
 }  // namespace
 
 SqliteStore::SqliteStore(const std::filesystem::path& file, Sync sync) : file_(file), sync_(sync) {
+    // Counting SQLite's memory takes one lock shared by every connection at each allocation, and
+    // the server never asks for the count. Possible only before SQLite's first use: refused after.
+    static std::once_flag uncounted;
+    std::call_once(uncounted, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     writer_ = std::make_unique<Connection>(file_, sync_);
     writer_->Execute("PRAGMA wal_autocheckpoint = 0");
     checkpointer_ = std::thread([this] { Checkpoints(); });
@@ -874,7 +888,9 @@ TokenRead SqliteStore::ReadForToken(const std::string& tokenHash, RankingField f
     TokenRead read;
     std::optional<int32_t> value;
     auto own = [&] {
-        auto statement = connection.Prepare(TokenPlaceSql(field));
+        // A count needs only the token's player.
+        auto statement = connection.Prepare(above ? "SELECT user_id, NULL FROM users WHERE token_hash = ?1"
+                                                  : TokenPlaceSql(field));
         connection.BindText(statement, 1, tokenHash);
         if (connection.Step(statement)) {
             read.userId = ColumnText(statement, 0);
@@ -996,6 +1012,13 @@ void SqliteStore::Ping() {
     auto db = Reader();
     auto statement = db->Prepare("SELECT 1");
     db->Step(statement);
+}
+
+void SqliteStore::CapPages(int64_t pages) {
+    auto db = Writer();
+    // SQLite keeps the cap at least at the current size; its own largest is the default.
+    const int64_t cap = pages > 0 ? pages : 4294967294;
+    db->Execute(fmt::format("PRAGMA max_page_count = {}", cap).c_str());
 }
 
 void SqliteStore::Backup(const std::filesystem::path& to) {

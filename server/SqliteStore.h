@@ -62,6 +62,11 @@ public:
     /// online backup: a consistent copy of one moment. Throws `StoreError` when it cannot.
     void Backup(const std::filesystem::path& to);
 
+    /// Caps the file at `pages` pages (never below what it holds now; 0 lifts the cap): the
+    /// writes that need more fail as on a full disk. For the operator's drills and the tests
+    /// of what a full store answers.
+    void CapPages(int64_t pages);
+
     class Connection;
 
 private:

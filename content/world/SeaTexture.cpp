@@ -76,6 +76,8 @@ std::shared_ptr<engine::Texture> Make(const char* name, float chop, std::uint32_
                 x, y, glm::mix(engine::Color(s * 0.96f, s, s * 0.98f, 1.0f), engine::Color(1.0f), foam));
         }
     texture->wrap = engine::Texture::Wrap::Repeat;
+    // Seen minified over most of the screen, and the sea is most of a play's pixels.
+    texture->filter = engine::Texture::Filter::NearestMipmap;
     return texture;
 }
 

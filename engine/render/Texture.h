@@ -12,7 +12,11 @@ namespace engine {
 /// An RGBA8 picture in memory, made in code. The renderer uploads it and uploads it again
 /// whenever `version` changes.
 struct Texture {
-    enum class Filter { Nearest, Linear };
+    /// `NearestMipmap`: the nearest texel of the mipmap level that fits, filtered only where
+    /// the picture is magnified. One fetch a pixel instead of four, for a large tiled picture
+    /// seen minified almost everywhere (the sea), where a software rasteriser spends most of
+    /// a frame sampling it and the levels already smooth it.
+    enum class Filter { Nearest, Linear, NearestMipmap };
     enum class Wrap { Clamp, Repeat };
 
     std::string name;

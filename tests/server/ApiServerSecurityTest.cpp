@@ -530,5 +530,39 @@ TEST_P(SecurityTest, AFullDiskIsReported507AndTheServerIsNotReadyUntilAWriteSucc
 INSTANTIATE_TEST_SUITE_P(Stores, SecurityTest, testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
                          StoreName);
 
+// A store that really runs out of room (its file capped where it stands): only SQLite's can be
+// made full from a test, PostgreSQL's disk is the cluster's.
+class FullStoreTest : public ServerTest {};
+
+TEST_P(FullStoreTest, AStoreOutOfRoomAnswers507AndIsNotReadyUntilAWriteGoesThroughAgain) {
+    Player player = SignUp();
+    ASSERT_EQ(Save(player, {{"name", "kept"}, {"score", 5}}).status, 200);
+    auto& file = dynamic_cast<SqliteStore&>(*store_);
+    file.CapPages(1);  // kept at the pages the file holds now
+
+    // Sign-ups fill what room is left in those pages, then one needs a page more.
+    Answer full;
+    for (int i = 0; i < 5000 && full.status != 507; ++i) {
+        full = Post("/v1/users", "");
+        ASSERT_TRUE(full.status == 201 || full.status == 507) << full.status << " " << full.text;
+    }
+    ASSERT_EQ(full.status, 507) << "the capped store never filled up";
+    EXPECT_NE(full.text.find("disk is full"), std::string::npos) << full.text;
+    EXPECT_EQ(Get("/readyz").status, 503) << "a load balancer sends the writes elsewhere";
+    EXPECT_EQ(Post("/v1/users", "").status, 507) << "still full";
+    auto read = Get(DocumentPath(player.userId), Bearer(player.token));
+    ASSERT_EQ(read.status, 200) << "reads go on: " << read.text;
+    EXPECT_EQ(read.body.value("name", ""), "kept");
+    EXPECT_EQ(Get("/readyz").status, 503) << "a read is no sign that writes go through again";
+
+    file.CapPages(0);
+    EXPECT_EQ(Post("/v1/users", "").status, 201);
+    EXPECT_EQ(Get("/readyz").status, 200) << "ready once a write succeeds";
+    EXPECT_EQ(Save(player, {{"name", "again"}, {"score", 6}}).status, 200);
+    EXPECT_EQ(Get(DocumentPath(player.userId), Bearer(player.token)).body.value("score", 0), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, FullStoreTest, testing::Values(StoreKind::Sqlite), StoreName);
+
 }  // namespace
 }  // namespace tovira::server::test

@@ -193,6 +193,46 @@ TEST_F(GlRendererTest, TextureOffsetScrollsAndNewVersionsAreUploadedOnce) {
     EXPECT_EQ(Stats().textureUploads, 1);
 }
 
+// Each filter as the picture is seen shrunk (a one-texel checkerboard tiled 16 times over
+// the view: mipmaps show its grey, a nearest texel shows black or white) and enlarged (two
+// texels across the view: filtered, the middle blends them).
+TEST_F(GlRendererTest, FiltersAverageWhatIsShrunkAndBlendWhatIsEnlarged) {
+    TOVIRA_NEED_WINDOW();
+    struct Case {
+        engine::Texture::Filter filter;
+        bool smooth;
+    };
+    const Case cases[] = {{engine::Texture::Filter::Nearest, false},
+                          {engine::Texture::Filter::Linear, true},
+                          {engine::Texture::Filter::NearestMipmap, true}};
+    auto between = [](int v) { return v > 60 && v < 195; };
+    AddCamera({0, 0, -10});
+    auto far = engine::Material::Create("far", engine::colors::White, engine::Material::Shading::Unlit);
+    AddQuad({0, 0, 0}, far, 30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.filter));
+        constexpr int N = 64;
+        auto checks = engine::Texture::Create("checks", N, N);
+        for (int y = 0; y < N; ++y)
+            for (int x = 0; x < N; ++x)
+                checks->SetPixel(x, y, (x + y) % 2 ? engine::colors::White : engine::colors::Black);
+        checks->filter = c.filter;
+        checks->wrap = engine::Texture::Wrap::Repeat;
+        far->texture = checks;
+        far->mainTextureScale = {16.0f, 16.0f};
+        const glm::ivec3 shrunk = Draw().At(32, 32);
+        EXPECT_EQ(between(shrunk.r), c.smooth) << shrunk.r;
+
+        auto halves = engine::Texture::Create("halves", 2, 1, engine::colors::Red);
+        halves->SetPixel(1, 0, engine::Rgb(0, 255, 0));
+        halves->filter = c.filter;
+        far->texture = halves;
+        far->mainTextureScale = {1.0f, 1.0f};
+        const glm::ivec3 enlarged = Draw().At(33, 32);
+        EXPECT_EQ(between(enlarged.r) && between(enlarged.g), c.smooth) << enlarged.r << " " << enlarged.g;
+    }
+}
+
 TEST_F(GlRendererTest, MeshesAreUploadedOnceAndAgainOnANewVersion) {
     TOVIRA_NEED_WINDOW();
     AddCamera({0, 0, -10});

@@ -60,7 +60,9 @@ void GlResourceCache::Upload(GpuTexture& gpu, const Texture& texture) {
             width = level.width;
             height = level.height;
         }
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        texture.filter == Texture::Filter::NearestMipmap ? GL_NEAREST_MIPMAP_NEAREST
+                                                                         : GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     }
     gpu.version = texture.version;
